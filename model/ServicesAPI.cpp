@@ -1,0 +1,5 @@
+#include "model/ServicesAPI.h"
+
+#include "model/MCASVisitor.h"
+
+void ServicesAPI::Accept(MCASVisitor& visitor) const { visitor.visitServicesAPI(this); }

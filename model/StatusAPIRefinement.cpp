@@ -1,0 +1,5 @@
+#include "model/StatusAPIRefinement.h"
+
+#include "model/MCASVisitor.h"
+
+void StatusAPIRefinement::Accept(MCASVisitor& visitor) { visitor.visitStatusAPIRefinement(this); }

@@ -1,0 +1,5 @@
+#include "model/StatusVariable.h"
+
+#include "model/MCASVisitor.h"
+
+void StatusVariable::Accept(MCASVisitor& visitor) const { visitor.visitStatusVariable(this); }
