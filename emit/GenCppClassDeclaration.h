@@ -1,0 +1,41 @@
+#ifndef EMIT_GENCPPCLASSDECLARATION_H
+#define EMIT_GENCPPCLASSDECLARATION_H
+
+#include <ostream>
+#include <stack>
+#include <string>
+#include <utility>
+
+#include "emit/VariableIndent.h"
+
+// Writes the frame of a header on one stream: include guards, class heads and
+// class ends. Generators write their own lines through `outputStream` at the
+// level of `indent`, so frame and content share one stream and one level.
+class GenCppClassDeclaration {
+ public:
+  explicit GenCppClassDeclaration(std::ostream& out) : outputStream(out), indent(0) {}
+
+  // The innermost open class; both throw UninitializedClassGeneratorException*
+  // when no class is open.
+  const std::string& className() const;
+  // False, and `superName` untouched, for a class opened without a superclass.
+  bool superClassName(std::string& superName) const;
+
+  void openMultipleIncludeProtection(const std::string& name);
+  void closeMultipleIncludeProtection();
+
+  void openClassDeclaration(const std::string& name);
+  void openClassDeclaration(const std::string& name, const std::string& superName);
+  void closeClassDeclaration();
+
+ protected:
+  std::ostream& outputStream;
+  VariableIndent indent;
+
+ private:
+  const std::pair<std::string, std::string>& currentClass() const;
+
+  std::stack<std::pair<std::string, std::string>> classStack;
+};
+
+#endif
