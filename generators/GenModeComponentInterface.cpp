@@ -1,0 +1,101 @@
+#include "generators/GenModeComponentInterface.h"
+
+#include <set>
+#include <vector>
+
+#include "emit/Naming.h"
+#include "emit/tolv.h"
+#include "model/ModeComponent.h"
+#include "model/ServiceInterface.h"
+#include "model/ServicesAPI.h"
+#include "model/StatusAPI.h"
+#include "model/StatusVariable.h"
+#include "model/Type.h"
+
+// A missing link of the model is not followed: the text it would give is left
+// out and the rest of the header is written.
+
+namespace {
+const std::string BLANK = " ";
+const std::string PURE_SPECIFIER = "0";
+}  // namespace
+
+GenModeComponentInterface::GenModeComponentInterface(std::ostream& out,
+                                                     const std::string& baseName)
+    : MCASVisitor(), GenCppClassDeclaration(out), baseName(baseName) {}
+
+GenModeComponentInterface::~GenModeComponentInterface() = default;
+
+void GenModeComponentInterface::visitModeComponent(const ModeComponent* component) {
+  openMultipleIncludeProtection(baseName);
+  openClassDeclaration(baseName);
+  if (const StatusAPI* statusInterface = component->getStatusInterface()) {
+    statusInterface->Accept(*this);
+  }
+  outputStream << std::endl;
+  outputStream << std::endl;
+  // A member class may not bear its enclosing class's name.
+  openClassDeclaration(tolv::upperCase(baseName));
+  if (const ServicesAPI* topInterface = component->getTopInterface()) {
+    topInterface->Accept(*this);
+  }
+  closeClassDeclaration();
+  closeClassDeclaration();
+  closeMultipleIncludeProtection();
+}
+
+void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
+  for (const StatusVariable* variable : statusAPI->getStatusVars()) {
+    variable->Accept(*this);
+  }
+}
+
+void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
+  const StatusType* statusType = variable->getType();
+  outputStream << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
+  if (statusType && statusType->getWrappedType()) statusType->getWrappedType()->Accept(*this);
+  outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
+  if (statusType) statusType->Accept(*this);
+  outputStream << tolv::SEMI_COLON << std::endl;
+}
+
+void GenModeComponentInterface::visitCppType(const CppType* type) {
+  outputStream << type->getTypeName();
+}
+
+void GenModeComponentInterface::visitStatusType(const StatusType* type) {
+  outputStream << type->getTypeName();
+}
+
+void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI) {
+  for (const ServiceInterface* service : servicesAPI->getServices()) {
+    service->Accept(*this);
+  }
+}
+
+// "virtual RETURN NAME(TYPE NAME, ...) = 0;", with "void " for no return type.
+void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* service) {
+  outputStream << indent << tolv::VIRTUAL;
+  if (const Type* returnType = service->getReturnType()) {
+    returnType->Accept(*this);
+    outputStream << BLANK;
+  } else {
+    outputStream << tolv::VOID;
+  }
+  outputStream << service->getServiceName() << tolv::OPEN_PAREN;
+
+  std::vector<std::string> names;
+  std::vector<const Type*> types;
+  service->getParameterNames(names);
+  service->getParameterTypes(types);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) outputStream << tolv::COMMA;
+    if (types[i]) {
+      types[i]->Accept(*this);
+      outputStream << BLANK;
+    }
+    outputStream << names[i];
+  }
+  outputStream << tolv::CLOSE_PAREN << tolv::GETS << PURE_SPECIFIER << tolv::SEMI_COLON
+               << std::endl;
+}

@@ -1,0 +1,31 @@
+#ifndef GENERATORS_GENMODECOMPONENTINTERFACE_H
+#define GENERATORS_GENMODECOMPONENTINTERFACE_H
+
+#include <ostream>
+#include <string>
+
+#include "emit/GenCppClassDeclaration.h"
+#include "model/MCASVisitor.h"
+
+// Renders the interface header of a component: a class named `baseName`
+// with a `status` typedef per status variable, and a nested class named
+// `baseName` upper-cased that declares the top services as pure virtuals.
+class GenModeComponentInterface : public MCASVisitor, private GenCppClassDeclaration {
+ public:
+  GenModeComponentInterface(std::ostream& out, const std::string& baseName);
+
+  void visitCppType(const CppType* type) override;
+  void visitModeComponent(const ModeComponent* component) override;
+  void visitStatusAPI(const StatusAPI* statusAPI) override;
+  void visitServicesAPI(const ServicesAPI* servicesAPI) override;
+  void visitServiceInterface(const ServiceInterface* service) override;
+  void visitStatusType(const StatusType* type) override;
+  void visitStatusVariable(const StatusVariable* variable) override;
+
+  virtual ~GenModeComponentInterface();
+
+ private:
+  std::string baseName;
+};
+
+#endif

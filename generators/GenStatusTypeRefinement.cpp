@@ -1,0 +1,58 @@
+#include "generators/GenStatusTypeRefinement.h"
+
+#include <set>
+
+#include "emit/Naming.h"
+#include "emit/tolv.h"
+#include "model/ModeComponent.h"
+#include "model/StatusAPI.h"
+#include "model/StatusVariable.h"
+#include "model/Type.h"
+
+// A missing link of the model is not followed: a name read through it is
+// empty, and the rest of the header is written.
+
+namespace {
+// The typedef of the layer below's status type, as the trigger class names it.
+const std::string SUPERCLASS = "SUPERCLASS_";
+}  // namespace
+
+GenStatusTypeRefinement::GenStatusTypeRefinement(std::ostream& out, const std::string& baseName)
+    : MCASVisitor(), GenMixinLayer(out), baseName(baseName) {}
+
+GenStatusTypeRefinement::~GenStatusTypeRefinement() = default;
+
+void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component) {
+  const std::string layerName = baseName + CG_STATUS_TYPE_REFINEMENTS_SUFFIX;
+  openMultipleIncludeProtection(layerName);
+  openMixinLayerClassDeclaration(layerName);
+  indent++;
+  if (const StatusAPI* statusInterface = component->getStatusInterface()) {
+    statusInterface->Accept(*this);
+  }
+  outputStream << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter
+               << tolv::DOUBLE_COLON << baseName << tolv::TAB << baseName << tolv::SEMI_COLON
+               << std::endl;
+  outputStream << std::endl;
+  indent--;
+  closeClassDeclaration();
+  closeMultipleIncludeProtection();
+}
+
+void GenStatusTypeRefinement::visitStatusAPI(const StatusAPI* statusAPI) {
+  for (const StatusVariable* variable : statusAPI->getStatusVars()) {
+    variable->Accept(*this);
+  }
+}
+
+void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable) {
+  const StatusType* statusType = variable->getType();
+  const std::string statusTypeName = statusType ? statusType->getTypeName() : std::string();
+  outputStream << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter
+               << tolv::DOUBLE_COLON << statusTypeName << tolv::TAB << SUPERCLASS
+               << statusTypeName << tolv::SEMI_COLON << std::endl;
+  outputStream << indent << tolv::TYPEDEF << CG_CONDITION_IMPL_MIXIN
+               << tolv::OPEN_TEMPLATE_PARAMS << tolv::TYPENAME << mixinLayerParameter
+               << tolv::DOUBLE_COLON << statusTypeName << tolv::CLOSE_TEMPLATE_PARAMS
+               << statusTypeName << tolv::SEMI_COLON << std::endl;
+}

@@ -1,0 +1,27 @@
+#ifndef GENERATORS_GENSTATUSTYPEREFINEMENT_H
+#define GENERATORS_GENSTATUSTYPEREFINEMENT_H
+
+#include <ostream>
+#include <string>
+
+#include "emit/GenMixinLayer.h"
+#include "model/MCASVisitor.h"
+
+// Renders the status type refinement layer of a component: a mixin layer
+// that refines each status type N of the layer below to condition_impl over
+// it, naming the type below SUPERCLASS_N.
+class GenStatusTypeRefinement : public MCASVisitor, private GenMixinLayer {
+ public:
+  GenStatusTypeRefinement(std::ostream& out, const std::string& baseName);
+
+  void visitModeComponent(const ModeComponent* component) override;
+  void visitStatusAPI(const StatusAPI* statusAPI) override;
+  void visitStatusVariable(const StatusVariable* variable) override;
+
+  virtual ~GenStatusTypeRefinement();
+
+ private:
+  std::string baseName;
+};
+
+#endif
