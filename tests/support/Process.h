@@ -1,0 +1,40 @@
+#ifndef TESTS_SUPPORT_PROCESS_H
+#define TESTS_SUPPORT_PROCESS_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return dir; }
+  std::filesystem::path operator/(const std::string& name) const { return dir / name; }
+
+ private:
+  std::filesystem::path dir;
+};
+
+struct ProcessResult {
+  int exitStatus = -1;  // -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `arguments` in `workingDir`, no shell involved, and
+// collects its exit status and both output streams.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& workingDir);
+
+// Names of the entries of a folder, sorted.
+std::vector<std::string> listFolder(const std::filesystem::path& dir);
+
+void writeFile(const std::filesystem::path& path, const std::string& text);
+
+#endif
