@@ -19,10 +19,11 @@
 
 namespace {
 
-const std::string SUPPORT_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/compile";
+const std::string RUNTIME_DIR = MODEGEN_RUNTIME_DIR;
+const std::string PROGRAMS_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/compile";
 
 ProcessResult compile(const std::vector<std::string>& arguments, const TempDir& dir) {
-  std::vector<std::string> all{"-std=c++17", "-Wall", "-Wextra", "-Werror", "-I", SUPPORT_DIR,
+  std::vector<std::string> all{"-std=c++17", "-Wall", "-Wextra", "-Werror", "-I", RUNTIME_DIR,
                                "-I", dir.path().string()};
   all.insert(all.end(), arguments.begin(), arguments.end());
   return runProcess(CXX_COMPILER, all, dir.path());
@@ -88,7 +89,7 @@ TEST(GeneratedCode, StackedLayersTriggerTheServiceOncePerAssignment) {
       renderTo<GenConstraintTriggerRefinements>(dir, triggerName, m.refinement, "sb"),
       "stack/" + triggerName));
 
-  std::filesystem::copy_file(SUPPORT_DIR + "/layer_stack_main.cpp", dir / "main.cpp");
+  std::filesystem::copy_file(PROGRAMS_DIR + "/layer_stack_main.cpp", dir / "main.cpp");
   const auto built = compile({"main.cpp", "-o", "stack"}, dir);
   ASSERT_EQ(0, built.exitStatus) << built.err;
   const auto ran = runProcess((dir / "stack").string(), {}, dir.path());

@@ -1,0 +1,81 @@
+#ifndef LANGUAGE_AST_H
+#define LANGUAGE_AST_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "language/SourceLocation.h"
+
+// What a model file says, as written; names are resolved by the checker.
+
+struct Name {
+  std::string text;
+  SourceLocation where;
+};
+
+// C++ type text, its tokens joined with canonical spacing ("const char*").
+struct TypeText {
+  std::string text;
+  SourceLocation where;
+};
+
+struct StatusTypeDecl {
+  Name name;
+  TypeText wrapped;
+};
+
+struct VariableDecl {
+  Name type;
+  Name name;
+};
+
+struct ParameterDecl {
+  TypeText type;
+  Name name;
+};
+
+struct ServiceDecl {
+  TypeText returnType;  // "void" for none
+  Name name;
+  std::vector<ParameterDecl> parameters;
+};
+
+struct StatusSection {
+  SourceLocation where;
+  std::vector<VariableDecl> variables;
+};
+
+struct ServicesSection {
+  SourceLocation where;
+  std::vector<ServiceDecl> services;
+};
+
+struct ComponentDecl {
+  Name name;
+  std::optional<StatusSection> status;
+  std::optional<ServicesSection> top;
+  std::optional<ServicesSection> bottom;
+};
+
+struct DemonDecl {
+  SourceLocation where;
+  Name statusType;
+  Name provider;
+  Name service;
+};
+
+struct RefineDecl {
+  SourceLocation where;
+  Name component;
+  std::optional<DemonDecl> demon;
+  std::optional<Name> references;  // when absent: the demon's provider
+};
+
+struct ModelAst {
+  std::vector<StatusTypeDecl> statusTypes;
+  std::vector<ComponentDecl> components;
+  std::vector<RefineDecl> refinements;
+};
+
+#endif

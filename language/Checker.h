@@ -1,0 +1,13 @@
+#ifndef LANGUAGE_CHECKER_H
+#define LANGUAGE_CHECKER_H
+
+#include "language/Ast.h"
+#include "language/Diagnostics.h"
+
+// Checks everything the generators assume of a model and everything that
+// would make its headers clash or fail to compile: names, duplicates,
+// unknown names, collisions inside generated classes and between headers.
+// Reports each problem; the model may be built when no error was reported.
+void checkModel(const ModelAst& model, Diagnostics& diagnostics);
+
+#endif

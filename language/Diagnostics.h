@@ -1,0 +1,42 @@
+#ifndef LANGUAGE_DIAGNOSTICS_H
+#define LANGUAGE_DIAGNOSTICS_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "language/SourceLocation.h"
+
+enum class Severity { Error, Warning };
+
+struct Note {
+  SourceLocation where;
+  std::string message;
+};
+
+struct Diagnostic {
+  Severity severity;
+  SourceLocation where;
+  std::string message;
+  std::vector<Note> notes;
+};
+
+// Collects what is wrong with a model, to be printed together in the order
+// of the places they are about, as "FILE:LINE:COLUMN: error: MESSAGE".
+class Diagnostics {
+ public:
+  explicit Diagnostics(std::vector<std::string> fileNames) : fileNames(std::move(fileNames)) {}
+
+  Diagnostic& error(const SourceLocation& where, std::string message);
+  Diagnostic& warning(const SourceLocation& where, std::string message);
+
+  // With `warningsAreErrors`, warnings count and print as errors.
+  bool hasErrors(bool warningsAreErrors) const;
+  void print(std::ostream& out, bool warningsAreErrors);
+
+ private:
+  std::vector<std::string> fileNames;
+  std::vector<Diagnostic> diagnostics;
+};
+
+#endif

@@ -1,0 +1,47 @@
+#include "language/HeaderNames.h"
+
+#include "emit/Naming.h"
+#include "emit/tolv.h"
+
+namespace {
+
+HeaderName named(HeaderKind kind, std::size_t declaration, const std::string& baseName,
+                 std::string fileName, const SourceLocation& where) {
+  // The writer's guard is the upper-cased base of the file name.
+  const std::string stem = fileName.substr(0, fileName.size() - DOT_H.size());
+  return {kind, declaration, baseName, std::move(fileName), tolv::upperCase(stem) + "_H", where};
+}
+
+}  // namespace
+
+const std::string& referencedComponent(const RefineDecl& refinement) {
+  static const std::string none;
+  if (refinement.references) return refinement.references->text;
+  if (refinement.demon) return refinement.demon->provider.text;
+  return none;
+}
+
+std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
+  std::vector<HeaderName> headers;
+  for (std::size_t i = 0; i < model.components.size(); ++i) {
+    const ComponentDecl& component = model.components[i];
+    headers.push_back(named(HeaderKind::Interface, i, component.name.text,
+                            CG_InterfaceHeaderFileName(component.name.text),
+                            component.name.where));
+    if (component.status) {
+      headers.push_back(named(HeaderKind::StatusTypeRefinement, i, component.name.text,
+                              CG_StatusTypeRefinementFileName(component.name.text),
+                              component.status->where));
+    }
+  }
+  for (std::size_t i = 0; i < model.refinements.size(); ++i) {
+    const RefineDecl& refinement = model.refinements[i];
+    if (!refinement.demon) continue;
+    headers.push_back(named(HeaderKind::ConstraintTrigger, i, refinement.component.text,
+                            CG_ConstraintUpdateRefinementFileName(
+                                refinement.component.text, refinement.demon->statusType.text,
+                                referencedComponent(refinement)),
+                            refinement.where));
+  }
+  return headers;
+}

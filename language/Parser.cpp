@@ -1,0 +1,357 @@
+#include "language/Parser.h"
+
+#include <string>
+
+#include "language/Names.h"
+
+namespace {
+
+// Thrown after a syntax error is reported, to resume at a safe place.
+struct SyntaxError {};
+// Thrown when the error is at the end of the file: nothing is left to resume.
+struct EndOfInput {};
+
+bool isWordLike(TokenKind kind) { return kind == TokenKind::Identifier || kind == TokenKind::Number; }
+
+class Parser {
+ public:
+  Parser(const std::vector<Token>& tokens, ModelAst& model, Diagnostics& diagnostics)
+      : tokens(tokens), model(model), diagnostics(diagnostics) {}
+
+  void run() {
+    try {
+      while (!at(TokenKind::EndOfFile)) {
+        const std::size_t start = next;
+        if (!atDeclarationStart()) {
+          skipJunk();
+          continue;
+        }
+        try {
+          parseDeclaration();
+        } catch (const SyntaxError&) {
+          skipDeclaration(start);
+        }
+      }
+    } catch (const EndOfInput&) {
+    }
+  }
+
+ private:
+  // The declarations -------------------------------------------------------
+
+  bool atDeclarationStart() const {
+    return atWord("status") || atWord("component") || atWord("refine");
+  }
+
+  void parseDeclaration() {
+    if (atWord("status")) return parseStatusType();
+    if (atWord("component")) return parseComponent();
+    return parseRefinement();
+  }
+
+  // status NAME : TYPE ;
+  void parseStatusType() {
+    ++next;
+    StatusTypeDecl decl;
+    decl.name = expectName();
+    expect(TokenKind::Colon);
+    const auto wrapped = collectType(TokenKind::Semicolon, TokenKind::Semicolon);
+    decl.wrapped = typeOf(wrapped.begin(), wrapped.end());
+    expect(TokenKind::Semicolon);
+    model.statusTypes.push_back(std::move(decl));
+  }
+
+  // component NAME { SECTION... }
+  void parseComponent() {
+    ++next;
+    ComponentDecl decl;
+    decl.name = expectName();
+    expect(TokenKind::LeftBrace);
+    parseBlock([&] { parseSection(decl); });
+    model.components.push_back(std::move(decl));
+  }
+
+  void parseSection(ComponentDecl& component) {
+    const Token& keyword = peek();
+    if (atWord("status")) {
+      ++next;
+      expect(TokenKind::LeftBrace);
+      StatusSection section{keyword.where, {}};
+      parseBlock([&] { parseVariable(section); });
+      keepFirst(component.status, std::move(section), "status", component.name);
+    } else if (atWord("top") || atWord("bottom")) {
+      const bool top = keyword.text == "top";
+      ++next;
+      expect(TokenKind::LeftBrace);
+      ServicesSection section{keyword.where, {}};
+      parseBlock([&] { parseService(section); });
+      keepFirst(top ? component.top : component.bottom, std::move(section),
+                top ? "top" : "bottom", component.name);
+    } else {
+      fail("'status', 'top' or 'bottom'");
+    }
+  }
+
+  template <typename Section>
+  void keepFirst(std::optional<Section>& slot, Section section, const char* kind,
+                 const Name& component) {
+    if (!slot) {
+      slot = std::move(section);
+      return;
+    }
+    diagnostics
+        .error(section.where, "component '" + component.text + "' has a second " + kind +
+                                  " section")
+        .notes.push_back({slot->where, "the first is here"});
+  }
+
+  // STATUS_TYPE NAME ;
+  void parseVariable(StatusSection& section) {
+    VariableDecl decl;
+    decl.type = expectName();
+    decl.name = expectName();
+    expect(TokenKind::Semicolon);
+    section.variables.push_back(std::move(decl));
+  }
+
+  // RETURN_TYPE NAME ( TYPE NAME, ... ) ;
+  void parseService(ServicesSection& section) {
+    ServiceDecl decl;
+    const auto head = collectType(TokenKind::LeftParen, TokenKind::LeftParen);
+    splitTypeAndName(head, "a return type", decl.returnType, decl.name);
+    expect(TokenKind::LeftParen);
+    if (!at(TokenKind::RightParen)) {
+      while (true) {
+        const auto parameter = collectType(TokenKind::Comma, TokenKind::RightParen);
+        ParameterDecl p;
+        splitTypeAndName(parameter, "a parameter type", p.type, p.name);
+        decl.parameters.push_back(std::move(p));
+        if (!at(TokenKind::Comma)) break;
+        ++next;
+      }
+    }
+    expect(TokenKind::RightParen);
+    expect(TokenKind::Semicolon);
+    section.services.push_back(std::move(decl));
+  }
+
+  // refine COMPONENT { demon TYPE invokes COMPONENT.SERVICE; references COMPONENT; }
+  void parseRefinement() {
+    RefineDecl decl;
+    decl.where = peek().where;
+    ++next;
+    decl.component = expectName();
+    expect(TokenKind::LeftBrace);
+    parseBlock([&] { parseRefinementItem(decl); });
+    model.refinements.push_back(std::move(decl));
+  }
+
+  void parseRefinementItem(RefineDecl& refinement) {
+    const SourceLocation where = peek().where;
+    if (atWord("demon")) {
+      ++next;
+      DemonDecl demon;
+      demon.where = where;
+      demon.statusType = expectName();
+      if (!atWord("invokes")) fail("'invokes'");
+      ++next;
+      demon.provider = expectName();
+      expect(TokenKind::Dot);
+      demon.service = expectName();
+      expect(TokenKind::Semicolon);
+      if (refinement.demon) {
+        diagnostics.error(where, "refinement of '" + refinement.component.text +
+                                     "' has a second demon; write a refinement for each")
+            .notes.push_back({refinement.demon->where, "the first is here"});
+      } else {
+        refinement.demon = std::move(demon);
+      }
+    } else if (atWord("references")) {
+      ++next;
+      Name references = expectName();
+      expect(TokenKind::Semicolon);
+      if (refinement.references) {
+        diagnostics.error(references.where, "refinement of '" + refinement.component.text +
+                                     "' references a second component")
+            .notes.push_back({refinement.references->where, "the first is here"});
+      } else {
+        refinement.references = std::move(references);
+      }
+    } else {
+      fail("'demon' or 'references'");
+    }
+  }
+
+  // Items until the closing brace; an item with a syntax error is skipped.
+  template <typename ParseItem>
+  void parseBlock(ParseItem parseItem) {
+    while (!at(TokenKind::RightBrace)) {
+      if (at(TokenKind::EndOfFile)) fail("'}'");
+      try {
+        parseItem();
+      } catch (const SyntaxError&) {
+        skipItem();
+      }
+    }
+    ++next;
+  }
+
+  // Types ------------------------------------------------------------------
+
+  // The tokens of a type (and maybe a name after it) up to `stop` or
+  // `alsoStop` outside angle brackets, which stay unconsumed.
+  std::vector<Token> collectType(TokenKind stop, TokenKind alsoStop) {
+    std::vector<Token> collected;
+    long angles = 0;
+    while (true) {
+      const Token& token = peek();
+      if (angles == 0 && (token.kind == stop || token.kind == alsoStop)) break;
+      switch (token.kind) {
+        case TokenKind::Identifier:
+        case TokenKind::Number:
+        case TokenKind::DoubleColon:
+        case TokenKind::Star:
+        case TokenKind::Ampersand:
+          break;
+        case TokenKind::Less:
+          ++angles;
+          break;
+        case TokenKind::Greater:
+          if (angles == 0) fail("a type");
+          --angles;
+          break;
+        case TokenKind::Comma:
+          if (angles == 0) fail("a type");
+          break;
+        default:
+          fail(angles > 0 ? "'>'" : "a type");
+      }
+      collected.push_back(token);
+      ++next;
+    }
+    if (collected.empty()) fail("a type");
+    return collected;
+  }
+
+  TypeText typeOf(std::vector<Token>::const_iterator first,
+                  std::vector<Token>::const_iterator last) {
+    TypeText type{std::string(), first->where};
+    bool hasName = false;
+    TokenKind previous = TokenKind::EndOfFile;
+    for (auto token = first; token != last; ++token) {
+      if (isWordLike(token->kind) && !type.text.empty() && previous != TokenKind::DoubleColon &&
+          previous != TokenKind::Less)
+        type.text += ' ';
+      type.text += token->text;
+      hasName |= token->kind == TokenKind::Identifier;
+      previous = token->kind;
+    }
+    if (!hasName || previous == TokenKind::DoubleColon) {
+      diagnostics.error(type.where, "'" + type.text + "' is not a type");
+      throw SyntaxError{};
+    }
+    return type;
+  }
+
+  void splitTypeAndName(const std::vector<Token>& tokens, const char* expectedType,
+                        TypeText& type, Name& name) {
+    const Token& last = tokens.back();
+    if (last.kind != TokenKind::Identifier) {
+      diagnostics.error(last.where, "expected a name, found " + describe(last));
+      throw SyntaxError{};
+    }
+    if (tokens.size() == 1) {
+      // "f(int)" lacks a name rather than a type.
+      const std::string word(last.text);
+      diagnostics.error(last.where, isCppKeyword(word)
+                                        ? "expected a name after '" + word + "'"
+                                        : std::string("expected ") + expectedType + " before '" +
+                                              word + "'");
+      throw SyntaxError{};
+    }
+    type = typeOf(tokens.begin(), tokens.end() - 1);
+    name = Name{std::string(last.text), last.where};
+  }
+
+  // Tokens -----------------------------------------------------------------
+
+  const Token& peek() const { return tokens[next < tokens.size() ? next : tokens.size() - 1]; }
+  bool at(TokenKind kind) const { return peek().kind == kind; }
+  bool atWord(const char* word) const { return at(TokenKind::Identifier) && peek().text == word; }
+
+  Name expectName() {
+    if (!at(TokenKind::Identifier)) fail("a name");
+    const Token& token = tokens[next++];
+    return Name{std::string(token.text), token.where};
+  }
+
+  void expect(TokenKind kind) {
+    if (!at(kind)) fail(describe(kind));
+    ++next;
+  }
+
+  [[noreturn]] void fail(const std::string& expected) {
+    const Token& found = peek();
+    diagnostics.error(found.where, "expected " + expected + ", found " + describe(found));
+    if (found.kind == TokenKind::EndOfFile) throw EndOfInput{};
+    throw SyntaxError{};
+  }
+
+  // Recovery ---------------------------------------------------------------
+
+  // Skips the rest of a block's item: through its ';' or its balanced
+  // braces, or up to the block's closing brace.
+  void skipItem() {
+    long depth = 0;
+    while (!at(TokenKind::EndOfFile)) {
+      const TokenKind kind = peek().kind;
+      if (kind == TokenKind::RightBrace) {
+        if (depth == 0) return;
+        ++next;
+        if (--depth == 0) return;
+        continue;
+      }
+      ++next;
+      if (kind == TokenKind::LeftBrace) ++depth;
+      if (kind == TokenKind::Semicolon && depth == 0) return;
+    }
+  }
+
+  // Reports tokens that start no declaration once, and skips them and the
+  // blocks among them up to the next declaration.
+  void skipJunk() {
+    const Token& found = peek();
+    diagnostics.error(found.where, "expected 'status', 'component' or 'refine', found " +
+                                       describe(found));
+    while (!at(TokenKind::EndOfFile) && !atDeclarationStart()) {
+      if (at(TokenKind::LeftBrace)) {
+        skipItem();
+      } else {
+        ++next;
+      }
+    }
+  }
+
+  // Skips to the next declaration: past a ';' or a balanced block, or up to
+  // a word that starts a declaration, having consumed at least one token.
+  void skipDeclaration(std::size_t start) {
+    while (!at(TokenKind::EndOfFile)) {
+      if (next > start && atDeclarationStart()) return;
+      const TokenKind kind = peek().kind;
+      if (kind == TokenKind::LeftBrace) return skipItem();
+      ++next;
+      if (kind == TokenKind::Semicolon || kind == TokenKind::RightBrace) return;
+    }
+  }
+
+  const std::vector<Token>& tokens;
+  ModelAst& model;
+  Diagnostics& diagnostics;
+  std::size_t next = 0;
+};
+
+}  // namespace
+
+void parseModel(const std::vector<Token>& tokens, ModelAst& model, Diagnostics& diagnostics) {
+  Parser(tokens, model, diagnostics).run();
+}

@@ -1,0 +1,31 @@
+#include "language/Token.h"
+
+std::string describe(TokenKind kind) {
+  switch (kind) {
+    case TokenKind::Identifier: return "a name";
+    case TokenKind::Number: return "a number";
+    case TokenKind::LeftBrace: return "'{'";
+    case TokenKind::RightBrace: return "'}'";
+    case TokenKind::LeftParen: return "'('";
+    case TokenKind::RightParen: return "')'";
+    case TokenKind::Semicolon: return "';'";
+    case TokenKind::Colon: return "':'";
+    case TokenKind::DoubleColon: return "'::'";
+    case TokenKind::Comma: return "','";
+    case TokenKind::Dot: return "'.'";
+    case TokenKind::Less: return "'<'";
+    case TokenKind::Greater: return "'>'";
+    case TokenKind::Star: return "'*'";
+    case TokenKind::Ampersand: return "'&'";
+    case TokenKind::EndOfFile: return "end of file";
+  }
+  return "a token";
+}
+
+std::string describe(const Token& token) {
+  switch (token.kind) {
+    case TokenKind::Identifier: return "'" + std::string(token.text) + "'";
+    case TokenKind::Number: return "number " + std::string(token.text);
+    default: return describe(token.kind);
+  }
+}

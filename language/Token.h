@@ -1,0 +1,39 @@
+#ifndef LANGUAGE_TOKEN_H
+#define LANGUAGE_TOKEN_H
+
+#include <string>
+#include <string_view>
+
+#include "language/SourceLocation.h"
+
+enum class TokenKind {
+  Identifier,
+  Number,
+  LeftBrace,
+  RightBrace,
+  LeftParen,
+  RightParen,
+  Semicolon,
+  Colon,
+  DoubleColon,
+  Comma,
+  Dot,
+  Less,
+  Greater,
+  Star,
+  Ampersand,
+  EndOfFile,
+};
+
+struct Token {
+  TokenKind kind;
+  std::string_view text;  // a view into the file's text
+  SourceLocation where;
+};
+
+// How a diagnostic names what it found: "identifier 'x'", "'{'", "end of file".
+std::string describe(const Token& token);
+// How a diagnostic names what it expected: "'{'", "a name".
+std::string describe(TokenKind kind);
+
+#endif

@@ -1,0 +1,93 @@
+// mcgen: reads model files, checks the model, and writes its headers.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "language/Checker.h"
+#include "language/Diagnostics.h"
+#include "language/HeaderNames.h"
+#include "language/Lexer.h"
+#include "language/LoadedModel.h"
+#include "language/Parser.h"
+#include "mcgen/CommandLine.h"
+#include "mcgen/HeaderFile.h"
+#include "mcgen/HeaderRendering.h"
+#include "mcgen/ModelFile.h"
+
+namespace {
+
+constexpr int EXIT_MODEL_OR_WRITE_ERROR = 1;
+constexpr int EXIT_USAGE = 2;
+
+std::string outputPath(const CommandLine& line, const std::string& fileName) {
+  return line.outDir.empty() ? fileName : (std::filesystem::path(line.outDir) / fileName).string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  std::string usageError;
+  if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, usageError)) {
+    std::cerr << "mcgen: " << usageError << "\nTry 'mcgen --help'." << std::endl;
+    return EXIT_USAGE;
+  }
+  if (line.help) {
+    std::cout << USAGE;
+    return 0;
+  }
+  if (line.version) {
+    std::cout << "mcgen " << MCGEN_VERSION << "\n";
+    return 0;
+  }
+
+  // The whole model is read and checked before anything is written.
+  Diagnostics diagnostics(line.modelFiles);
+  ModelAst model;
+  bool unreadable = false;
+  for (std::size_t file = 0; file < line.modelFiles.size(); ++file) {
+    std::string text, reason;
+    if (!readModelFile(line.modelFiles[file], text, reason)) {
+      std::cerr << "mcgen: cannot read " << line.modelFiles[file] << ": " << reason << std::endl;
+      unreadable = true;
+      continue;
+    }
+    parseModel(tokenize(text, file, diagnostics), model, diagnostics);
+  }
+  // Names are checked only in a model that is whole; otherwise every use of
+  // a declaration that failed to parse would be reported again.
+  if (!unreadable && !diagnostics.hasErrors(false)) checkModel(model, diagnostics);
+  diagnostics.print(std::cerr, line.warningsAreErrors);
+  if (unreadable || diagnostics.hasErrors(line.warningsAreErrors)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+
+  const std::vector<HeaderName> headers = headerNamesOf(model);
+  if (line.listOutputs) {
+    for (const HeaderName& header : headers) std::cout << outputPath(line, header.fileName) << "\n";
+    return 0;
+  }
+
+  if (!line.outDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(line.outDir, error);
+    if (error) {
+      std::cerr << "mcgen: cannot create folder " << line.outDir << ": " << error.message()
+                << std::endl;
+      return EXIT_MODEL_OR_WRITE_ERROR;
+    }
+  }
+  LoadedModel loaded(model);
+  bool failed = false;
+  for (const HeaderName& header : headers) {
+    const std::string path = outputPath(line, header.fileName);
+    std::string reason;
+    if (writeHeader(path, renderHeader(header, loaded), reason) == HeaderWrite::Failed) {
+      std::cerr << "mcgen: cannot write " << path << ": " << reason << std::endl;
+      failed = true;
+    }
+  }
+  return failed ? EXIT_MODEL_OR_WRITE_ERROR : 0;
+}

@@ -1,0 +1,23 @@
+#ifndef MCGEN_COMMANDLINE_H
+#define MCGEN_COMMANDLINE_H
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  std::vector<std::string> modelFiles;
+  std::string outDir;  // empty: the current folder
+  bool listOutputs = false;
+  bool warningsAreErrors = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the arguments after the program name. On a usage error returns
+// false with `error` saying what is wrong.
+bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
+                      std::string& error);
+
+extern const char* const USAGE;
+
+#endif

@@ -1,0 +1,75 @@
+#include "mcgen/HeaderFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool holdsExactly(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<unsigned long long>(info.st_size) == text.size();
+  std::string buffer(64 * 1024, '\0');
+  std::size_t offset = 0;
+  while (same) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      same = got == 0 && offset == text.size();
+      break;
+    }
+    const auto count = static_cast<std::size_t>(got);
+    same = offset + count <= text.size() && text.compare(offset, count, buffer, 0, count) == 0;
+    offset += count;
+  }
+  ::close(fd);
+  return same;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const ssize_t put = ::write(fd, text.data() + offset, text.size() - offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return false;
+    offset += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+HeaderWrite writeHeader(const std::string& path, const std::string& text, std::string& reason) {
+  if (holdsExactly(path, text)) return HeaderWrite::Unchanged;
+
+  // A name of our own beside the target, so that the rename stays within
+  // one file system; O_EXCL never reuses a file someone else made.
+  static unsigned attempt = 0;
+  std::string temporary;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    temporary = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return HeaderWrite::Failed;
+  }
+  const bool written = writeAll(fd, text);
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    reason = std::strerror(error);
+    return HeaderWrite::Failed;
+  }
+  return HeaderWrite::Written;
+}

@@ -1,0 +1,16 @@
+#ifndef IO_H
+#define IO_H
+
+class io { 
+ public  : 
+
+
+  class IO { 
+   public  : 
+    virtual std::map<int, int> lookup(const char* key, std::vector<int> values) = 0;
+    virtual unsigned long count(LEVEL level, Level other) = 0;
+    virtual LEVEL level() = 0;
+  } ;
+} ;
+
+#endif
