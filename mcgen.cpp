@@ -12,7 +12,7 @@
 #include "language/LoadedModel.h"
 #include "language/Parser.h"
 #include "mcgen/CommandLine.h"
-#include "mcgen/HeaderFile.h"
+#include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderRendering.h"
 #include "mcgen/ModelFile.h"
 
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
       unreadable = true;
       continue;
     }
-    parseModel(tokenize(text, file, diagnostics), model, diagnostics);
+    Lexer lexer(text, file, diagnostics);
+    parseModel(lexer, model, diagnostics);
   }
   // Names are checked only in a model that is whole; otherwise every use of
   // a declaration that failed to parse would be reported again.
@@ -80,12 +81,14 @@ int main(int argc, char** argv) {
     }
   }
   LoadedModel loaded(model);
+  HeaderFolder folder(line.outDir);
   bool failed = false;
   for (const HeaderName& header : headers) {
-    const std::string path = outputPath(line, header.fileName);
     std::string reason;
-    if (writeHeader(path, renderHeader(header, loaded), reason) == HeaderWrite::Failed) {
-      std::cerr << "mcgen: cannot write " << path << ": " << reason << std::endl;
+    if (folder.write(header.fileName, renderHeader(header, loaded), reason) ==
+        HeaderWrite::Failed) {
+      std::cerr << "mcgen: cannot write " << folder.pathOf(header.fileName) << ": " << reason
+                << std::endl;
       failed = true;
     }
   }

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "language/SourceLocation.h"
+#include "language/Symbols.h"
 
 // What a model file says, as written; names are resolved by the checker.
 
 struct Name {
   std::string text;
   SourceLocation where;
+  std::uint32_t symbol = Symbols::NONE;  // the text's number in the model's symbols
 };
 
 // C++ type text, its tokens joined with canonical spacing ("const char*").
@@ -73,6 +75,7 @@ struct RefineDecl {
 };
 
 struct ModelAst {
+  Symbols symbols;
   std::vector<StatusTypeDecl> statusTypes;
   std::vector<ComponentDecl> components;
   std::vector<RefineDecl> refinements;

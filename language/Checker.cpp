@@ -1,8 +1,9 @@
 #include "language/Checker.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "emit/Naming.h"
 #include "emit/tolv.h"
@@ -13,12 +14,47 @@ namespace {
 
 const std::string SUPERCLASS_PREFIX = "SUPERCLASS_";
 
-std::string quoted(const std::string& name) { return "'" + name + "'"; }
+std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+using Scope = std::uint32_t;
+
+// Names declared in one scope at a time (a component's variables, a
+// service's parameters...), by symbol. Opening a scope forgets the names of
+// the previous one without clearing anything: entries carry their scope.
+template <typename Decl>
+class ScopedNames {
+ public:
+  explicit ScopedNames(std::size_t symbols) : scopeOf(symbols, 0), first(symbols, nullptr) {}
+
+  Scope open() { return ++current; }
+
+  // Declares `symbol` in `scope`; returns the earlier declaration, if any.
+  const Decl* declare(Scope scope, std::uint32_t symbol, const Decl* decl) {
+    if (scopeOf[symbol] == scope) return first[symbol];
+    scopeOf[symbol] = scope;
+    first[symbol] = decl;
+    return nullptr;
+  }
+
+  bool holds(Scope scope, std::uint32_t symbol) const { return scopeOf[symbol] == scope; }
+
+ private:
+  Scope current = 0;
+  std::vector<Scope> scopeOf;
+  std::vector<const Decl*> first;
+};
 
 class Checker {
  public:
   Checker(const ModelAst& model, Diagnostics& diagnostics)
-      : model(model), diagnostics(diagnostics) {}
+      : model(model),
+        diagnostics(diagnostics),
+        statusTypes(model.symbols.size()),
+        components(model.symbols.size()),
+        variableNames(model.symbols.size()),
+        usedTypes(model.symbols.size()),
+        serviceNames(model.symbols.size()),
+        parameterNames(model.symbols.size()) {}
 
   void run() {
     declareStatusTypes();
@@ -41,26 +77,39 @@ class Checker {
     }
   }
 
+  // Files `decl` under its name, or reports the name as declared before.
   template <typename Decl>
-  void declareUnique(std::unordered_map<std::string, const Decl*>& table, const Name& name,
-                     const Decl& decl, const std::string& what) {
-    const auto [entry, added] = table.emplace(name.text, &decl);
-    if (added) return;
-    diagnostics.error(name.where, what + " " + quoted(name.text) + " is already declared")
-        .notes.push_back({entry->second->name.where, "previous declaration is here"});
+  void declareUnique(std::vector<const Decl*>& table, const Decl& decl, const std::string& what) {
+    const Decl*& entry = table[decl.name.symbol];
+    if (!entry) {
+      entry = &decl;
+      return;
+    }
+    diagnostics
+        .error(decl.name.where, what + " " + quoted(decl.name.text) + " is already declared")
+        .notes.push_back({entry->name.where, "previous declaration is here"});
+  }
+
+  // The status type that a name or a type text names, if any.
+  const StatusTypeDecl* statusTypeNamed(const Name& name) const {
+    return statusTypes[name.symbol];
+  }
+  const StatusTypeDecl* statusTypeNamed(const TypeText& type) const {
+    const auto symbol = model.symbols.find(type.text);
+    return symbol == Symbols::NONE ? nullptr : statusTypes[symbol];
   }
 
   void declareStatusTypes() {
     for (const StatusTypeDecl& type : model.statusTypes) {
       checkName(type.name, "status type");
-      declareUnique(statusTypes, type.name, type, "status type");
+      declareUnique(statusTypes, type, "status type");
     }
   }
 
   void declareComponents() {
     for (const ComponentDecl& component : model.components) {
       checkName(component.name, "component");
-      declareUnique(components, component.name, component, "component");
+      declareUnique(components, component, "component");
       if (tolv::upperCase(component.name.text) == component.name.text) {
         diagnostics.error(component.name.where,
                           "component " + quoted(component.name.text) +
@@ -75,7 +124,7 @@ class Checker {
     if (wrapped == "void") {
       diagnostics.error(type.wrapped.where,
                         "status type " + quoted(type.name.text) + " cannot wrap void");
-    } else if (statusTypes.count(wrapped)) {
+    } else if (statusTypeNamed(type.wrapped)) {
       diagnostics.error(type.wrapped.where, "status type " + quoted(type.name.text) +
                                                 " wraps status type " + quoted(wrapped) +
                                                 "; a status type wraps a plain C++ type");
@@ -94,19 +143,20 @@ class Checker {
   void checkStatusSection(const ComponentDecl& component) {
     const std::string& name = component.name.text;
     const std::string nestedClass = tolv::upperCase(name);
-    std::unordered_map<std::string, const VariableDecl*> variables;
-    std::unordered_map<std::string, const VariableDecl*> typesInUse;
+    const Scope variables = variableNames.open();
+    const Scope typesInUse = usedTypes.open();
+    std::vector<const VariableDecl*> firstOfType;
     for (const VariableDecl& variable : component.status->variables) {
       checkName(variable.name, "status variable");
-      const auto [entry, added] = variables.emplace(variable.name.text, &variable);
-      if (!added) {
+      if (const VariableDecl* previous = variableNames.declare(variables, variable.name.symbol,
+                                                               &variable)) {
         diagnostics
             .error(variable.name.where, "status variable " + quoted(variable.name.text) +
                                             " is already declared in component " + quoted(name))
-            .notes.push_back({entry->second->name.where, "previous declaration is here"});
+            .notes.push_back({previous->name.where, "previous declaration is here"});
       }
       const std::string& type = variable.type.text;
-      if (!statusTypes.count(type)) {
+      if (!statusTypeNamed(variable.type)) {
         diagnostics.error(variable.type.where, "unknown status type " + quoted(type));
         continue;
       }
@@ -117,23 +167,29 @@ class Checker {
                                             : "nested class " + quoted(name + "::" + type)));
         continue;
       }
-      const auto [used, first] = typesInUse.emplace(type, &variable);
-      if (!first) {
+      if (const VariableDecl* previous =
+              usedTypes.declare(typesInUse, variable.type.symbol, &variable)) {
         diagnostics
             .error(variable.type.where,
                    "component " + quoted(name) + " already has a variable of status type " +
                        quoted(type) + "; its interface class would declare " + quoted(type) +
                        " twice")
-            .notes.push_back({used->second->type.where, "the first is here"});
+            .notes.push_back({previous->type.where, "the first is here"});
+      } else {
+        firstOfType.push_back(&variable);
       }
     }
-    for (const auto& [type, variable] : typesInUse) {
-      if (type.compare(0, SUPERCLASS_PREFIX.size(), SUPERCLASS_PREFIX) == 0 &&
-          typesInUse.count(type.substr(SUPERCLASS_PREFIX.size()))) {
+    // The refinement layer names the type N of the layer below SUPERCLASS_N.
+    for (const VariableDecl* variable : firstOfType) {
+      const std::string& type = variable->type.text;
+      if (type.compare(0, SUPERCLASS_PREFIX.size(), SUPERCLASS_PREFIX) != 0) continue;
+      const std::string below = type.substr(SUPERCLASS_PREFIX.size());
+      const auto symbol = model.symbols.find(below);
+      if (symbol != Symbols::NONE && usedTypes.holds(typesInUse, symbol)) {
         diagnostics.error(variable->type.where,
                           "status type " + quoted(type) +
                               " would share its name with the refinement layer's name for " +
-                              quoted(type.substr(SUPERCLASS_PREFIX.size())) + " below it");
+                              quoted(below) + " below it");
       }
     }
   }
@@ -141,16 +197,16 @@ class Checker {
   void checkServices(const ComponentDecl& component, const ServicesSection& section, bool top) {
     const char* const kind = top ? "top" : "bottom";
     const std::string nestedClass = tolv::upperCase(component.name.text);
-    std::unordered_map<std::string, const ServiceDecl*> services;
+    const Scope services = serviceNames.open();
     for (const ServiceDecl& service : section.services) {
       checkName(service.name, "service");
-      const auto [entry, added] = services.emplace(service.name.text, &service);
-      if (!added) {
+      if (const ServiceDecl* previous =
+              serviceNames.declare(services, service.name.symbol, &service)) {
         diagnostics
             .error(service.name.where, "service " + quoted(service.name.text) +
                                            " is already declared in the " + kind +
                                            " services of " + quoted(component.name.text))
-            .notes.push_back({entry->second->name.where, "previous declaration is here"});
+            .notes.push_back({previous->name.where, "previous declaration is here"});
       }
       // The nested class declares the top services; one of its name would be
       // taken for a constructor.
@@ -160,16 +216,16 @@ class Checker {
                               " would share its name with the nested class " +
                               quoted(component.name.text + "::" + nestedClass));
       }
-      std::unordered_map<std::string, const ParameterDecl*> parameters;
+      const Scope parameters = parameterNames.open();
       for (const ParameterDecl& parameter : service.parameters) {
         checkName(parameter.name, "parameter");
-        const auto [previous, fresh] = parameters.emplace(parameter.name.text, &parameter);
-        if (!fresh) {
+        if (const ParameterDecl* previous =
+                parameterNames.declare(parameters, parameter.name.symbol, &parameter)) {
           diagnostics
               .error(parameter.name.where, "parameter " + quoted(parameter.name.text) +
                                                " is already declared in service " +
                                                quoted(service.name.text))
-              .notes.push_back({previous->second->name.where, "previous declaration is here"});
+              .notes.push_back({previous->name.where, "previous declaration is here"});
         }
         if (parameter.type.text == "void") {
           diagnostics.error(parameter.type.where, "parameter " + quoted(parameter.name.text) +
@@ -180,8 +236,7 @@ class Checker {
   }
 
   const ComponentDecl* lookupComponent(const Name& name) {
-    const auto found = components.find(name.text);
-    if (found != components.end()) return found->second;
+    if (const ComponentDecl* found = components[name.symbol]) return found;
     diagnostics.error(name.where, "unknown component " + quoted(name.text));
     return nullptr;
   }
@@ -205,7 +260,7 @@ class Checker {
     }
     const DemonDecl& demon = *refinement.demon;
     const std::string& type = demon.statusType.text;
-    if (!statusTypes.count(type)) {
+    if (!statusTypeNamed(demon.statusType)) {
       diagnostics.error(demon.statusType.where, "unknown status type " + quoted(type));
     } else if (refined && !refined->status) {
       diagnostics.error(refinement.component.where,
@@ -259,9 +314,10 @@ class Checker {
     std::unordered_map<std::string, HeaderName> byGuard;
     for (const HeaderName& header : headerNamesOf(model)) {
       // A component declared twice is reported as such, not once more here.
-      const bool fromDuplicate = header.kind != HeaderKind::ConstraintTrigger &&
-                                 components.at(header.baseName) !=
-                                     &model.components[header.declaration];
+      const bool fromDuplicate =
+          header.kind != HeaderKind::ConstraintTrigger &&
+          components[model.components[header.declaration].name.symbol] !=
+              &model.components[header.declaration];
       if (fromDuplicate) continue;
       const auto [entry, added] = byGuard.emplace(header.guard, header);
       if (added) continue;
@@ -280,8 +336,13 @@ class Checker {
 
   const ModelAst& model;
   Diagnostics& diagnostics;
-  std::unordered_map<std::string, const StatusTypeDecl*> statusTypes;
-  std::unordered_map<std::string, const ComponentDecl*> components;
+  // Indexed by symbol.
+  std::vector<const StatusTypeDecl*> statusTypes;
+  std::vector<const ComponentDecl*> components;
+  ScopedNames<VariableDecl> variableNames;
+  ScopedNames<VariableDecl> usedTypes;
+  ScopedNames<ServiceDecl> serviceNames;
+  ScopedNames<ParameterDecl> parameterNames;
 };
 
 }  // namespace

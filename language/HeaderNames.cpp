@@ -14,11 +14,10 @@ HeaderName named(HeaderKind kind, std::size_t declaration, const std::string& ba
 
 }  // namespace
 
-const std::string& referencedComponent(const RefineDecl& refinement) {
-  static const std::string none;
-  if (refinement.references) return refinement.references->text;
-  if (refinement.demon) return refinement.demon->provider.text;
-  return none;
+const Name* referencedComponent(const RefineDecl& refinement) {
+  if (refinement.references) return &*refinement.references;
+  if (refinement.demon) return &refinement.demon->provider;
+  return nullptr;
 }
 
 std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
@@ -40,7 +39,7 @@ std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
     headers.push_back(named(HeaderKind::ConstraintTrigger, i, refinement.component.text,
                             CG_ConstraintUpdateRefinementFileName(
                                 refinement.component.text, refinement.demon->statusType.text,
-                                referencedComponent(refinement)),
+                                referencedComponent(refinement)->text),
                             refinement.where));
   }
   return headers;

@@ -27,7 +27,7 @@ struct HeaderName {
 std::vector<HeaderName> headerNamesOf(const ModelAst& model);
 
 // The component a refinement references: the one it names, else the one
-// whose service its demon invokes. Empty without either.
-const std::string& referencedComponent(const RefineDecl& refinement);
+// whose service its demon invokes; null without either.
+const Name* referencedComponent(const RefineDecl& refinement);
 
 #endif

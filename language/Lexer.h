@@ -1,15 +1,32 @@
 #ifndef LANGUAGE_LEXER_H
 #define LANGUAGE_LEXER_H
 
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "language/Diagnostics.h"
 #include "language/Token.h"
 
-// Splits a model file into tokens. Comments and white space are dropped;
-// every byte that starts no token is reported and skipped, so the result
-// always ends in one EndOfFile token.
-std::vector<Token> tokenize(std::string_view text, std::size_t file, Diagnostics& diagnostics);
+// Splits a model file into tokens, one at a time. Comments and white space
+// are dropped; a byte that starts no token is reported and skipped. At the
+// end it gives EndOfFile tokens for ever.
+class Lexer {
+ public:
+  Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics);
+
+  Token next();
+
+ private:
+  SourceLocation here() const;
+  void advance();
+  void skipBlanksAndComments();
+
+  std::string_view text;
+  std::size_t file;
+  Diagnostics& diagnostics;
+  std::size_t pos = 0;
+  std::size_t lineStart = 0;
+  int line = 1;
+};
 
 #endif

@@ -1,15 +1,18 @@
 #include "language/LoadedModel.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
 
-// Indices by name, for linking.
+constexpr std::size_t NOT_DECLARED = static_cast<std::size_t>(-1);
+
+// Indices of the declarations by the symbol of their names, for linking.
 template <typename Decl>
-std::unordered_map<std::string, std::size_t> indexByName(const std::vector<Decl>& decls) {
-  std::unordered_map<std::string, std::size_t> index;
-  for (std::size_t i = 0; i < decls.size(); ++i) index.emplace(decls[i].name.text, i);
+std::vector<std::size_t> indexBySymbol(const std::vector<Decl>& decls, const Symbols& symbols) {
+  std::vector<std::size_t> index(symbols.size(), NOT_DECLARED);
+  for (std::size_t i = 0; i < decls.size(); ++i) index[decls[i].name.symbol] = i;
   return index;
 }
 
@@ -24,14 +27,19 @@ void forEachService(const ComponentDecl& component, Visit visit) {
 }  // namespace
 
 LoadedModel::LoadedModel(const ModelAst& model) {
-  const auto statusTypeIndex = indexByName(model.statusTypes);
-  const auto componentIndex = indexByName(model.components);
+  const auto statusTypeIndex = indexBySymbol(model.statusTypes, model.symbols);
+  const auto componentIndex = indexBySymbol(model.components, model.symbols);
+  // The status type that a type text names, or NOT_DECLARED.
+  const auto statusTypeOf = [&](const TypeText& type) {
+    const auto symbol = model.symbols.find(type.text);
+    return symbol == Symbols::NONE ? NOT_DECLARED : statusTypeIndex[symbol];
+  };
 
   // Every distinct C++ type text becomes one CppType.
-  std::unordered_map<std::string, std::size_t> cppTypeIndex;
+  std::unordered_map<std::string_view, std::size_t> cppTypeIndex;
   std::vector<const std::string*> cppTypeTexts;
   const auto noteCppType = [&](const TypeText& type) {
-    if (type.text == "void" || statusTypeIndex.count(type.text)) return;
+    if (type.text == "void" || statusTypeOf(type) != NOT_DECLARED) return;
     if (cppTypeIndex.emplace(type.text, cppTypeTexts.size()).second)
       cppTypeTexts.push_back(&type.text);
   };
@@ -67,8 +75,8 @@ LoadedModel::LoadedModel(const ModelAst& model) {
   }
   const auto typeOf = [&](const TypeText& type) -> const Type* {
     if (type.text == "void") return nullptr;
-    const auto status = statusTypeIndex.find(type.text);
-    if (status != statusTypeIndex.end()) return &statusTypes[status->second];
+    const std::size_t status = statusTypeOf(type);
+    if (status != NOT_DECLARED) return &statusTypes[status];
     return &cppTypes[cppTypeIndex.at(type.text)];
   };
 
@@ -78,10 +86,12 @@ LoadedModel::LoadedModel(const ModelAst& model) {
   for (const ComponentDecl& component : model.components) {
     StatusAPI* statusAPI = nullptr;
     if (component.status) {
-      statusAPI = &statusAPIs.emplace_back();
+      statusAPI = &statusAPIs.emplace_back().object;
       for (const VariableDecl& variable : component.status->variables) {
-        const StatusVariable& added = variables.emplace_back(
-            variable.name.text, &statusTypes[statusTypeIndex.at(variable.type.text)]);
+        const StatusVariable& added =
+            variables.emplace_back(variable.name.text,
+                                   &statusTypes[statusTypeIndex[variable.type.symbol]])
+                .object;
         statusAPI->addStatusVar(variable.name.text, &added);
       }
     }
@@ -101,7 +111,7 @@ LoadedModel::LoadedModel(const ModelAst& model) {
       }
     }
     ModeComponent& added =
-        components.emplace_back(component.name.text, statusAPI, sections[0], sections[1]);
+        components.emplace_back(component.name.text, statusAPI, sections[0], sections[1]).object;
     if (statusAPI) statusAPI->setParent(&added);
     for (ServicesAPI* section : sections) {
       if (section) section->setContainer(&added);
@@ -110,15 +120,16 @@ LoadedModel::LoadedModel(const ModelAst& model) {
 
   for (const RefineDecl& refinement : model.refinements) {
     const DemonDecl& demon = *refinement.demon;
-    const ComponentDecl& provider = model.components[componentIndex.at(demon.provider.text)];
+    const ComponentDecl& provider = model.components[componentIndex[demon.provider.symbol]];
     const ServiceInterface* service = nullptr;
     forEachService(provider, [&](const ServiceDecl& candidate) {
       if (!service && candidate.name.text == demon.service.text) service = serviceOf.at(&candidate);
     });
     const StatusVariableDemon& addedDemon = demons.emplace_back(
-        &statusTypes[statusTypeIndex.at(demon.statusType.text)], service);
-    ModeComponent& refined = components[componentIndex.at(refinement.component.text)];
-    refinements.emplace_back(refined.getStatusInterface(), &addedDemon,
-                             &components[componentIndex.at(referencedComponent(refinement))]);
+        &statusTypes[statusTypeIndex[demon.statusType.symbol]], service);
+    const ModeComponent& refined = components[componentIndex[refinement.component.symbol]].object;
+    const ModeComponent& referenced =
+        components[componentIndex[referencedComponent(refinement)->symbol]].object;
+    refinements.emplace_back(refined.getStatusInterface(), &addedDemon, &referenced);
   }
 }

@@ -1,6 +1,7 @@
 #ifndef LANGUAGE_LOADEDMODEL_H
 #define LANGUAGE_LOADEDMODEL_H
 
+#include <utility>
 #include <vector>
 
 #include "language/Ast.h"
@@ -12,6 +13,18 @@
 #include "model/StatusAPIRefinement.h"
 #include "model/StatusVariable.h"
 #include "model/Type.h"
+
+// One model object held by value. Some model classes have virtual functions
+// but no virtual destructor, and compilers rightly warn when a container
+// destroys such a class directly; as a member it is plainly destroyed as
+// itself. It sits at the start of its holder, so holders in an array keep
+// the objects in array order in memory.
+template <typename T>
+struct Held {
+  template <typename... Arguments>
+  explicit Held(Arguments&&... arguments) : object(std::forward<Arguments>(arguments)...) {}
+  T object;
+};
 
 // The model objects of a checked model, linked as the generators expect.
 // Each kind of object lives in one array sized up front, so that objects of a
@@ -25,19 +38,19 @@ class LoadedModel {
   LoadedModel& operator=(const LoadedModel&) = delete;
 
   // Indexed as the declarations of the model.
-  ModeComponent& component(std::size_t index) { return components[index]; }
-  StatusAPIRefinement& refinement(std::size_t index) { return refinements[index]; }
+  ModeComponent& component(std::size_t index) { return components[index].object; }
+  StatusAPIRefinement& refinement(std::size_t index) { return refinements[index].object; }
 
  private:
   std::vector<CppType> cppTypes;
   std::vector<StatusType> statusTypes;
-  std::vector<StatusVariable> variables;
+  std::vector<Held<StatusVariable>> variables;
   std::vector<ServicesAPI> servicesAPIs;
   std::vector<ServiceInterface> services;
-  std::vector<StatusAPI> statusAPIs;
-  std::vector<ModeComponent> components;
+  std::vector<Held<StatusAPI>> statusAPIs;
+  std::vector<Held<ModeComponent>> components;
   std::vector<StatusVariableDemon> demons;
-  std::vector<StatusAPIRefinement> refinements;
+  std::vector<Held<StatusAPIRefinement>> refinements;
 };
 
 #endif

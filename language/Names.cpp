@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
 // Sorted, for binary search. Includes the keywords of later standards too, so
 // that headers keep compiling with newer compilers.
-const char* const KEYWORDS[] = {
+constexpr std::string_view KEYWORDS[] = {
     "alignas",   "alignof",      "and",          "and_eq",      "asm",
     "auto",      "bitand",       "bitor",        "bool",        "break",
     "case",      "catch",        "char",         "char16_t",    "char32_t",
@@ -29,13 +30,13 @@ const char* const KEYWORDS[] = {
     "xor",       "xor_eq",
 };
 
-const char* const GENERATED_CODE_NAMES[] = {
+constexpr std::string_view GENERATED_CODE_NAMES[] = {
     "DATATYPE", "MIXIN_LAYER_PARAMETER", "condition_impl", "status",
 };
 
-bool contains(const char* const* first, const char* const* last, const std::string& name) {
-  return std::binary_search(first, last, name,
-                            [](const auto& a, const auto& b) { return std::string(a) < b; });
+bool contains(const std::string_view* first, const std::string_view* last,
+              std::string_view name) {
+  return std::binary_search(first, last, name);
 }
 
 }  // namespace

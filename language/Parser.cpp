@@ -15,13 +15,13 @@ bool isWordLike(TokenKind kind) { return kind == TokenKind::Identifier || kind =
 
 class Parser {
  public:
-  Parser(const std::vector<Token>& tokens, ModelAst& model, Diagnostics& diagnostics)
-      : tokens(tokens), model(model), diagnostics(diagnostics) {}
+  Parser(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics)
+      : lexer(lexer), current(lexer.next()), model(model), diagnostics(diagnostics) {}
 
   void run() {
     try {
       while (!at(TokenKind::EndOfFile)) {
-        const std::size_t start = next;
+        const std::size_t start = consumed;
         if (!atDeclarationStart()) {
           skipJunk();
           continue;
@@ -51,7 +51,7 @@ class Parser {
 
   // status NAME : TYPE ;
   void parseStatusType() {
-    ++next;
+    advance();
     StatusTypeDecl decl;
     decl.name = expectName();
     expect(TokenKind::Colon);
@@ -63,7 +63,7 @@ class Parser {
 
   // component NAME { SECTION... }
   void parseComponent() {
-    ++next;
+    advance();
     ComponentDecl decl;
     decl.name = expectName();
     expect(TokenKind::LeftBrace);
@@ -72,16 +72,16 @@ class Parser {
   }
 
   void parseSection(ComponentDecl& component) {
-    const Token& keyword = peek();
+    const Token keyword = peek();  // a copy: advancing replaces the current token
     if (atWord("status")) {
-      ++next;
+      advance();
       expect(TokenKind::LeftBrace);
       StatusSection section{keyword.where, {}};
       parseBlock([&] { parseVariable(section); });
       keepFirst(component.status, std::move(section), "status", component.name);
     } else if (atWord("top") || atWord("bottom")) {
       const bool top = keyword.text == "top";
-      ++next;
+      advance();
       expect(TokenKind::LeftBrace);
       ServicesSection section{keyword.where, {}};
       parseBlock([&] { parseService(section); });
@@ -127,7 +127,7 @@ class Parser {
         splitTypeAndName(parameter, "a parameter type", p.type, p.name);
         decl.parameters.push_back(std::move(p));
         if (!at(TokenKind::Comma)) break;
-        ++next;
+        advance();
       }
     }
     expect(TokenKind::RightParen);
@@ -139,7 +139,7 @@ class Parser {
   void parseRefinement() {
     RefineDecl decl;
     decl.where = peek().where;
-    ++next;
+    advance();
     decl.component = expectName();
     expect(TokenKind::LeftBrace);
     parseBlock([&] { parseRefinementItem(decl); });
@@ -149,12 +149,12 @@ class Parser {
   void parseRefinementItem(RefineDecl& refinement) {
     const SourceLocation where = peek().where;
     if (atWord("demon")) {
-      ++next;
+      advance();
       DemonDecl demon;
       demon.where = where;
       demon.statusType = expectName();
       if (!atWord("invokes")) fail("'invokes'");
-      ++next;
+      advance();
       demon.provider = expectName();
       expect(TokenKind::Dot);
       demon.service = expectName();
@@ -167,7 +167,7 @@ class Parser {
         refinement.demon = std::move(demon);
       }
     } else if (atWord("references")) {
-      ++next;
+      advance();
       Name references = expectName();
       expect(TokenKind::Semicolon);
       if (refinement.references) {
@@ -193,7 +193,7 @@ class Parser {
         skipItem();
       }
     }
-    ++next;
+    advance();
   }
 
   // Types ------------------------------------------------------------------
@@ -227,7 +227,7 @@ class Parser {
           fail(angles > 0 ? "'>'" : "a type");
       }
       collected.push_back(token);
-      ++next;
+      advance();
     }
     if (collected.empty()) fail("a type");
     return collected;
@@ -270,24 +270,34 @@ class Parser {
       throw SyntaxError{};
     }
     type = typeOf(tokens.begin(), tokens.end() - 1);
-    name = Name{std::string(last.text), last.where};
+    name = nameOf(last);
   }
 
   // Tokens -----------------------------------------------------------------
 
-  const Token& peek() const { return tokens[next < tokens.size() ? next : tokens.size() - 1]; }
+  const Token& peek() const { return current; }
+  void advance() {
+    current = lexer.next();
+    ++consumed;
+  }
   bool at(TokenKind kind) const { return peek().kind == kind; }
   bool atWord(const char* word) const { return at(TokenKind::Identifier) && peek().text == word; }
 
+  Name nameOf(const Token& identifier) {
+    return Name{std::string(identifier.text), identifier.where,
+                model.symbols.intern(identifier.text)};
+  }
+
   Name expectName() {
     if (!at(TokenKind::Identifier)) fail("a name");
-    const Token& token = tokens[next++];
-    return Name{std::string(token.text), token.where};
+    Name name = nameOf(current);
+    advance();
+    return name;
   }
 
   void expect(TokenKind kind) {
     if (!at(kind)) fail(describe(kind));
-    ++next;
+    advance();
   }
 
   [[noreturn]] void fail(const std::string& expected) {
@@ -307,11 +317,11 @@ class Parser {
       const TokenKind kind = peek().kind;
       if (kind == TokenKind::RightBrace) {
         if (depth == 0) return;
-        ++next;
+        advance();
         if (--depth == 0) return;
         continue;
       }
-      ++next;
+      advance();
       if (kind == TokenKind::LeftBrace) ++depth;
       if (kind == TokenKind::Semicolon && depth == 0) return;
     }
@@ -327,7 +337,7 @@ class Parser {
       if (at(TokenKind::LeftBrace)) {
         skipItem();
       } else {
-        ++next;
+        advance();
       }
     }
   }
@@ -336,22 +346,23 @@ class Parser {
   // a word that starts a declaration, having consumed at least one token.
   void skipDeclaration(std::size_t start) {
     while (!at(TokenKind::EndOfFile)) {
-      if (next > start && atDeclarationStart()) return;
+      if (consumed > start && atDeclarationStart()) return;
       const TokenKind kind = peek().kind;
       if (kind == TokenKind::LeftBrace) return skipItem();
-      ++next;
+      advance();
       if (kind == TokenKind::Semicolon || kind == TokenKind::RightBrace) return;
     }
   }
 
-  const std::vector<Token>& tokens;
+  Lexer& lexer;
+  Token current;
+  std::size_t consumed = 0;  // tokens advanced past, to tell progress
   ModelAst& model;
   Diagnostics& diagnostics;
-  std::size_t next = 0;
 };
 
 }  // namespace
 
-void parseModel(const std::vector<Token>& tokens, ModelAst& model, Diagnostics& diagnostics) {
-  Parser(tokens, model, diagnostics).run();
+void parseModel(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics) {
+  Parser(lexer, model, diagnostics).run();
 }

@@ -1,13 +1,40 @@
 #include "mcgen/HeaderRendering.h"
 
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 #include "generators/GenConstraintTriggerRefinements.h"
 #include "generators/GenModeComponentInterface.h"
 #include "generators/GenStatusTypeRefinement.h"
 
+namespace {
+
+// Appends what is written to a string that the caller then owns, saving the
+// copy that std::ostringstream::str() makes of a large header.
+class StringBuffer : public std::streambuf {
+ public:
+  explicit StringBuffer(std::string& text) : text(text) {}
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    text.append(data, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::string& text;
+};
+
+}  // namespace
+
 std::string renderHeader(const HeaderName& header, LoadedModel& model) {
-  std::ostringstream out;
+  std::string text;
+  StringBuffer buffer(text);
+  std::ostream out(&buffer);
   switch (header.kind) {
     case HeaderKind::Interface: {
       GenModeComponentInterface generator(out, header.baseName);
@@ -25,5 +52,6 @@ std::string renderHeader(const HeaderName& header, LoadedModel& model) {
       break;
     }
   }
-  return out.str();
+  out.flush();
+  return text;
 }

@@ -1,4 +1,4 @@
-#include "mcgen/HeaderFile.h"
+#include "mcgen/HeaderFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -15,7 +16,7 @@ bool holdsExactly(const std::string& path, const std::string& text) {
   struct stat info;
   bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
               static_cast<unsigned long long>(info.st_size) == text.size();
-  std::string buffer(64 * 1024, '\0');
+  std::string buffer(same ? 64 * 1024 : 0, '\0');
   std::size_t offset = 0;
   while (same) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -45,16 +46,34 @@ bool writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
-HeaderWrite writeHeader(const std::string& path, const std::string& text, std::string& reason) {
-  if (holdsExactly(path, text)) return HeaderWrite::Unchanged;
+HeaderFolder::HeaderFolder(std::string dir)
+    : dir(std::move(dir)), temporaryPrefix(".tmp" + std::to_string(::getpid()) + "_") {
+  std::error_code error;
+  const std::filesystem::path folder = this->dir.empty() ? "." : this->dir;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    existing.insert(entry->path().filename().string());
+  }
+  // Listing failed: every header is looked for on its own.
+  if (error) existing.clear(), existing.insert("");
+}
 
-  // A name of our own beside the target, so that the rename stays within
-  // one file system; O_EXCL never reuses a file someone else made.
-  static unsigned attempt = 0;
+std::string HeaderFolder::pathOf(const std::string& fileName) const {
+  return dir.empty() ? fileName : (std::filesystem::path(dir) / fileName).string();
+}
+
+HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& text,
+                                std::string& reason) {
+  const std::string path = pathOf(fileName);
+  const bool mayExist = existing.count(fileName) || existing.count("");
+  if (mayExist && holdsExactly(path, text)) return HeaderWrite::Unchanged;
+
+  // A name of our own beside the target keeps the rename within one file
+  // system; O_EXCL never takes over a file that someone else made.
   std::string temporary;
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    temporary = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt++);
+    temporary = path + temporaryPrefix + std::to_string(temporaries++);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -62,8 +81,7 @@ HeaderWrite writeHeader(const std::string& path, const std::string& text, std::s
     reason = std::strerror(errno);
     return HeaderWrite::Failed;
   }
-  const bool written = writeAll(fd, text);
-  int error = written ? 0 : errno;
+  int error = writeAll(fd, text) ? 0 : errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {

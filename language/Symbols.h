@@ -1,0 +1,39 @@
+#ifndef LANGUAGE_SYMBOLS_H
+#define LANGUAGE_SYMBOLS_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Gives each distinct name of a model a small number, so that the checks
+// index arrays instead of hashing names again and again. An open-addressing
+// table over one pool of characters: a model of a million names takes a
+// million lookups, and node-based maps spend most of that time missing the
+// cache and allocating.
+class Symbols {
+ public:
+  static constexpr std::uint32_t NONE = UINT32_MAX;
+
+  Symbols();
+
+  std::uint32_t intern(std::string_view name);
+  // NONE for a name never interned.
+  std::uint32_t find(std::string_view name) const;
+  std::size_t size() const { return hashes.size(); }
+
+ private:
+  std::string_view text(std::uint32_t id) const {
+    return std::string_view(pool).substr(starts[id], starts[id + 1] - starts[id]);
+  }
+  // The slot that holds `name`, or the empty slot where it belongs.
+  std::size_t slotOf(std::string_view name, std::uint64_t hash) const;
+  void grow();
+
+  std::string pool;                   // every name, one after the other
+  std::vector<std::size_t> starts;    // name i is pool[starts[i], starts[i + 1])
+  std::vector<std::uint64_t> hashes;  // of name i
+  std::vector<std::uint32_t> slots;   // id + 1, or 0 for empty; size a power of two
+};
+
+#endif

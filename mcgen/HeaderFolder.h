@@ -1,0 +1,30 @@
+#ifndef MCGEN_HEADERFOLDER_H
+#define MCGEN_HEADERFOLDER_H
+
+#include <string>
+#include <unordered_set>
+
+enum class HeaderWrite { Written, Unchanged, Failed };
+
+// The folder that headers are written into. A header is put in place so that
+// no reader ever sees part of it: its text goes to a new file beside it,
+// which is then renamed over it. A file that already holds exactly the text
+// is left alone, modification time and all, so that builds do not recompile.
+class HeaderFolder {
+ public:
+  // `dir` empty: the current folder. Lists the folder once, so that headers
+  // that are not there yet cost no failed open.
+  explicit HeaderFolder(std::string dir);
+
+  std::string pathOf(const std::string& fileName) const;
+  // On failure, `reason` says why and the file is as it was.
+  HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
+
+ private:
+  std::string dir;
+  std::unordered_set<std::string> existing;
+  std::string temporaryPrefix;  // unique to this process
+  unsigned temporaries = 0;
+};
+
+#endif
