@@ -1,6 +1,8 @@
 // mcgen: reads model files, checks the model, and writes its headers.
 #include <filesystem>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,7 +29,7 @@ std::string outputPath(const CommandLine& line, const std::string& fileName) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CommandLine line;
   std::string usageError;
   if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, usageError)) {
@@ -93,4 +95,15 @@ int main(int argc, char** argv) {
     }
   }
   return failed ? EXIT_MODEL_OR_WRITE_ERROR : 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "mcgen: out of memory" << std::endl;
+  } catch (const std::exception& error) {
+    std::cerr << "mcgen: " << error.what() << std::endl;
+  }
+  return EXIT_MODEL_OR_WRITE_ERROR;
 }

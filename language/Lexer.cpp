@@ -1,5 +1,6 @@
 #include "language/Lexer.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -80,11 +81,16 @@ Token Lexer::next() {
   }
 }
 
-SourceLocation Lexer::here() const { return {file, line, static_cast<int>(pos - lineStart) + 1}; }
+// Lines and columns beyond what an int holds (files of gigabytes) stay at the
+// largest value rather than wrap.
+SourceLocation Lexer::here() const {
+  const std::size_t column = pos - lineStart + 1;
+  return {file, line, column < INT_MAX ? static_cast<int>(column) : INT_MAX};
+}
 
 void Lexer::advance() {
   if (text[pos] == '\n') {
-    ++line;
+    if (line < INT_MAX) ++line;
     lineStart = pos + 1;
   }
   ++pos;
