@@ -21,24 +21,20 @@ void expectHeadersAsGolden(const TempDir& dir) {
   }
 }
 
+// Arguments are ignored: every run gives the same console lines and files.
 TEST(Driver, WritesTheConsoleLinesAndExactlyTheThreeHeaders) {
-  TempDir dir;
-  const auto run = runProcess(DRIVER_PATH, {}, dir.path());
-  EXPECT_EQ(0, run.exitStatus);
-  EXPECT_EQ(CONSOLE, run.out);
-  EXPECT_EQ("", run.err);
-  EXPECT_EQ(HEADERS, listFolder(dir.path()));
-  expectHeadersAsGolden(dir);
-}
-
-TEST(Driver, ArgumentsChangeNothing) {
-  TempDir dir;
-  const auto run = runProcess(DRIVER_PATH, {"--help", "-o", "elsewhere", "x.model"}, dir.path());
-  EXPECT_EQ(0, run.exitStatus);
-  EXPECT_EQ(CONSOLE, run.out);
-  EXPECT_EQ("", run.err);
-  EXPECT_EQ(HEADERS, listFolder(dir.path()));
-  expectHeadersAsGolden(dir);
+  const std::vector<std::vector<std::string>> argumentLists{
+      {}, {"--help", "-o", "elsewhere", "x.model"}};
+  for (const auto& arguments : argumentLists) {
+    SCOPED_TRACE(arguments.size());
+    TempDir dir;
+    const auto run = runProcess(DRIVER_PATH, arguments, dir.path());
+    EXPECT_EQ(0, run.exitStatus);
+    EXPECT_EQ(CONSOLE, run.out);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(HEADERS, listFolder(dir.path()));
+    expectHeadersAsGolden(dir);
+  }
 }
 
 TEST(Driver, LongerFilesOfTheSameNamesAreEmptiedFirstAndRunsRepeat) {
