@@ -1,6 +1,6 @@
 // mcgen: reads model files, checks the model, and writes its headers.
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
@@ -22,12 +22,6 @@ namespace {
 
 constexpr int EXIT_MODEL_OR_WRITE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
-
-std::string outputPath(const CommandLine& line, const std::string& fileName) {
-  return line.outDir.empty() ? fileName : (std::filesystem::path(line.outDir) / fileName).string();
-}
-
-}  // namespace
 
 int run(int argc, char** argv) {
   CommandLine line;
@@ -69,7 +63,7 @@ int run(int argc, char** argv) {
 
   const std::vector<HeaderName> headers = headerNamesOf(model);
   if (line.listOutputs) {
-    for (const HeaderName& header : headers) std::cout << outputPath(line, header.fileName) << "\n";
+    for (const HeaderName& header : headers) std::cout << headerPath(line.outDir, header.fileName) << "\n";
     return 0;
   }
 
@@ -96,6 +90,8 @@ int run(int argc, char** argv) {
   }
   return failed ? EXIT_MODEL_OR_WRITE_ERROR : 0;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   try {

@@ -58,7 +58,7 @@ HeaderFolder::HeaderFolder(std::string dir)
   if (error) existing.clear(), existing.insert("");
 }
 
-std::string HeaderFolder::pathOf(const std::string& fileName) const {
+std::string headerPath(const std::string& dir, const std::string& fileName) {
   return dir.empty() ? fileName : (std::filesystem::path(dir) / fileName).string();
 }
 

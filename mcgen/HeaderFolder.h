@@ -6,6 +6,9 @@
 
 enum class HeaderWrite { Written, Unchanged, Failed };
 
+// Where a header of that name goes in `dir` (empty: the current folder).
+std::string headerPath(const std::string& dir, const std::string& fileName);
+
 // The folder that headers are written into. A header is put in place so that
 // no reader ever sees part of it: its text goes to a new file beside it,
 // which is then renamed over it. A file that already holds exactly the text
@@ -16,7 +19,7 @@ class HeaderFolder {
   // that are not there yet cost no failed open.
   explicit HeaderFolder(std::string dir);
 
-  std::string pathOf(const std::string& fileName) const;
+  std::string pathOf(const std::string& fileName) const { return headerPath(dir, fileName); }
   // On failure, `reason` says why and the file is as it was.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
 
