@@ -79,10 +79,11 @@ int run(int argc, char** argv) {
   LoadedModel loaded(model);
   HeaderFolder folder(line.outDir);
   bool failed = false;
+  std::string text;
   for (const HeaderName& header : headers) {
+    renderHeader(header, loaded, text);
     std::string reason;
-    if (folder.write(header.fileName, renderHeader(header, loaded), reason) ==
-        HeaderWrite::Failed) {
+    if (folder.write(header.fileName, text, reason) == HeaderWrite::Failed) {
       std::cerr << "mcgen: cannot write " << folder.pathOf(header.fileName) << ": " << reason
                 << std::endl;
       failed = true;

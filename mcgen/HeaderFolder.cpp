@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,17 +17,17 @@ bool holdsExactly(const std::string& path, const std::string& text) {
   struct stat info;
   bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
               static_cast<unsigned long long>(info.st_size) == text.size();
-  std::string buffer(same ? 64 * 1024 : 0, '\0');
-  std::size_t offset = 0;
-  while (same) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+  // The sizes agree, so reading stops once `text.size()` bytes are in.
+  std::string buffer(same ? std::min<std::size_t>(text.size(), 1 << 20) : 0, '\0');
+  for (std::size_t offset = 0; same && offset < text.size();) {
+    const ssize_t got = ::read(fd, buffer.data(), std::min(buffer.size(), text.size() - offset));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      same = got == 0 && offset == text.size();
+      same = false;
       break;
     }
     const auto count = static_cast<std::size_t>(got);
-    same = offset + count <= text.size() && text.compare(offset, count, buffer, 0, count) == 0;
+    same = text.compare(offset, count, buffer, 0, count) == 0;
     offset += count;
   }
   ::close(fd);

@@ -31,8 +31,8 @@ class StringBuffer : public std::streambuf {
 
 }  // namespace
 
-std::string renderHeader(const HeaderName& header, LoadedModel& model) {
-  std::string text;
+void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text) {
+  text.clear();
   StringBuffer buffer(text);
   std::ostream out(&buffer);
   switch (header.kind) {
@@ -53,5 +53,4 @@ std::string renderHeader(const HeaderName& header, LoadedModel& model) {
     }
   }
   out.flush();
-  return text;
 }
