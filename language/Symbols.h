@@ -20,20 +20,22 @@ class Symbols {
   std::uint32_t intern(std::string_view name);
   // NONE for a name never interned.
   std::uint32_t find(std::string_view name) const;
-  std::size_t size() const { return hashes.size(); }
+  std::size_t size() const { return starts.size() - 1; }
 
  private:
   std::string_view text(std::uint32_t id) const {
     return std::string_view(pool).substr(starts[id], starts[id + 1] - starts[id]);
   }
   // The slot that holds `name`, or the empty slot where it belongs.
-  std::size_t slotOf(std::string_view name, std::uint64_t hash) const;
+  std::size_t slotOf(std::string_view name, std::uint32_t hash) const;
   void grow();
 
-  std::string pool;                   // every name, one after the other
-  std::vector<std::size_t> starts;    // name i is pool[starts[i], starts[i + 1])
-  std::vector<std::uint64_t> hashes;  // of name i
-  std::vector<std::uint32_t> slots;   // id + 1, or 0 for empty; size a power of two
+  std::string pool;                 // every name, one after the other
+  std::vector<std::size_t> starts;  // name i is pool[starts[i], starts[i + 1])
+  // A power of two of slots, each 0 (empty) or the name's hash in the high
+  // half and its id + 1 in the low half: a probe compares hashes without
+  // touching the names, and growing needs no name again.
+  std::vector<std::uint64_t> slots;
 };
 
 #endif
