@@ -1,37 +1,32 @@
 #include "mcgen/HeaderFolder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 namespace {
 
+// Only files that the listing found regular are opened here; O_NONBLOCK keeps
+// a FIFO that has taken such a file's place since from stalling the run.
 bool holdsExactly(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info;
-  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<unsigned long long>(info.st_size) == text.size();
-  // The sizes agree, so reading stops once `text.size()` bytes are in.
-  std::string buffer(same ? std::min<std::size_t>(text.size(), 1 << 20) : 0, '\0');
-  for (std::size_t offset = 0; same && offset < text.size();) {
-    const ssize_t got = ::read(fd, buffer.data(), std::min(buffer.size(), text.size() - offset));
+  // Asking for one byte more than the text tells a longer file apart: a
+  // regular file gives less than was asked for only at its end.
+  std::string buffer(text.size() + 1, '\0');
+  std::size_t total = 0;
+  while (total <= text.size()) {
+    const ssize_t got = ::read(fd, buffer.data() + total, buffer.size() - total);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      same = false;
-      break;
-    }
-    const auto count = static_cast<std::size_t>(got);
-    same = text.compare(offset, count, buffer, 0, count) == 0;
-    offset += count;
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+    if (total >= text.size()) break;
   }
   ::close(fd);
-  return same;
+  return total == text.size() && buffer.compare(0, total, text) == 0;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -53,7 +48,8 @@ HeaderFolder::HeaderFolder(std::string dir)
   const std::filesystem::path folder = this->dir.empty() ? "." : this->dir;
   for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
-    existing.insert(entry->path().filename().string());
+    std::error_code typeError;
+    if (entry->is_regular_file(typeError)) existing.insert(entry->path().filename().string());
   }
   // Listing failed: every header is looked for on its own.
   if (error) existing.clear(), existing.insert("");
@@ -66,6 +62,8 @@ std::string headerPath(const std::string& dir, const std::string& fileName) {
 HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& text,
                                 std::string& reason) {
   const std::string path = pathOf(fileName);
+  // Anything else of that name (a folder, a FIFO) is not opened: the
+  // rename below replaces it or fails with the system's reason.
   const bool mayExist = existing.count(fileName) || existing.count("");
   if (mayExist && holdsExactly(path, text)) return HeaderWrite::Unchanged;
 

@@ -363,6 +363,27 @@ TEST(Mcgen, UnchangedHeadersKeepTheirTimeAndChangedOnesAreReplaced) {
   EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out")) << "no temporary file is left";
 }
 
+// Only a file of exactly the header's bytes counts as unchanged; whatever
+// else stands under a header's name is replaced, and nothing is read from a
+// FIFO, which would never end.
+TEST(Mcgen, FilesThatDifferOrAreNoFilesAreReplaced) {
+  TempDir dir;
+  copyModel("example.mc", dir);
+  fs::create_directory(dir / "out");
+  const std::string vp = readFile(dataPath("mcgen/vp.H"));
+  const std::string sb = readFile(dataPath("driver/sb.H"));
+  writeFile(dir / "out/vp.H", vp + "\n");
+  writeFile(dir / "out/sb.H", sb.substr(0, sb.size() - 1));
+  ASSERT_EQ(0, mkfifo((dir / "out/sb_status_type_refinement.H").c_str(), 0644));
+  const auto run = mcgen({"-o", "out", "example.mc"}, dir);
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out"));
+  for (const auto& [header, golden] : EXAMPLE_GOLDEN) {
+    EXPECT_TRUE(fs::is_regular_file(dir / "out" / header)) << header;
+    EXPECT_TRUE(matchesGolden(readFile((dir / "out" / header).string()), golden));
+  }
+}
+
 TEST(Mcgen, AHeaderThatCannotBeWrittenIsReportedAndTheOthersAreWritten) {
   TempDir dir;
   copyModel("example.mc", dir);
