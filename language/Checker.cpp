@@ -1,11 +1,11 @@
 #include "language/Checker.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "emit/Naming.h"
 #include "emit/tolv.h"
 #include "language/HeaderNames.h"
 #include "language/Names.h"
