@@ -311,17 +311,19 @@ class Checker {
   // Headers whose files or include guards coincide would overwrite or hide
   // each other.
   void checkHeaderNames() {
-    std::unordered_map<std::string, HeaderName> byGuard;
-    for (const HeaderName& header : headerNamesOf(model)) {
+    const std::vector<HeaderName> headers = headerNamesOf(model);
+    std::unordered_map<std::string_view, const HeaderName*> byGuard;
+    byGuard.reserve(headers.size());
+    for (const HeaderName& header : headers) {
       // A component declared twice is reported as such, not once more here.
       const bool fromDuplicate =
           header.kind != HeaderKind::ConstraintTrigger &&
           components[model.components[header.declaration].name.symbol] !=
               &model.components[header.declaration];
       if (fromDuplicate) continue;
-      const auto [entry, added] = byGuard.emplace(header.guard, header);
+      const auto [entry, added] = byGuard.emplace(header.guard, &header);
       if (added) continue;
-      const HeaderName& first = entry->second;
+      const HeaderName& first = *entry->second;
       auto& error =
           first.fileName == header.fileName
               ? diagnostics.error(header.where, "header " + quoted(header.fileName) +
