@@ -81,9 +81,12 @@ LoadedModel::LoadedModel(const ModelAst& model) {
   };
 
   // Per component: its variables, services interfaces and services, then
-  // the component itself, linked both ways.
-  std::unordered_map<const ServiceDecl*, const ServiceInterface*> serviceOf;
+  // the component itself, linked both ways. A component's services lie side
+  // by side, top ones first, from `firstService` on.
+  std::vector<std::size_t> firstService;
+  firstService.reserve(model.components.size());
   for (const ComponentDecl& component : model.components) {
+    firstService.push_back(services.size());
     StatusAPI* statusAPI = nullptr;
     if (component.status) {
       statusAPI = &statusAPIs.emplace_back().object;
@@ -107,7 +110,6 @@ LoadedModel::LoadedModel(const ModelAst& model) {
           added.appendParameter(parameter.name.text, typeOf(parameter.type));
         }
         sections[s]->addService(&added);
-        serviceOf.emplace(&service, &added);
       }
     }
     ModeComponent& added =
@@ -120,10 +122,12 @@ LoadedModel::LoadedModel(const ModelAst& model) {
 
   for (const RefineDecl& refinement : model.refinements) {
     const DemonDecl& demon = *refinement.demon;
-    const ComponentDecl& provider = model.components[componentIndex[demon.provider.symbol]];
+    const std::size_t providerIndex = componentIndex[demon.provider.symbol];
     const ServiceInterface* service = nullptr;
-    forEachService(provider, [&](const ServiceDecl& candidate) {
-      if (!service && candidate.name.text == demon.service.text) service = serviceOf.at(&candidate);
+    std::size_t next = firstService[providerIndex];
+    forEachService(model.components[providerIndex], [&](const ServiceDecl& candidate) {
+      if (!service && candidate.name.text == demon.service.text) service = &services[next];
+      ++next;
     });
     const StatusVariableDemon& addedDemon = demons.emplace_back(
         &statusTypes[statusTypeIndex[demon.statusType.symbol]], service);

@@ -109,6 +109,23 @@ TEST(Mcgen, SeveralFilesAreOneModelAndTypeTextsAreNormalised) {
   EXPECT_TRUE(matchesGolden(readFile((dir / "meter.H").string()), "mcgen/meter.H"));
 }
 
+TEST(Mcgen, EachDemonCallsTheServiceItNames) {
+  TempDir dir;
+  writeFile(dir / "m.mc",
+            "status S : int; status T : int;\n"
+            "component q { top { void x(); } }\n"
+            "component p { top { void a(); void b(); } bottom { void c(); void d(); } }\n"
+            "component c { status { S s; T t; } }\n"
+            "refine c { demon S invokes p.b; }\n"
+            "refine c { demon T invokes p.d; }\n");
+  const auto run = mcgen({"m.mc"}, dir);
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_NE(std::string::npos,
+            readFile((dir / "c_status_constraint_S_updates_p.H").string()).find("pP->b();"));
+  EXPECT_NE(std::string::npos,
+            readFile((dir / "c_status_constraint_T_updates_p.H").string()).find("pP->d();"));
+}
+
 // Bad models: the exact diagnostics, exit status 1, and an output folder
 // left exactly as it was.
 struct BadModel {
