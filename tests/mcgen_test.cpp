@@ -157,6 +157,8 @@ const BadModel BAD_MODELS[] = {
      "status S : std::vector<int;\nstatus U : a::;",
      "m.mc:1:27: error: expected '>', found ';'\n"
      "m.mc:2:12: error: 'a::' is not a type\n"},
+    {"CRLF line ends and tabs: a tab is one column", "component a {\r\n\tstatus { X y; }\r\n}",
+     "m.mc:2:11: error: unknown status type 'X'\n"},
     {"unexpected declaration", "components sb { }",
      "m.mc:1:1: error: expected 'status', 'component' or 'refine', found 'components'\n"},
     {"second sections and demons",
