@@ -11,6 +11,9 @@ inline const std::string CG_UPDATE_REFINEMENT_INFIX1 = "_status_constraint_";
 inline const std::string CG_UPDATE_REFINEMENT_INFIX2 = "_updates_";
 inline const std::string CG_CONDITION_IMPL_MIXIN = "condition_impl";
 inline const std::string CG_STATUS_MIXIN = "status";
+// The refinement layers name the status type N of the layer below
+// SUPERCLASS_N; the status type refinement and the trigger class must agree.
+inline const std::string CG_SUPERCLASS_PREFIX = "SUPERCLASS_";
 
 // The pieces are joined as they are: no case change, no check.
 inline std::string CG_InterfaceHeaderFileName(const std::string& componentName) {

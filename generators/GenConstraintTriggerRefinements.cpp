@@ -15,7 +15,6 @@ namespace {
 
 const std::string DATA_TYPE = "DATATYPE";
 const std::string INITIALIZE_CONSTRAINT = "initializeConstraint";
-const std::string SUPERCLASS = "SUPERCLASS_";
 const std::string PTR = "ptr ";
 const std::string ZERO = "0";
 const std::string POINTER_SUFFIX = "P";
@@ -57,7 +56,7 @@ void GenConstraintTriggerRefinements::visitStatusAPIRefinement(
 
 void GenConstraintTriggerRefinements::visitStatusVariableDemon(const StatusVariableDemon* demon) {
   const std::string typeName = extendedTypeName(demon);
-  const std::string superclassAlias = SUPERCLASS + typeName;
+  const std::string superclassAlias = CG_SUPERCLASS_PREFIX + typeName;
   const std::string provider = providerName(demon);
   const std::string pointerMember = provider + POINTER_SUFFIX;
   const std::string providerType =

@@ -12,11 +12,6 @@
 // A missing link of the model is not followed: a name read through it is
 // empty, and the rest of the header is written.
 
-namespace {
-// The typedef of the layer below's status type, as the trigger class names it.
-const std::string SUPERCLASS = "SUPERCLASS_";
-}  // namespace
-
 GenStatusTypeRefinement::GenStatusTypeRefinement(std::ostream& out, const std::string& baseName)
     : MCASVisitor(), GenMixinLayer(out), baseName(baseName) {}
 
@@ -49,7 +44,7 @@ void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable
   const StatusType* statusType = variable->getType();
   const std::string statusTypeName = statusType ? statusType->getTypeName() : std::string();
   outputStream << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter
-               << tolv::DOUBLE_COLON << statusTypeName << tolv::TAB << SUPERCLASS
+               << tolv::DOUBLE_COLON << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX
                << statusTypeName << tolv::SEMI_COLON << std::endl;
   outputStream << indent << tolv::TYPEDEF << CG_CONDITION_IMPL_MIXIN
                << tolv::OPEN_TEMPLATE_PARAMS << tolv::TYPENAME << mixinLayerParameter

@@ -6,13 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "emit/Naming.h"
 #include "emit/tolv.h"
 #include "language/HeaderNames.h"
 #include "language/Names.h"
 
 namespace {
-
-const std::string SUPERCLASS_PREFIX = "SUPERCLASS_";
 
 std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
@@ -182,8 +181,8 @@ class Checker {
     // The refinement layer names the type N of the layer below SUPERCLASS_N.
     for (const VariableDecl* variable : firstOfType) {
       const std::string& type = variable->type.text;
-      if (type.compare(0, SUPERCLASS_PREFIX.size(), SUPERCLASS_PREFIX) != 0) continue;
-      const std::string below = type.substr(SUPERCLASS_PREFIX.size());
+      if (type.compare(0, CG_SUPERCLASS_PREFIX.size(), CG_SUPERCLASS_PREFIX) != 0) continue;
+      const std::string below = type.substr(CG_SUPERCLASS_PREFIX.size());
       const auto symbol = model.symbols.find(below);
       if (symbol != Symbols::NONE && usedTypes.holds(typesInUse, symbol)) {
         diagnostics.error(variable->type.where,
