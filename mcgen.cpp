@@ -15,7 +15,7 @@
 #include "language/Parser.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/HeaderFolder.h"
-#include "mcgen/HeaderRendering.h"
+#include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelFile.h"
 
 namespace {
@@ -78,16 +78,14 @@ int run(int argc, char** argv) {
   }
   LoadedModel loaded(model);
   HeaderFolder folder(line.outDir);
+  const std::vector<HeaderOutcome> outcomes =
+      writeHeaders(headers, loaded, folder, headerWorkers(headers.size()));
   bool failed = false;
-  std::string text;
-  for (const HeaderName& header : headers) {
-    renderHeader(header, loaded, text);
-    std::string reason;
-    if (folder.write(header.fileName, text, reason) == HeaderWrite::Failed) {
-      std::cerr << "mcgen: cannot write " << folder.pathOf(header.fileName) << ": " << reason
-                << std::endl;
-      failed = true;
-    }
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (outcomes[i].result != HeaderWrite::Failed) continue;
+    std::cerr << "mcgen: cannot write " << folder.pathOf(headers[i].fileName) << ": "
+              << outcomes[i].reason << std::endl;
+    failed = true;
   }
   return failed ? EXIT_MODEL_OR_WRITE_ERROR : 0;
 }

@@ -1,6 +1,8 @@
 #ifndef MCGEN_HEADERFOLDER_H
 #define MCGEN_HEADERFOLDER_H
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
@@ -13,6 +15,7 @@ std::string headerPath(const std::string& dir, const std::string& fileName);
 // no reader ever sees part of it: its text goes to a new file beside it,
 // which is then renamed over it. A file that already holds exactly the text
 // is left alone, modification time and all, so that builds do not recompile.
+// Several threads may write headers of different names at once.
 class HeaderFolder {
  public:
   // `dir` empty: the current folder. Lists the folder once, so that headers
@@ -24,10 +27,15 @@ class HeaderFolder {
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
 
  private:
+  bool createWhole(const std::string& path, const std::string& text);
+
   std::string dir;
   std::unordered_set<std::string> existing;
   std::string temporaryPrefix;  // unique to this process
-  unsigned temporaries = 0;
+  std::atomic<unsigned> temporaries{0};
+  // Creating and renaming named files in one folder goes slower from several
+  // threads than from one, so replacing headers takes turns.
+  std::mutex folderChanges;
 };
 
 #endif

@@ -403,16 +403,64 @@ TEST(Mcgen, FilesThatDifferOrAreNoFilesAreReplaced) {
   }
 }
 
-TEST(Mcgen, AHeaderThatCannotBeWrittenIsReportedAndTheOthersAreWritten) {
+// Headers are written on several threads; what fails is still reported in
+// the order of the headers, the same on every run.
+TEST(Mcgen, HeadersThatCannotBeWrittenAreReportedInOrderAndTheOthersAreWritten) {
   TempDir dir;
   copyModel("example.mc", dir);
-  fs::create_directories(dir / "out/sb.H");
-  const auto run = mcgen({"-o", "out", "example.mc"}, dir);
-  EXPECT_EQ(1, run.exitStatus);
-  EXPECT_EQ(std::string(EXAMPLE_WARNINGS) + "mcgen: cannot write out/sb.H: Is a directory\n",
-            run.err);
-  EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out")) << "no temporary file is left";
-  EXPECT_TRUE(matchesGolden(readFile((dir / "out/vp.H").string()), "mcgen/vp.H"));
+  const char* const blocked[] = {"vp.H", "sb_status_type_refinement.H",
+                                 "sb_status_constraint_STATUS_POSITION_updates_vp.H"};
+  for (const char* header : blocked) fs::create_directories(dir / "out" / header);
+  const std::string expected = std::string(EXAMPLE_WARNINGS) +
+                               "mcgen: cannot write out/vp.H: Is a directory\n"
+                               "mcgen: cannot write out/sb_status_type_refinement.H: "
+                               "Is a directory\n"
+                               "mcgen: cannot write out/"
+                               "sb_status_constraint_STATUS_POSITION_updates_vp.H: "
+                               "Is a directory\n";
+  for (int run = 0; run < 5; ++run) {
+    fs::remove(dir / "out/sb.H");
+    const auto result = mcgen({"-o", "out", "example.mc"}, dir);
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_EQ(expected, result.err) << "run " << run;
+    EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out")) << "no temporary file is left";
+    EXPECT_TRUE(matchesGolden(readFile((dir / "out/sb.H").string()), "driver/sb.H"));
+  }
+}
+
+// A header of many blocks is compared with its file to the last byte: a
+// difference far into it, or a byte too many or too few, rewrites it.
+TEST(Mcgen, LargeHeadersAreComparedToTheLastByte) {
+  TempDir dir;
+  std::string types, variables;
+  for (int i = 0; i < 4000; ++i) {
+    types += "status S" + std::to_string(i) + " : long;\n";
+    variables += "    S" + std::to_string(i) + " v" + std::to_string(i) + ";\n";
+  }
+  writeFile(dir / "big.mc", types + "component big {\n  status {\n" + variables + "  }\n}\n");
+  ASSERT_EQ(0, mcgen({"big.mc"}, dir).exitStatus);
+  const std::string header = readFile((dir / "big.H").string());
+  ASSERT_GT(header.size(), 100000u);
+
+  // A new header is a plain file that the umask governs, like any other.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  struct stat status {};
+  ASSERT_EQ(0, ::stat((dir / "big.H").c_str(), &status));
+  EXPECT_EQ(0666 & ~mask, status.st_mode & 07777);
+
+  std::string changedLate = header;
+  changedLate[header.size() - 20] = '#';
+  const std::string variants[] = {header, changedLate, header + "\n",
+                                  header.substr(0, header.size() - 1)};
+  for (const std::string& variant : variants) {
+    writeFile(dir / "big.H", variant);
+    setOldMtime(dir / "big.H");
+    ASSERT_EQ(0, mcgen({"big.mc"}, dir).exitStatus);
+    const bool rewritten = mtimeOf(dir / "big.H").tv_sec != 1000000000;
+    EXPECT_EQ(variant != header, rewritten) << variant.size() << " bytes";
+    EXPECT_TRUE(readFile((dir / "big.H").string()) == header) << variant.size() << " bytes";
+  }
 }
 
 // Hostile inputs end in diagnostics, never in a crash, with a 1 MiB stack.

@@ -1,0 +1,58 @@
+#include "mcgen/HeaderWriting.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "mcgen/HeaderRendering.h"
+
+namespace {
+
+// More threads than this gain nothing: past it, the headers wait for the
+// file system rather than for the processor.
+constexpr unsigned MOST_WORKERS = 8;
+
+}  // namespace
+
+unsigned headerWorkers(std::size_t headers) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(
+      std::max<std::size_t>(1, std::min<std::size_t>({cores, MOST_WORKERS, headers})));
+}
+
+std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
+                                        LoadedModel& model, HeaderFolder& folder,
+                                        unsigned workers) {
+  std::vector<HeaderOutcome> outcomes(headers.size());
+  std::atomic<std::size_t> nextHeader{0};
+  std::atomic<bool> stopped{false};
+  std::exception_ptr firstFailure;
+  std::mutex failureLock;
+
+  // The generators only read the model, so threads share it.
+  const auto work = [&] {
+    try {
+      std::string text;  // one buffer per thread, reused for each header
+      while (!stopped) {
+        const std::size_t index = nextHeader++;
+        if (index >= headers.size()) return;
+        renderHeader(headers[index], model, text);
+        HeaderOutcome& outcome = outcomes[index];
+        outcome.result = folder.write(headers[index].fileName, text, outcome.reason);
+      }
+    } catch (...) {
+      stopped = true;
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!firstFailure) firstFailure = std::current_exception();
+    }
+  };
+
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  if (firstFailure) std::rethrow_exception(firstFailure);
+  return outcomes;
+}
