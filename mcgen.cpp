@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "language/Checker.h"
@@ -22,6 +23,16 @@ namespace {
 
 constexpr int EXIT_MODEL_OR_WRITE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
+
+// The one object of type T, made on the first call and never freed. A large
+// model is millions of objects; freeing them one by one as the process ends
+// would take a good part of the run, and the system takes the memory back at
+// once. The static pointer keeps them reachable, so leak checkers stay quiet.
+template <typename T, typename... Arguments>
+T& keptUntilExit(Arguments&&... arguments) {
+  static T* const kept = new T(std::forward<Arguments>(arguments)...);
+  return *kept;
+}
 
 int run(int argc, char** argv) {
   CommandLine line;
@@ -41,7 +52,7 @@ int run(int argc, char** argv) {
 
   // The whole model is read and checked before anything is written.
   Diagnostics diagnostics(line.modelFiles);
-  ModelAst model;
+  ModelAst& model = keptUntilExit<ModelAst>();
   bool unreadable = false;
   for (std::size_t file = 0; file < line.modelFiles.size(); ++file) {
     std::string text, reason;
@@ -76,7 +87,7 @@ int run(int argc, char** argv) {
       return EXIT_MODEL_OR_WRITE_ERROR;
     }
   }
-  LoadedModel loaded(model);
+  LoadedModel& loaded = keptUntilExit<LoadedModel>(model);
   HeaderFolder folder(line.outDir);
   const std::vector<HeaderOutcome> outcomes =
       writeHeaders(headers, loaded, folder, headerWorkers(headers.size()));
