@@ -53,7 +53,8 @@ class Checker {
         variableNames(model.symbols.size()),
         usedTypes(model.symbols.size()),
         serviceNames(model.symbols.size()),
-        parameterNames(model.symbols.size()) {}
+        parameterNames(model.symbols.size()),
+        nameClasses(model.symbols.size(), NameClass::Unknown) {}
 
   void run() {
     declareStatusTypes();
@@ -67,13 +68,27 @@ class Checker {
  private:
   // A name that the generated code declares must be usable there.
   void checkName(const Name& name, const char* kind) {
-    if (isCppKeyword(name.text)) {
+    const NameClass nameClass = classOf(name);
+    if (nameClass == NameClass::Keyword) {
       diagnostics.error(name.where, quoted(name.text) + " is a C++ keyword and cannot name a " +
                                         kind);
-    } else if (isUsedByGeneratedCode(name.text)) {
+    } else if (nameClass == NameClass::UsedByGeneratedCode) {
       diagnostics.error(name.where, quoted(name.text) +
                                         " is used by the generated code and cannot name a " + kind);
     }
+  }
+
+  // Looked up once per distinct name: models repeat a few names (v0, s0...)
+  // in every component.
+  enum class NameClass : std::uint8_t { Unknown, Plain, Keyword, UsedByGeneratedCode };
+  NameClass classOf(const Name& name) {
+    NameClass& known = nameClasses[name.symbol];
+    if (known == NameClass::Unknown) {
+      known = isCppKeyword(name.text)            ? NameClass::Keyword
+              : isUsedByGeneratedCode(name.text) ? NameClass::UsedByGeneratedCode
+                                                 : NameClass::Plain;
+    }
+    return known;
   }
 
   // Files `decl` under its name, or reports the name as declared before.
@@ -344,6 +359,7 @@ class Checker {
   ScopedNames<VariableDecl> usedTypes;
   ScopedNames<ServiceDecl> serviceNames;
   ScopedNames<ParameterDecl> parameterNames;
+  std::vector<NameClass> nameClasses;
 };
 
 }  // namespace
