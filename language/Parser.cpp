@@ -55,7 +55,7 @@ class Parser {
     StatusTypeDecl decl;
     decl.name = expectName();
     expect(TokenKind::Colon);
-    const auto wrapped = collectType(TokenKind::Semicolon, TokenKind::Semicolon);
+    const auto& wrapped = collectType(TokenKind::Semicolon, TokenKind::Semicolon);
     decl.wrapped = typeOf(wrapped.begin(), wrapped.end());
     expect(TokenKind::Semicolon);
     model.statusTypes.push_back(std::move(decl));
@@ -117,12 +117,12 @@ class Parser {
   // RETURN_TYPE NAME ( TYPE NAME, ... ) ;
   void parseService(ServicesSection& section) {
     ServiceDecl decl;
-    const auto head = collectType(TokenKind::LeftParen, TokenKind::LeftParen);
+    const auto& head = collectType(TokenKind::LeftParen, TokenKind::LeftParen);
     splitTypeAndName(head, "a return type", decl.returnType, decl.name);
     expect(TokenKind::LeftParen);
     if (!at(TokenKind::RightParen)) {
       while (true) {
-        const auto parameter = collectType(TokenKind::Comma, TokenKind::RightParen);
+        const auto& parameter = collectType(TokenKind::Comma, TokenKind::RightParen);
         ParameterDecl p;
         splitTypeAndName(parameter, "a parameter type", p.type, p.name);
         decl.parameters.push_back(std::move(p));
@@ -200,8 +200,10 @@ class Parser {
 
   // The tokens of a type (and maybe a name after it) up to `stop` or
   // `alsoStop` outside angle brackets, which stay unconsumed.
-  std::vector<Token> collectType(TokenKind stop, TokenKind alsoStop) {
-    std::vector<Token> collected;
+  // The result lives in one buffer, reused by the next call.
+  const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop) {
+    std::vector<Token>& collected = typeTokens;
+    collected.clear();
     long angles = 0;
     while (true) {
       const Token& token = peek();
@@ -356,6 +358,7 @@ class Parser {
 
   Lexer& lexer;
   Token current;
+  std::vector<Token> typeTokens;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress
   ModelAst& model;
   Diagnostics& diagnostics;

@@ -1,6 +1,7 @@
 #include "mcgen/ModelFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,12 @@ bool readModelFile(const std::string& path, std::string& text, std::string& reas
     return false;
   }
   text.clear();
+  // Sized once where the size is known, so a large model is not copied as
+  // the text grows.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(status.st_size));
+  }
   char buffer[64 * 1024];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
