@@ -9,24 +9,45 @@
 
 namespace {
 
-// Appends what is written to a string that the caller then owns, saving the
-// copy that std::ostringstream::str() makes of a large header.
+// Collects what is written in a block of its own and appends it to a string
+// that the caller then owns, a block at a time: the stream then copies most
+// pieces straight into the block, and the string grows by few large appends.
+// This also saves the copy that std::ostringstream::str() makes.
 class StringBuffer : public std::streambuf {
  public:
-  explicit StringBuffer(std::string& text) : text(text) {}
+  explicit StringBuffer(std::string& text) : text(text) { setp(block, block + sizeof block); }
+
+  // Puts what the block holds into the string.
+  void drain() {
+    text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(block, block + sizeof block);
+  }
 
  protected:
-  std::streamsize xsputn(const char* data, std::streamsize count) override {
-    text.append(data, static_cast<std::size_t>(count));
-    return count;
-  }
   int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+    drain();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
     return traits_type::not_eof(c);
   }
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    if (count <= epptr() - pptr()) {
+      traits_type::copy(pptr(), data, static_cast<std::size_t>(count));
+      pbump(static_cast<int>(count));
+    } else {
+      drain();
+      text.append(data, static_cast<std::size_t>(count));
+    }
+    return count;
+  }
+  // Every std::endl flushes; the block is kept until it is full.
+  int sync() override { return 0; }
 
  private:
   std::string& text;
+  char block[64 * 1024];
 };
 
 }  // namespace
@@ -35,6 +56,9 @@ void renderHeader(const HeaderName& header, LoadedModel& model, std::string& tex
   text.clear();
   StringBuffer buffer(text);
   std::ostream out(&buffer);
+  // A stream swallows what its buffer throws; running out of memory must
+  // not give a header cut short that is then written as if whole.
+  out.exceptions(std::ios::badbit);
   switch (header.kind) {
     case HeaderKind::Interface: {
       GenModeComponentInterface generator(out, header.baseName);
@@ -52,5 +76,5 @@ void renderHeader(const HeaderName& header, LoadedModel& model, std::string& tex
       break;
     }
   }
-  out.flush();
+  buffer.drain();
 }
