@@ -1,7 +1,9 @@
 // mcgen: reads model files, checks the model, and writes its headers.
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -50,6 +52,16 @@ int run(int argc, char** argv) {
     return 0;
   }
 
+  // Listing a large output folder takes a while, so it runs while the model
+  // is read. Whatever changes in the folder meanwhile, the listing only
+  // guides how each header is put in place, never whether it is.
+  std::future<std::unique_ptr<HeaderFolder>> listing;
+  if (!line.listOutputs) {
+    listing = std::async(std::launch::async, [dir = line.outDir] {
+      return std::make_unique<HeaderFolder>(dir);
+    });
+  }
+
   // The whole model is read and checked before anything is written.
   Diagnostics diagnostics(line.modelFiles);
   ModelAst& model = keptUntilExit<ModelAst>();
@@ -88,7 +100,8 @@ int run(int argc, char** argv) {
     }
   }
   LoadedModel& loaded = keptUntilExit<LoadedModel>(model);
-  HeaderFolder folder(line.outDir);
+  const std::unique_ptr<HeaderFolder> listed = listing.get();
+  HeaderFolder& folder = *listed;
   const std::vector<HeaderOutcome> outcomes =
       writeHeaders(headers, loaded, folder, headerWorkers(headers.size()));
   bool failed = false;

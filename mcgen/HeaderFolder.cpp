@@ -61,8 +61,9 @@ HeaderFolder::HeaderFolder(std::string dir)
     std::error_code typeError;
     if (entry->is_regular_file(typeError)) existing.insert(entry->path().filename().string());
   }
-  // Listing failed: every header is looked for on its own.
-  if (error) existing.clear(), existing.insert("");
+  // A folder that is not there yet holds nothing. Listing failed otherwise:
+  // every header is looked for on its own.
+  if (error && error != std::errc::no_such_file_or_directory) existing.clear(), existing.insert("");
 }
 
 std::string headerPath(const std::string& dir, const std::string& fileName) {

@@ -12,14 +12,16 @@ enum class HeaderWrite { Written, Unchanged, Failed };
 std::string headerPath(const std::string& dir, const std::string& fileName);
 
 // The folder that headers are written into. A header is put in place so that
-// no reader ever sees part of it: its text goes to a new file beside it,
-// which is then renamed over it. A file that already holds exactly the text
-// is left alone, modification time and all, so that builds do not recompile.
-// Several threads may write headers of different names at once.
+// no reader ever sees part of it: its text goes to a file of its own in the
+// folder, which takes the header's name only once complete. A file that
+// already holds exactly the text is left alone, modification time and all,
+// so that builds do not recompile. Several threads may write headers of
+// different names at once.
 class HeaderFolder {
  public:
   // `dir` empty: the current folder. Lists the folder once, so that headers
-  // that are not there yet cost no failed open.
+  // that are not there yet cost no failed open; a folder that does not exist
+  // yet counts as empty.
   explicit HeaderFolder(std::string dir);
 
   std::string pathOf(const std::string& fileName) const { return headerPath(dir, fileName); }
