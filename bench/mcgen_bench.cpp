@@ -2,21 +2,26 @@
 // variables, services and parameters), in two shapes: one component holding
 // every status variable, and many components of 10 variables and 10 services.
 // Prints wall time and peak memory (maximum resident set) per element, for a
-// first run into an empty folder and for a second run that finds every
-// header unchanged.
+// first run into an empty folder, for a second run that finds every header
+// unchanged, and for reading and checking alone (--list-outputs). Last, what
+// creating one small file costs on this machine, the way mcgen puts a new
+// header in place, since that bounds a first run with many headers.
 //
 // usage: mcgen_bench [MCGEN] [LARGEST]   (LARGEST: 10000, 100000 or 1000000)
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -37,10 +42,17 @@ Measurement run(const std::string& mcgen, const std::vector<std::string>& argume
   for (auto& argument : all) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  // What mcgen prints (the list of outputs) is not wanted here.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
   Measurement m;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, mcgen.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return m;
+  const int spawned = posix_spawn(&pid, mcgen.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return m;
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -72,6 +84,35 @@ void writeManyComponents(const fs::path& path, long elements) {
   }
 }
 
+// Microseconds to create one file of 1.5 KB as mcgen creates a new header
+// (an unnamed file in the folder, written, then linked under its name), on
+// `threads` threads at once.
+double microsecondsPerNewFile(const fs::path& dir, int files, unsigned threads) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string text(1500, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = static_cast<int>(t); i < files; i += static_cast<int>(threads)) {
+        const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) continue;
+        const std::string name = (dir / ("f" + std::to_string(i) + ".H")).string();
+        const std::string anonymous = "/proc/self/fd/" + std::to_string(fd);
+        if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
+          ::linkat(AT_FDCWD, anonymous.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        }
+        ::close(fd);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fs::remove_all(dir);
+  return seconds * 1e6 / files;
+}
+
 void report(const char* shape, long elements, const char* pass, const Measurement& m) {
   std::printf("%-16s %9ld  %-10s %8.3f s %8.2f us  %8.1f MiB %7.0f B%s\n", shape, elements, pass,
               m.seconds, m.seconds * 1e6 / elements, m.peakKiB / 1024.0,
@@ -97,8 +138,13 @@ int main(int argc, char** argv) {
       const char* shape = many ? "many components" : "one component";
       report(shape, elements, "first", run(mcgen, arguments));
       report(shape, elements, "unchanged", run(mcgen, arguments));
+      report(shape, elements, "check only", run(mcgen, {"--list-outputs", model.string()}));
     }
   }
+  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  std::printf("\ncreating a new 1.5 KB file: %.1f us on 1 thread, %.1f us on %u threads\n",
+              microsecondsPerNewFile(work / "files", 20000, 1),
+              microsecondsPerNewFile(work / "files", 20000, threads), threads);
   fs::remove_all(work);
   return 0;
 }
