@@ -57,9 +57,13 @@ int run(int argc, char** argv) {
   // guides how each header is put in place, never whether it is.
   std::future<std::unique_ptr<HeaderFolder>> listing;
   if (!line.listOutputs) {
-    listing = std::async(std::launch::async, [dir = line.outDir] {
-      return std::make_unique<HeaderFolder>(dir);
-    });
+    try {
+      listing = std::async(std::launch::async, [dir = line.outDir] {
+        return std::make_unique<HeaderFolder>(dir);
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the folder is listed when it is needed.
+    }
   }
 
   // The whole model is read and checked before anything is written.
@@ -100,7 +104,8 @@ int run(int argc, char** argv) {
     }
   }
   LoadedModel& loaded = keptUntilExit<LoadedModel>(model);
-  const std::unique_ptr<HeaderFolder> listed = listing.get();
+  const std::unique_ptr<HeaderFolder> listed =
+      listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
   HeaderFolder& folder = *listed;
   const std::vector<HeaderOutcome> outcomes =
       writeHeaders(headers, loaded, folder, headerWorkers(headers.size()));

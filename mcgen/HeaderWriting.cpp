@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "mcgen/HeaderRendering.h"
@@ -50,7 +51,14 @@ std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
   };
 
   std::vector<std::thread> threads;
-  for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+  for (unsigned i = 1; i < workers; ++i) {
+    // A thread that cannot be started leaves its share to the others.
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work();
   for (std::thread& thread : threads) thread.join();
   if (firstFailure) std::rethrow_exception(firstFailure);

@@ -428,6 +428,35 @@ TEST(Mcgen, HeadersThatCannotBeWrittenAreReportedInOrderAndTheOthersAreWritten) 
   }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MCGEN_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MCGEN_UNDER_SANITIZER 1
+#endif
+
+// Without room for a thread's stack, mcgen does the work on its own thread.
+TEST(Mcgen, HeadersAreWrittenWhenNoThreadCanBeStarted) {
+#ifdef MCGEN_UNDER_SANITIZER
+  GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+#endif
+  TempDir dir;
+  copyModel("example.mc", dir);
+  const auto run = runProcess(
+      "/bin/sh",
+      {"-c", "ulimit -s 8192 && ulimit -v 12000 && exec \"$0\" \"$@\"", MCGEN_PATH, "-o", "out",
+       "example.mc"},
+      dir.path());
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_EQ(EXAMPLE_WARNINGS, run.err);
+  ASSERT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out"));
+  for (const auto& [header, golden] : EXAMPLE_GOLDEN) {
+    EXPECT_TRUE(matchesGolden(readFile((dir / "out" / header).string()), golden));
+  }
+}
+
 // A header of many blocks is compared with its file to the last byte: a
 // difference far into it, or a byte too many or too few, rewrites it.
 TEST(Mcgen, LargeHeadersAreComparedToTheLastByte) {
