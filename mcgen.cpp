@@ -90,7 +90,9 @@ int run(int argc, char** argv) {
 
   const std::vector<HeaderName> headers = headerNamesOf(model);
   if (line.listOutputs) {
-    for (const HeaderName& header : headers) std::cout << headerPath(line.outDir, header.fileName) << "\n";
+    for (const HeaderName& header : headers) {
+      std::cout << headerPath(line.outDir, header.fileName) << "\n";
+    }
     return 0;
   }
 

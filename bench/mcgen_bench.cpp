@@ -108,9 +108,9 @@ double microsecondsPerNewFile(const fs::path& dir, int files, unsigned threads) 
     });
   }
   for (std::thread& worker : workers) worker.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   fs::remove_all(dir);
-  return seconds * 1e6 / files;
+  return seconds.count() * 1e6 / files;
 }
 
 void report(const char* shape, long elements, const char* pass, const Measurement& m) {
