@@ -438,6 +438,8 @@ TEST(Mcgen, HeadersThatCannotBeWrittenAreReportedInOrderAndTheOthersAreWritten) 
 #endif
 
 // Without room for a thread's stack, mcgen does the work on its own thread.
+// Threads take stacks of the stack limit's size; where the hard limit keeps it
+// below 8 MiB, some threads may start, and the outcome must be the same.
 TEST(Mcgen, HeadersAreWrittenWhenNoThreadCanBeStarted) {
 #ifdef MCGEN_UNDER_SANITIZER
   GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
@@ -446,8 +448,8 @@ TEST(Mcgen, HeadersAreWrittenWhenNoThreadCanBeStarted) {
   copyModel("example.mc", dir);
   const auto run = runProcess(
       "/bin/sh",
-      {"-c", "ulimit -s 8192 && ulimit -v 12000 && exec \"$0\" \"$@\"", MCGEN_PATH, "-o", "out",
-       "example.mc"},
+      {"-c", "ulimit -s 8192 2>/dev/null; ulimit -v 12000 && exec \"$0\" \"$@\"", MCGEN_PATH,
+       "-o", "out", "example.mc"},
       dir.path());
   EXPECT_EQ(0, run.exitStatus);
   EXPECT_EQ(EXAMPLE_WARNINGS, run.err);
