@@ -4,8 +4,8 @@
 // Prints wall time and peak memory (maximum resident set) per element, for a
 // first run into an empty folder, for a second run that finds every header
 // unchanged, and for reading and checking alone (--list-outputs). Last, what
-// creating one small file costs on this machine, the way mcgen puts a new
-// header in place, since that bounds a first run with many headers.
+// putting one small new header in place costs on this machine, since that
+// bounds a first run with many headers.
 //
 // usage: mcgen_bench [MCGEN] [LARGEST]   (LARGEST: 10000, 100000 or 1000000)
 #include <fcntl.h>
@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "mcgen/HeaderFolder.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -84,26 +86,20 @@ void writeManyComponents(const fs::path& path, long elements) {
   }
 }
 
-// Microseconds to create one file of 1.5 KB as mcgen creates a new header
-// (an unnamed file in the folder, written, then linked under its name), on
-// `threads` threads at once.
+// Microseconds to put one new header of 1.5 KB in place, the way mcgen
+// does, with `threads` threads writing at once.
 double microsecondsPerNewFile(const fs::path& dir, int files, unsigned threads) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string text(1500, 'x');
   const auto start = std::chrono::steady_clock::now();
+  HeaderFolder folder(dir.string());
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
+      std::string reason;
       for (int i = static_cast<int>(t); i < files; i += static_cast<int>(threads)) {
-        const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd < 0) continue;
-        const std::string name = (dir / ("f" + std::to_string(i) + ".H")).string();
-        const std::string anonymous = "/proc/self/fd/" + std::to_string(fd);
-        if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-          ::linkat(AT_FDCWD, anonymous.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-        }
-        ::close(fd);
+        folder.write("f" + std::to_string(i) + ".H", text, reason);
       }
     });
   }

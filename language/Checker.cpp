@@ -66,6 +66,8 @@ class Checker {
   }
 
  private:
+  enum class NameClass : std::uint8_t { Unknown, Plain, Keyword, UsedByGeneratedCode };
+
   // A name that the generated code declares must be usable there.
   void checkName(const Name& name, const char* kind) {
     const NameClass nameClass = classOf(name);
@@ -80,7 +82,6 @@ class Checker {
 
   // Looked up once per distinct name: models repeat a few names (v0, s0...)
   // in every component.
-  enum class NameClass : std::uint8_t { Unknown, Plain, Keyword, UsedByGeneratedCode };
   NameClass classOf(const Name& name) {
     NameClass& known = nameClasses[name.symbol];
     if (known == NameClass::Unknown) {

@@ -1,7 +1,6 @@
 #ifndef MCGEN_HEADERFOLDER_H
 #define MCGEN_HEADERFOLDER_H
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -34,10 +33,10 @@ class HeaderFolder {
   std::string dir;
   std::unordered_set<std::string> existing;
   std::string temporaryPrefix;  // unique to this process
-  std::atomic<unsigned> temporaries{0};
   // Creating and renaming named files in one folder goes slower from several
   // threads than from one, so replacing headers takes turns.
   std::mutex folderChanges;
+  unsigned temporaries = 0;  // guarded by folderChanges
 };
 
 #endif

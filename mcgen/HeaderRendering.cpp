@@ -12,7 +12,8 @@ namespace {
 // Collects what is written in a block of its own and appends it to a string
 // that the caller then owns, a block at a time: the stream then copies most
 // pieces straight into the block, and the string grows by few large appends.
-// This also saves the copy that std::ostringstream::str() makes.
+// The flush of every std::endl leaves the block as it is (the inherited
+// sync). This also saves the copy that std::ostringstream::str() makes.
 class StringBuffer : public std::streambuf {
  public:
   explicit StringBuffer(std::string& text) : text(text) { setp(block, block + sizeof block); }
@@ -42,8 +43,6 @@ class StringBuffer : public std::streambuf {
     }
     return count;
   }
-  // Every std::endl flushes; the block is kept until it is full.
-  int sync() override { return 0; }
 
  private:
   std::string& text;

@@ -44,6 +44,13 @@ const std::map<std::string, std::string> EXAMPLE_GOLDEN{
     {"vp.H", "mcgen/vp.H"},
 };
 
+// Each header of the example in `folder` holds its expected bytes.
+void expectExampleHeaders(const fs::path& folder) {
+  for (const auto& [header, golden] : EXAMPLE_GOLDEN) {
+    EXPECT_TRUE(matchesGolden(readFile((folder / header).string()), golden));
+  }
+}
+
 TEST(Mcgen, ExampleModelGivesTheDriversHeadersAndWarnsTwice) {
   TempDir dir;
   copyModel("example.mc", dir);
@@ -52,9 +59,7 @@ TEST(Mcgen, ExampleModelGivesTheDriversHeadersAndWarnsTwice) {
   EXPECT_EQ("", run.out);
   EXPECT_EQ(EXAMPLE_WARNINGS, run.err);
   ASSERT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out/include"));
-  for (const auto& [header, golden] : EXAMPLE_GOLDEN) {
-    EXPECT_TRUE(matchesGolden(readFile((dir / "out/include" / header).string()), golden));
-  }
+  expectExampleHeaders(dir / "out/include");
 }
 
 TEST(Mcgen, WritesIntoTheCurrentFolderByDefault) {
@@ -397,10 +402,10 @@ TEST(Mcgen, FilesThatDifferOrAreNoFilesAreReplaced) {
   const auto run = mcgen({"-o", "out", "example.mc"}, dir);
   EXPECT_EQ(0, run.exitStatus) << run.err;
   EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out"));
-  for (const auto& [header, golden] : EXAMPLE_GOLDEN) {
+  for (const auto& header : EXAMPLE_HEADERS) {
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / header)) << header;
-    EXPECT_TRUE(matchesGolden(readFile((dir / "out" / header).string()), golden));
   }
+  expectExampleHeaders(dir / "out");
 }
 
 // Headers are written on several threads; what fails is still reported in
@@ -454,9 +459,7 @@ TEST(Mcgen, HeadersAreWrittenWhenNoThreadCanBeStarted) {
   EXPECT_EQ(0, run.exitStatus);
   EXPECT_EQ(EXAMPLE_WARNINGS, run.err);
   ASSERT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out"));
-  for (const auto& [header, golden] : EXAMPLE_GOLDEN) {
-    EXPECT_TRUE(matchesGolden(readFile((dir / "out" / header).string()), golden));
-  }
+  expectExampleHeaders(dir / "out");
 }
 
 // A header of many blocks is compared with its file to the last byte: a
