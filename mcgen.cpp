@@ -16,6 +16,7 @@
 #include "language/Lexer.h"
 #include "language/LoadedModel.h"
 #include "language/Parser.h"
+#include "language/SourceFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
@@ -67,17 +68,19 @@ int run(int argc, char** argv) {
   }
 
   // The whole model is read and checked before anything is written.
-  Diagnostics diagnostics(line.modelFiles);
+  SourceFiles& sources = keptUntilExit<SourceFiles>();
+  Diagnostics diagnostics(sources);
   ModelAst& model = keptUntilExit<ModelAst>();
   bool unreadable = false;
-  for (std::size_t file = 0; file < line.modelFiles.size(); ++file) {
+  for (const std::string& path : line.modelFiles) {
     std::string text, reason;
-    if (!readModelFile(line.modelFiles[file], text, reason)) {
-      std::cerr << "mcgen: cannot read " << line.modelFiles[file] << ": " << reason << std::endl;
+    if (!readModelFile(path, text, reason)) {
+      std::cerr << "mcgen: cannot read " << path << ": " << reason << std::endl;
       unreadable = true;
       continue;
     }
-    Lexer lexer(text, file, diagnostics);
+    const std::size_t file = sources.add(path, std::move(text));
+    Lexer lexer(sources.text(file), file, diagnostics);
     parseModel(lexer, model, diagnostics);
   }
   // Names are checked only in a model that is whole; otherwise every use of

@@ -26,7 +26,7 @@ void Diagnostics::print(std::ostream& stream, bool warningsAreErrors) {
   std::stable_sort(diagnostics.begin(), diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.where < b.where; });
   const auto place = [&](const SourceLocation& where) {
-    out << fileNames[where.file] << ':' << where.line << ':' << where.column << ": ";
+    out << files.name(where.file) << ':' << where.line << ':' << where.column << ": ";
   };
   for (const Diagnostic& d : diagnostics) {
     place(d.where);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "language/SourceFiles.h"
 #include "language/SourceLocation.h"
 
 enum class Severity { Error, Warning };
@@ -25,7 +26,8 @@ struct Diagnostic {
 // of the places they are about, as "FILE:LINE:COLUMN: error: MESSAGE".
 class Diagnostics {
  public:
-  explicit Diagnostics(std::vector<std::string> fileNames) : fileNames(std::move(fileNames)) {}
+  // The files that locations refer to; they must outlive this.
+  explicit Diagnostics(const SourceFiles& files) : files(files) {}
 
   Diagnostic& error(const SourceLocation& where, std::string message);
   Diagnostic& warning(const SourceLocation& where, std::string message);
@@ -35,7 +37,7 @@ class Diagnostics {
   void print(std::ostream& out, bool warningsAreErrors);
 
  private:
-  std::vector<std::string> fileNames;
+  const SourceFiles& files;
   std::vector<Diagnostic> diagnostics;
 };
 
