@@ -1,5 +1,7 @@
 #include "mcgen/CommandLine.h"
 
+#include <iterator>
+
 const char* const USAGE =
     "usage: mcgen [options] MODEL...\n"
     "Reads the model files as one model, checks it, and writes the headers of\n"
@@ -13,42 +15,122 @@ const char* const USAGE =
     "  --werror               treat warnings as errors\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
+    "  --                     end of options: what follows are model files\n"
     "\n"
     "exit status: 0 on success, 1 on errors in the model or a failed write,\n"
     "2 on a usage error\n";
 
+namespace {
+
+// One option of the command line. An option with a value takes it as the
+// next argument or after '=' (long form) or directly after the letter
+// (short form): "-o DIR", "-oDIR", "--out-dir DIR", "--out-dir=DIR".
+struct Option {
+  const char* longName;
+  const char* shortName;  // null: none
+  const char* valueName;  // null: the option takes no value; else what it needs
+  // Takes the option into `line`; on a bad value, false with `error` set.
+  bool (*apply)(CommandLine& line, const std::string& value, std::string& error);
+};
+
+const Option OPTIONS[] = {
+    {"--out-dir", "-o", "a folder",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.outDir = value;
+       return true;
+     }},
+    {"--list-outputs", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.listOutputs = true;
+       return true;
+     }},
+    {"--werror", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.warningsAreErrors = true;
+       return true;
+     }},
+    {"--help", "-h", nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.help = true;
+       return true;
+     }},
+    {"--version", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.version = true;
+       return true;
+     }},
+};
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The option that `argument` names, with its value when the argument holds
+// one ("--out-dir=DIR", "-oDIR"); null when it names none.
+const Option* optionOf(const std::string& argument, std::string& attached, bool& hasAttached) {
+  hasAttached = false;
+  for (const Option& option : OPTIONS) {
+    const std::string longName = option.longName;
+    if (argument == longName || (option.shortName && argument == option.shortName)) {
+      return &option;
+    }
+    if (startsWith(argument, longName + "=")) {
+      attached = argument.substr(longName.size() + 1);
+      hasAttached = true;
+      return &option;
+    }
+    if (option.shortName && option.valueName && startsWith(argument, option.shortName)) {
+      attached = argument.substr(std::string(option.shortName).size());
+      hasAttached = true;
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names;
+  for (const Option& option : OPTIONS) {
+    names.emplace_back(option.longName);
+    if (option.shortName) names.emplace_back(option.shortName);
+  }
+  return names;
+}
+
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
                       std::string& error) {
-  const auto setOutDir = [&](const std::string& option, const std::string& dir) {
-    if (dir.empty()) error = "option '" + option + "' needs a folder";
-    line.outDir = dir;
-    return !dir.empty();
-  };
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       line.modelFiles.push_back(argument);
-    } else if (argument == "--") {
+      continue;
+    }
+    if (argument == "--") {
       optionsEnded = true;
-    } else if (argument == "-o" || argument == "--out-dir") {
-      if (!setOutDir(argument, i + 1 < arguments.size() ? arguments[++i] : "")) return false;
-    } else if (argument.rfind("--out-dir=", 0) == 0) {
-      if (!setOutDir("--out-dir", argument.substr(10))) return false;
-    } else if (argument.rfind("-o", 0) == 0) {
-      if (!setOutDir("-o", argument.substr(2))) return false;
-    } else if (argument == "--list-outputs") {
-      line.listOutputs = true;
-    } else if (argument == "--werror") {
-      line.warningsAreErrors = true;
-    } else if (argument == "--help" || argument == "-h") {
-      line.help = true;
-    } else if (argument == "--version") {
-      line.version = true;
-    } else {
+      continue;
+    }
+    std::string value;
+    bool hasAttached = false;
+    const Option* option = optionOf(argument, value, hasAttached);
+    if (!option) {
       error = "unknown option '" + argument + "'";
       return false;
     }
+    // The name as the user wrote it, for messages: "-o" or "--out-dir".
+    const std::string written = startsWith(argument, "--") ? option->longName : option->shortName;
+    if (!option->valueName && hasAttached) {
+      error = "option '" + written + "' takes no value";
+      return false;
+    }
+    if (option->valueName && !hasAttached && i + 1 < arguments.size()) value = arguments[++i];
+    if (option->valueName && value.empty()) {
+      error = "option '" + written + "' needs " + option->valueName;
+      return false;
+    }
+    if (!option->apply(line, value, error)) return false;
   }
   if (line.modelFiles.empty() && !line.help && !line.version) {
     error = "no model file given";

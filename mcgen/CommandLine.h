@@ -18,6 +18,9 @@ struct CommandLine {
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
                       std::string& error);
 
+// Every option's names, long and short: for suggestions.
+std::vector<std::string> optionNames();
+
 extern const char* const USAGE;
 
 #endif

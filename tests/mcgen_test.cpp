@@ -322,6 +322,8 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--frobnicate", "m.mc"}, "mcgen: unknown option '--frobnicate'\n"},
       {{"m.mc", "-o"}, "mcgen: option '-o' needs a folder\n"},
       {{"--out-dir=", "m.mc"}, "mcgen: option '--out-dir' needs a folder\n"},
+      {{"--werror=yes", "m.mc"}, "mcgen: option '--werror' takes no value\n"},
+      {{"--list", "m.mc"}, "mcgen: unknown option '--list'\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -340,6 +342,21 @@ TEST(Mcgen, HelpAndVersion) {
   const auto version = mcgen({"--version"}, dir);
   EXPECT_EQ(0, version.exitStatus);
   EXPECT_EQ("mcgen " MCGEN_VERSION "\n", version.out);
+}
+
+TEST(Mcgen, EveryFormOfAnOptionWithAValue) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"-o", "gen"}, {"-ogen"}, {"--out-dir", "gen"}, {"--out-dir=gen"}};
+  for (const auto& form : forms) {
+    TempDir dir;
+    copyModel("example.mc", dir);
+    std::vector<std::string> arguments = form;
+    arguments.insert(arguments.begin(), "--list-outputs");
+    arguments.push_back("example.mc");
+    const auto run = mcgen(arguments, dir);
+    EXPECT_EQ(0, run.exitStatus) << form[0];
+    EXPECT_EQ(0u, run.out.rfind("gen/vp.H\n", 0)) << form[0];
+  }
 }
 
 TEST(Mcgen, OptionsEndAtDoubleDash) {
