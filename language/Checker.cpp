@@ -1,6 +1,7 @@
 #include "language/Checker.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,9 @@ class ScopedNames {
   }
 
   bool holds(Scope scope, std::uint32_t symbol) const { return scopeOf[symbol] == scope; }
+  const Decl* find(Scope scope, std::uint32_t symbol) const {
+    return holds(scope, symbol) ? first[symbol] : nullptr;
+  }
 
  private:
   Scope current = 0;
@@ -53,20 +57,28 @@ class Checker {
         variableNames(model.symbols.size()),
         usedTypes(model.symbols.size()),
         serviceNames(model.symbols.size()),
+        sectionServices(model.symbols.size()),
         parameterNames(model.symbols.size()),
         nameClasses(model.symbols.size(), NameClass::Unknown) {}
 
   void run() {
+    indexHeaders();
     declareStatusTypes();
     declareComponents();
     for (const StatusTypeDecl& type : model.statusTypes) checkWrappedType(type);
     for (const ComponentDecl& component : model.components) checkComponent(component);
     for (const RefineDecl& refinement : model.refinements) checkRefinement(refinement);
-    checkHeaderNames();
   }
 
  private:
-  enum class NameClass : std::uint8_t { Unknown, Plain, Keyword, UsedByGeneratedCode };
+  enum class NameClass : std::uint8_t {
+    Unknown,
+    Plain,
+    Keyword,
+    UsedByGeneratedCode,
+    Reserved,
+    PredefinedMacro
+  };
 
   // A name that the generated code declares must be usable there.
   void checkName(const Name& name, const char* kind) {
@@ -77,7 +89,39 @@ class Checker {
     } else if (nameClass == NameClass::UsedByGeneratedCode) {
       diagnostics.error(name.where, quoted(name.text) +
                                         " is used by the generated code and cannot name a " + kind);
+    } else if (nameClass == NameClass::Reserved) {
+      diagnostics.error(name.where, quoted(name.text) +
+                                        " is reserved for the C++ implementation and cannot name "
+                                        "a " + kind);
+    } else if (nameClass == NameClass::PredefinedMacro) {
+      diagnostics.error(name.where, quoted(name.text) + " is " + PREDEFINED_MACRO +
+                                        " and cannot name a " + kind);
+    } else if (name.text == MODE_SUPPORT_GUARD) {
+      diagnostics.error(name.where, quoted(name.text) +
+                                        " is the include guard of 'mode_support.h' and cannot "
+                                        "name a " + kind);
+    } else if (const HeaderName* header = headerGuardedBy(name.text)) {
+      diagnostics
+          .error(name.where, quoted(name.text) + " is the include guard of header " +
+                                 quoted(header->fileName) + " and cannot name a " + kind)
+          .notes.push_back(comesFrom(*header));
     }
+  }
+
+  static constexpr std::string_view MODE_SUPPORT_GUARD = "MODE_SUPPORT_H";
+  static constexpr const char* PREDEFINED_MACRO =
+      "a macro that g++ and clang++ predefine in their GNU dialects";
+
+  static Note comesFrom(const HeaderName& header) {
+    return {header.where, quoted(header.fileName) + " comes from here"};
+  }
+
+  // The header whose include guard macro is `identifier`, if any: a name
+  // equal to it would vanish from every header included after it.
+  const HeaderName* headerGuardedBy(std::string_view identifier) const {
+    if (identifier.size() < 3 || identifier.substr(identifier.size() - 2) != "_H") return nullptr;
+    const auto found = byGuard.find(identifier);
+    return found == byGuard.end() ? nullptr : found->second;
   }
 
   // Looked up once per distinct name: models repeat a few names (v0, s0...)
@@ -87,6 +131,8 @@ class Checker {
     if (known == NameClass::Unknown) {
       known = isCppKeyword(name.text)            ? NameClass::Keyword
               : isUsedByGeneratedCode(name.text) ? NameClass::UsedByGeneratedCode
+              : isReservedName(name.text)        ? NameClass::Reserved
+              : isPredefinedMacro(name.text)     ? NameClass::PredefinedMacro
                                                  : NameClass::Plain;
     }
     return known;
@@ -130,6 +176,20 @@ class Checker {
                           "component " + quoted(component.name.text) +
                               " is its own name upper-cased, so its interface class and the "
                               "nested class in it would share the name; use a lower-case letter");
+        continue;
+      }
+      const std::string nestedClass = tolv::upperCase(component.name.text);
+      if (isReservedName(nestedClass) && !isReservedName(component.name.text)) {
+        diagnostics.error(component.name.where, "component " + quoted(component.name.text) +
+                                                    " would give its nested class the reserved "
+                                                    "name " + quoted(nestedClass));
+      } else if (const HeaderName* header = headerGuardedBy(nestedClass)) {
+        diagnostics
+            .error(component.name.where,
+                   "component " + quoted(component.name.text) +
+                       " would give its nested class the name " + quoted(nestedClass) +
+                       ", the include guard of header " + quoted(header->fileName))
+            .notes.push_back(comesFrom(*header));
       }
     }
   }
@@ -143,23 +203,132 @@ class Checker {
       diagnostics.error(type.wrapped.where, "status type " + quoted(type.name.text) +
                                                 " wraps status type " + quoted(wrapped) +
                                                 "; a status type wraps a plain C++ type");
+    } else if (std::optional<Problem> problem = problemOfWrappedType(type.wrapped)) {
+      diagnostics
+          .error(type.wrapped.where, "status type " + quoted(type.name.text) + " wraps " +
+                                         quoted(wrapped) + ", which names " + problem->what)
+          .notes = std::move(problem->notes);
+    }
+  }
+
+  // What an identifier of type text would mean in the interface classes other
+  // than what the model means by it.
+  struct Problem {
+    std::string what;
+    std::vector<Note> notes;
+  };
+
+  // Type text stands in interface classes, where the identifiers that the
+  // model or the headers declare find something else than the user's own
+  // types, or no type at all, or vanish as macros.
+  std::optional<Problem> problemOfIdentifier(std::string_view identifier, bool qualified) const {
+    if (isPredefinedMacro(identifier)) return Problem{quoted(identifier) + ", " + PREDEFINED_MACRO, {}};
+    if (identifier == MODE_SUPPORT_GUARD) {
+      return Problem{"'MODE_SUPPORT_H', the include guard of 'mode_support.h'", {}};
+    }
+    if (const HeaderName* header = headerGuardedBy(identifier)) {
+      return Problem{quoted(identifier) + ", the include guard of header " +
+                         quoted(header->fileName),
+                     {comesFrom(*header)}};
+    }
+    if (qualified) return std::nullopt;
+    const auto symbol = model.symbols.find(identifier);
+    if (symbol != Symbols::NONE && components[symbol]) {
+      return Problem{"component " + quoted(identifier) +
+                         "; an interface header cannot refer to a component's class",
+                     {{components[symbol]->name.where, "declared here"}}};
+    }
+    const std::string upper = tolv::upperCase(std::string(identifier));
+    if (upper == identifier) {
+      const auto interface = byGuard.find(upper + "_H");
+      if (interface != byGuard.end() && interface->second->kind == HeaderKind::Interface) {
+        const HeaderName& header = *interface->second;
+        return Problem{quoted(identifier) + ", the nested class " +
+                           quoted(header.baseName + "::" + upper) +
+                           ", which an interface header cannot refer to",
+                       {comesFrom(header)}};
+      }
+    } else if (identifier.find("_status_") != std::string_view::npos) {
+      const auto layer = byGuard.find(upper + "_H");
+      if (layer != byGuard.end() && layer->second->fileName == std::string(identifier) + DOT_H) {
+        return Problem{"the layer template " + quoted(identifier) +
+                           ", which no interface header can see",
+                       {comesFrom(*layer->second)}};
+      }
+    }
+    return std::nullopt;
+  }
+
+  template <typename MeaningOfDeclaredName>
+  std::optional<Problem> problemOfType(const TypeText& type,
+                                       MeaningOfDeclaredName meaningOfDeclaredName) const {
+    std::optional<Problem> problem;
+    forEachIdentifier(type.text, [&](std::string_view identifier, bool qualified) {
+      if (problem) return;
+      problem = problemOfIdentifier(identifier, qualified);
+      if (problem || qualified) return;
+      const auto symbol = model.symbols.find(identifier);
+      if (symbol != Symbols::NONE) problem = meaningOfDeclaredName(symbol);
+    });
+    return problem;
+  }
+
+  std::optional<Problem> problemOfWrappedType(const TypeText& type) const {
+    return problemOfType(type, [&](std::uint32_t symbol) -> std::optional<Problem> {
+      const StatusTypeDecl* statusType = statusTypes[symbol];
+      if (!statusType) return std::nullopt;
+      return Problem{"status type " + quoted(statusType->name.text) +
+                         "; a status type wraps a plain C++ type",
+                     {{statusType->name.where, "declared here"}}};
+    });
+  }
+
+  // A top service's type stands in the nested class, after the component's
+  // status type typedefs and among its services and the service's parameters.
+  void checkServiceType(const TypeText& type, const ComponentDecl& component, Scope typesInUse,
+                        Scope services, Scope parameters) {
+    std::optional<Problem> problem =
+        problemOfType(type, [&](std::uint32_t symbol) -> std::optional<Problem> {
+          if (const StatusTypeDecl* statusType = statusTypes[symbol]) {
+            if (usedTypes.holds(typesInUse, symbol)) return std::nullopt;
+            return Problem{"status type " + quoted(statusType->name.text) + ", but component " +
+                               quoted(component.name.text) +
+                               " has no variable of it; its interface class declares only the "
+                               "status types of its variables",
+                           {{statusType->name.where, "declared here"}}};
+          }
+          if (const ServiceDecl* service = sectionServices.find(services, symbol)) {
+            return Problem{"service " + quoted(component.name.text + "." + service->name.text) +
+                               ", which the nested class declares",
+                           {{service->name.where, "declared here"}}};
+          }
+          if (const ParameterDecl* parameter = parameterNames.find(parameters, symbol)) {
+            return Problem{"parameter " + quoted(parameter->name.text) + " before it",
+                           {{parameter->name.where, "declared here"}}};
+          }
+          return std::nullopt;
+        });
+    if (problem) {
+      diagnostics
+          .error(type.where, "type " + quoted(type.text) + " names " + problem->what)
+          .notes = std::move(problem->notes);
     }
   }
 
   void checkComponent(const ComponentDecl& component) {
-    if (component.status) checkStatusSection(component);
-    if (component.top) checkServices(component, *component.top, true);
-    if (component.bottom) checkServices(component, *component.bottom, false);
+    const Scope typesInUse = usedTypes.open();
+    if (component.status) checkStatusSection(component, typesInUse);
+    if (component.top) checkServices(component, *component.top, true, typesInUse);
+    if (component.bottom) checkServices(component, *component.bottom, false, typesInUse);
   }
 
   // Each variable's status type becomes a typedef in the interface class and
   // in its refinement layer, beside the nested class and the re-exported
   // component class; all of these must differ.
-  void checkStatusSection(const ComponentDecl& component) {
+  void checkStatusSection(const ComponentDecl& component, Scope typesInUse) {
     const std::string& name = component.name.text;
     const std::string nestedClass = tolv::upperCase(name);
     const Scope variables = variableNames.open();
-    const Scope typesInUse = usedTypes.open();
     std::vector<const VariableDecl*> firstOfType;
     for (const VariableDecl& variable : component.status->variables) {
       checkName(variable.name, "status variable");
@@ -194,9 +363,27 @@ class Checker {
         firstOfType.push_back(&variable);
       }
     }
-    // The refinement layer names the type N of the layer below SUPERCLASS_N.
+    // The refinement layer names the type N of the layer below SUPERCLASS_N,
+    // and re-exports the component's class under its name.
+    const std::string layer = name + CG_STATUS_TYPE_REFINEMENTS_SUFFIX;
     for (const VariableDecl* variable : firstOfType) {
       const std::string& type = variable->type.text;
+      const std::string alias = CG_SUPERCLASS_PREFIX + type;
+      if (type == layer) {
+        diagnostics.error(variable->type.where,
+                          "status type " + quoted(type) +
+                              " would share its name with the status type refinement layer " +
+                              quoted(layer) + " that declares it");
+        continue;
+      }
+      if (alias == layer || alias == name) {
+        diagnostics.error(variable->type.where,
+                          "the refinement layer's name for status type " + quoted(type) +
+                              " below it, " + quoted(alias) + ", would be the name of " +
+                              (alias == layer ? "the layer itself" : "component " + quoted(name) +
+                                                                         ", which it re-exports"));
+        continue;
+      }
       if (type.compare(0, CG_SUPERCLASS_PREFIX.size(), CG_SUPERCLASS_PREFIX) != 0) continue;
       const std::string below = type.substr(CG_SUPERCLASS_PREFIX.size());
       const auto symbol = model.symbols.find(below);
@@ -209,10 +396,16 @@ class Checker {
     }
   }
 
-  void checkServices(const ComponentDecl& component, const ServicesSection& section, bool top) {
+  // Only the top services reach a header: the nested class declares them.
+  void checkServices(const ComponentDecl& component, const ServicesSection& section, bool top,
+                     Scope typesInUse) {
     const char* const kind = top ? "top" : "bottom";
     const std::string nestedClass = tolv::upperCase(component.name.text);
     const Scope services = serviceNames.open();
+    const Scope allServices = sectionServices.open();
+    for (const ServiceDecl& service : section.services) {
+      sectionServices.declare(allServices, service.name.symbol, &service);
+    }
     for (const ServiceDecl& service : section.services) {
       checkName(service.name, "service");
       if (const ServiceDecl* previous =
@@ -231,8 +424,18 @@ class Checker {
                               " would share its name with the nested class " +
                               quoted(component.name.text + "::" + nestedClass));
       }
+      // A function of a status type's name hides the typedef in the nested
+      // class, and changes what the type means there.
+      if (top && usedTypes.holds(typesInUse, service.name.symbol)) {
+        diagnostics.error(service.name.where,
+                          "service " + quoted(service.name.text) + " would hide status type " +
+                              quoted(service.name.text) + " of the interface class " +
+                              quoted(component.name.text) + " in its nested class");
+      }
       const Scope parameters = parameterNames.open();
+      if (top) checkServiceType(service.returnType, component, typesInUse, allServices, parameters);
       for (const ParameterDecl& parameter : service.parameters) {
+        if (top) checkServiceType(parameter.type, component, typesInUse, allServices, parameters);
         checkName(parameter.name, "parameter");
         if (const ParameterDecl* previous =
                 parameterNames.declare(parameters, parameter.name.symbol, &parameter)) {
@@ -289,6 +492,7 @@ class Checker {
 
     const ComponentDecl* provider = lookupComponent(demon.provider);
     if (!provider) return;
+    if (statusTypeNamed(demon.statusType)) checkTriggerClassNames(demon, *provider);
     const ServiceDecl* service = findService(provider->top, demon.service.text);
     const bool inBottom = !service && (service = findService(provider->bottom, demon.service.text));
     if (!service) {
@@ -316,6 +520,41 @@ class Checker {
     }
   }
 
+  // The trigger class bears the demon's status type's name; it declares its
+  // name for the type below, its function initializeConstraint and its
+  // pointer to the provider, and names the provider's nested class.
+  void checkTriggerClassNames(const DemonDecl& demon, const ComponentDecl& provider) {
+    static const std::string INITIALIZE_CONSTRAINT = "initializeConstraint";
+    const std::string& type = demon.statusType.text;
+    const std::string& providerName = provider.name.text;
+    const std::string providerType = providerName + "::" + tolv::upperCase(providerName);
+    const std::string pointer = providerName + "P";
+    const std::string below = CG_SUPERCLASS_PREFIX + type;
+    if (type == INITIALIZE_CONSTRAINT || type == pointer) {
+      diagnostics.error(demon.statusType.where,
+                        "status type " + quoted(type) + " would give the trigger class the name " +
+                            (type == pointer ? "of its pointer to " + quoted(providerType)
+                                             : "of its member function " + quoted(type)));
+    } else if (below == pointer) {
+      diagnostics.error(demon.statusType.where,
+                        "the trigger class's name for status type " + quoted(type) +
+                            " below it, " + quoted(below) + ", would be the name of its pointer "
+                            "to " + quoted(providerType));
+    }
+    const char* const hiddenBy = providerName == type    ? "the trigger class's own name"
+                                 : providerName == below ? "its name for the status type below"
+                                 : providerName == INITIALIZE_CONSTRAINT
+                                     ? "its member function"
+                                     : nullptr;
+    if (hiddenBy) {
+      diagnostics.error(demon.provider.where,
+                        "component " + quoted(providerName) +
+                            " would be hidden inside the trigger class by " + hiddenBy +
+                            ", where the trigger names " +
+                            quoted(providerType));
+    }
+  }
+
   static bool hasVariableOfType(const ComponentDecl& component, const std::string& type) {
     for (const VariableDecl& variable : component.status->variables) {
       if (variable.type.text == type) return true;
@@ -324,18 +563,35 @@ class Checker {
   }
 
   // Headers whose files or include guards coincide would overwrite or hide
-  // each other.
-  void checkHeaderNames() {
-    const std::vector<HeaderName> headers = headerNamesOf(model);
-    std::unordered_map<std::string_view, const HeaderName*> byGuard;
+  // each other; a file name longer than a file system allows cannot be
+  // written. Files the headers by guard for the checks of names.
+  void indexHeaders() {
+    headers = headerNamesOf(model);
     byGuard.reserve(headers.size());
+    std::vector<bool> componentSeen(model.symbols.size(), false);
+    bool fromDuplicate = false;
     for (const HeaderName& header : headers) {
       // A component declared twice is reported as such, not once more here.
-      const bool fromDuplicate =
-          header.kind != HeaderKind::ConstraintTrigger &&
-          components[model.components[header.declaration].name.symbol] !=
-              &model.components[header.declaration];
+      // Its status type refinement header follows its interface header.
+      if (header.kind == HeaderKind::Interface) {
+        const auto symbol = model.components[header.declaration].name.symbol;
+        fromDuplicate = componentSeen[symbol];
+        componentSeen[symbol] = true;
+      } else if (header.kind == HeaderKind::ConstraintTrigger) {
+        fromDuplicate = false;
+      }
       if (fromDuplicate) continue;
+      if (header.fileName.size() > MAX_FILE_NAME_BYTES) {
+        const SourceLocation& where =
+            header.kind == HeaderKind::ConstraintTrigger
+                ? header.where
+                : model.components[header.declaration].name.where;
+        diagnostics.error(where, "header file name " + quoted(header.fileName) + " would be " +
+                                     std::to_string(header.fileName.size()) +
+                                     " bytes long; a file system allows at most " +
+                                     std::to_string(MAX_FILE_NAME_BYTES));
+        continue;
+      }
       const auto [entry, added] = byGuard.emplace(header.guard, &header);
       if (added) continue;
       const HeaderName& first = *entry->second;
@@ -351,14 +607,20 @@ class Checker {
     }
   }
 
+  // NAME_MAX of Linux file systems.
+  static constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
+
   const ModelAst& model;
   Diagnostics& diagnostics;
+  std::vector<HeaderName> headers;
+  std::unordered_map<std::string_view, const HeaderName*> byGuard;
   // Indexed by symbol.
   std::vector<const StatusTypeDecl*> statusTypes;
   std::vector<const ComponentDecl*> components;
   ScopedNames<VariableDecl> variableNames;
   ScopedNames<VariableDecl> usedTypes;
   ScopedNames<ServiceDecl> serviceNames;
+  ScopedNames<ServiceDecl> sectionServices;  // all of a section's, for the types in it
   ScopedNames<ParameterDecl> parameterNames;
   std::vector<NameClass> nameClasses;
 };

@@ -34,6 +34,10 @@ constexpr std::string_view GENERATED_CODE_NAMES[] = {
     "DATATYPE", "MIXIN_LAYER_PARAMETER", "condition_impl", "status",
 };
 
+// What `g++ -dM -E` and `clang++ -dM -E` print for -std=gnu++17 on x86 and
+// x86-64, less the reserved names; -std=c++17 predefines none of them.
+constexpr std::string_view PREDEFINED_MACROS[] = {"i386", "linux", "unix"};
+
 bool contains(const std::string_view* first, const std::string_view* last,
               std::string_view name) {
   return std::binary_search(first, last, name);
@@ -47,4 +51,12 @@ bool isCppKeyword(const std::string& name) {
 
 bool isUsedByGeneratedCode(const std::string& name) {
   return contains(std::begin(GENERATED_CODE_NAMES), std::end(GENERATED_CODE_NAMES), name);
+}
+
+bool isReservedName(std::string_view name) {
+  return name.size() >= 2 && name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'));
+}
+
+bool isPredefinedMacro(std::string_view name) {
+  return contains(std::begin(PREDEFINED_MACROS), std::end(PREDEFINED_MACROS), name);
 }

@@ -1,11 +1,42 @@
 #ifndef LANGUAGE_NAMES_H
 #define LANGUAGE_NAMES_H
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // Names that cannot stand where the generated code declares a name: C++
 // keywords, and the names the generated code itself relies on.
 bool isCppKeyword(const std::string& name);
 bool isUsedByGeneratedCode(const std::string& name);
+
+// Names that the compilers may define as macros: those reserved for the
+// implementation (starting with "__" or "_" and an upper-case letter), and the
+// ones that g++ and clang++ predefine in their GNU dialects (-std=gnu++17,
+// CMake's default), such as "unix".
+bool isReservedName(std::string_view name);
+bool isPredefinedMacro(std::string_view name);
+
+// Calls `visit(identifier, qualified)` for each identifier in C++ type text,
+// in order; `qualified` is true for one that follows "::", which names a
+// member of something else.
+template <typename Visit>
+void forEachIdentifier(std::string_view text, Visit visit) {
+  const auto isWordByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    if (!isWordByte(text[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && isWordByte(text[end])) ++end;
+    if (!(text[at] >= '0' && text[at] <= '9')) {
+      visit(text.substr(at, end - at), at >= 2 && text.compare(at - 2, 2, "::") == 0);
+    }
+    at = end;
+  }
+}
 
 #endif

@@ -252,7 +252,119 @@ const BadModel BAD_MODELS[] = {
      "m.mc:1:12: error: status type 'S' cannot wrap void\n"
      "m.mc:1:29: error: status type 'T' wraps status type 'S'; a status type wraps a plain C++ "
      "type\n"
-     "m.mc:1:59: error: parameter 'x' cannot be of type void\n"},
+     "m.mc:1:59: error: parameter 'x' cannot be of type void\n"},    {"service types that are status types the component has no variable of",
+     "status LEVEL : int; status S : int;\n"
+     "component io { status { S s; } top { LEVEL level(); void f(const S& s, "
+     "std::vector<LEVEL> l); } }",
+     "m.mc:2:38: error: type 'LEVEL' names status type 'LEVEL', but component 'io' has no "
+     "variable of it; its interface class declares only the status types of its variables\n"
+     "m.mc:1:8: note: declared here\n"
+     "m.mc:2:72: error: type 'std::vector<LEVEL>' names status type 'LEVEL', but component "
+     "'io' has no variable of it; its interface class declares only the status types of its "
+     "variables\n"
+     "m.mc:1:8: note: declared here\n"},
+    {"names that are include guard macros, also of another component's header",
+     "status VP_H : int; component vp { status { VP_H v; } }\n"
+     "component vp_h { top { void MODE_SUPPORT_H(); } }",
+     "m.mc:1:8: error: 'VP_H' is the include guard of header 'vp.H' and cannot name a "
+     "status type\n"
+     "m.mc:1:30: note: 'vp.H' comes from here\n"
+     "m.mc:2:11: error: component 'vp_h' would give its nested class the name 'VP_H', the "
+     "include guard of header 'vp.H'\n"
+     "m.mc:1:30: note: 'vp.H' comes from here\n"
+     "m.mc:2:29: error: 'MODE_SUPPORT_H' is the include guard of 'mode_support.h' and "
+     "cannot name a service\n"},
+    {"demon status types named like the trigger class's members",
+     "status initializeConstraint : int; status pP : int; component p { top { void f(); } "
+     "}\n"
+     "component c { status { initializeConstraint i; pP q; } }\n"
+     "refine c { demon initializeConstraint invokes p.f; }\n"
+     "refine c { demon pP invokes p.f; }",
+     "m.mc:3:18: error: status type 'initializeConstraint' would give the trigger class the "
+     "name of its member function 'initializeConstraint'\n"
+     "m.mc:4:18: error: status type 'pP' would give the trigger class the name of its "
+     "pointer to 'p::P'\n"},
+    {"status types named like the layers that declare them",
+     "status c_status_type_refinement : int; status SUPERCLASS_x : int; status x : int;\n"
+     "component c { status { c_status_type_refinement v; } }\n"
+     "component SUPERCLASS_x { status { x v; } }",
+     "m.mc:2:24: error: status type 'c_status_type_refinement' would share its name with "
+     "the status type refinement layer 'c_status_type_refinement' that declares it\n"
+     "m.mc:3:35: error: the refinement layer's name for status type 'x' below it, "
+     "'SUPERCLASS_x', would be the name of component 'SUPERCLASS_x', which it re-exports\n"},
+    {"a top service named like a status type its class holds",
+     "status S : int; component c { status { S v; } top { S S(); } bottom { void S(); } }",
+     "m.mc:1:55: error: service 'S' would hide status type 'S' of the interface class 'c' "
+     "in its nested class\n"},
+    {"providers hidden inside the trigger class",
+     "status p : int; status q : int; component p { top { void f(); } }\n"
+     "component c { status { p v; } }\n"
+     "refine c { demon p invokes p.f; }\n"
+     "component SUPERCLASS_q { top { void f(); } } component d { status { q v; } }\n"
+     "refine d { demon q invokes SUPERCLASS_q.f; }",
+     "m.mc:3:28: error: component 'p' would be hidden inside the trigger class by the "
+     "trigger class's own name, where the trigger names 'p::P'\n"
+     "m.mc:5:28: error: component 'SUPERCLASS_q' would be hidden inside the trigger class "
+     "by its name for the status type below, where the trigger names "
+     "'SUPERCLASS_q::SUPERCLASS_Q'\n"},
+    {"names the compilers define as macros",
+     "component unix { } component linux { } component i386 { }\n"
+     "component __y { } component _Zz { } component _x { }\n"
+     "status _S : int; component c { top { void f(int __x); } }",
+     "m.mc:1:11: error: 'unix' is a macro that g++ and clang++ predefine in their GNU "
+     "dialects and cannot name a component\n"
+     "m.mc:1:30: error: 'linux' is a macro that g++ and clang++ predefine in their GNU "
+     "dialects and cannot name a component\n"
+     "m.mc:1:50: error: 'i386' is a macro that g++ and clang++ predefine in their GNU "
+     "dialects and cannot name a component\n"
+     "m.mc:2:11: error: '__y' is reserved for the C++ implementation and cannot name a "
+     "component\n"
+     "m.mc:2:29: error: '_Zz' is reserved for the C++ implementation and cannot name a "
+     "component\n"
+     "m.mc:2:47: error: component '_x' would give its nested class the reserved name '_X'\n"
+     "m.mc:3:8: error: '_S' is reserved for the C++ implementation and cannot name a status "
+     "type\n"
+     "m.mc:3:49: error: '__x' is reserved for the C++ implementation and cannot name a "
+     "parameter\n"},
+    {"types that name what the headers declare",
+     "status S : vp*; status T : std::vector<S>; status U : linux;\n"
+     "component vp { status { S s; } top { void f(int x, x y); VP g(unsigned long VP_H); } "
+     "}\n"
+     "component c { status { } top { c_status_type_refinement h(); void g(); g k(); } }",
+     "m.mc:1:12: error: status type 'S' wraps 'vp*', which names component 'vp'; an "
+     "interface header cannot refer to a component's class\n"
+     "m.mc:2:11: note: declared here\n"
+     "m.mc:1:28: error: status type 'T' wraps 'std::vector<S>', which names status type "
+     "'S'; a status type wraps a plain C++ type\n"
+     "m.mc:1:8: note: declared here\n"
+     "m.mc:1:55: error: status type 'U' wraps 'linux', which names 'linux', a macro that "
+     "g++ and clang++ predefine in their GNU dialects\n"
+     "m.mc:2:52: error: type 'x' names parameter 'x' before it\n"
+     "m.mc:2:49: note: declared here\n"
+     "m.mc:2:58: error: type 'VP' names 'VP', the nested class 'vp::VP', which an interface "
+     "header cannot refer to\n"
+     "m.mc:2:11: note: 'vp.H' comes from here\n"
+     "m.mc:2:77: error: 'VP_H' is the include guard of header 'vp.H' and cannot name a "
+     "parameter\n"
+     "m.mc:2:11: note: 'vp.H' comes from here\n"
+     "m.mc:3:32: error: type 'c_status_type_refinement' names the layer template "
+     "'c_status_type_refinement', which no interface header can see\n"
+     "m.mc:3:15: note: 'c_status_type_refinement.H' comes from here\n"
+     "m.mc:3:72: error: type 'g' names service 'c.g', which the nested class declares\n"
+     "m.mc:3:67: note: declared here\n"},
+    {"a name that makes a header file name longer than a file system allows",
+     "component "
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     " { status { } }",
+     "m.mc:1:11: error: header file name '"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     "_status_type_refinement.H' would be 265 bytes long; a file system allows at most 255\n"},
 };
 
 struct FolderState {

@@ -3,6 +3,8 @@
 
 class io { 
  public  : 
+  typedef status < std::vector<std::vector<int>> > LEVEL;
+  typedef status < long long > Level;
 
 
   class IO { 
