@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/SourceLocation.h"
@@ -10,8 +11,10 @@
 
 // What a model file says, as written; names are resolved by the checker.
 
+// A name is a view into its file's text, which is kept for the whole run
+// (SourceFiles): a model of a million names then holds no copy of them.
 struct Name {
-  std::string text;
+  std::string_view text;
   SourceLocation where;
   std::uint32_t symbol = Symbols::NONE;  // the text's number in the model's symbols
 };

@@ -16,6 +16,11 @@ namespace {
 
 std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
+// "OWNER::MEMBER" or "OWNER.MEMBER", as diagnostics name a member.
+std::string memberName(std::string_view owner, const char* separator, std::string_view member) {
+  return std::string(owner).append(separator).append(member);
+}
+
 using Scope = std::uint32_t;
 
 // Names declared in one scope at a time (a component's variables, a
@@ -171,14 +176,14 @@ class Checker {
     for (const ComponentDecl& component : model.components) {
       checkName(component.name, "component");
       declareUnique(components, component, "component");
-      if (tolv::upperCase(component.name.text) == component.name.text) {
+      const std::string nestedClass = tolv::upperCase(std::string(component.name.text));
+      if (nestedClass == component.name.text) {
         diagnostics.error(component.name.where,
                           "component " + quoted(component.name.text) +
                               " is its own name upper-cased, so its interface class and the "
                               "nested class in it would share the name; use a lower-case letter");
         continue;
       }
-      const std::string nestedClass = tolv::upperCase(component.name.text);
       if (isReservedName(nestedClass) && !isReservedName(component.name.text)) {
         diagnostics.error(component.name.where, "component " + quoted(component.name.text) +
                                                     " would give its nested class the reserved "
@@ -298,7 +303,7 @@ class Checker {
                            {{statusType->name.where, "declared here"}}};
           }
           if (const ServiceDecl* service = sectionServices.find(services, symbol)) {
-            return Problem{"service " + quoted(component.name.text + "." + service->name.text) +
+            return Problem{"service " + quoted(memberName(component.name.text, ".", service->name.text)) +
                                ", which the nested class declares",
                            {{service->name.where, "declared here"}}};
           }
@@ -326,7 +331,7 @@ class Checker {
   // in its refinement layer, beside the nested class and the re-exported
   // component class; all of these must differ.
   void checkStatusSection(const ComponentDecl& component, Scope typesInUse) {
-    const std::string& name = component.name.text;
+    const std::string name(component.name.text);
     const std::string nestedClass = tolv::upperCase(name);
     const Scope variables = variableNames.open();
     std::vector<const VariableDecl*> firstOfType;
@@ -339,7 +344,7 @@ class Checker {
                                             " is already declared in component " + quoted(name))
             .notes.push_back({previous->name.where, "previous declaration is here"});
       }
-      const std::string& type = variable.type.text;
+      const std::string_view type = variable.type.text;
       if (!statusTypeNamed(variable.type)) {
         diagnostics.error(variable.type.where, "unknown status type " + quoted(type));
         continue;
@@ -348,7 +353,7 @@ class Checker {
         diagnostics.error(variable.type.where,
                           "status type " + quoted(type) + " would share its name with the " +
                               (type == name ? "interface class " + quoted(name)
-                                            : "nested class " + quoted(name + "::" + type)));
+                                            : "nested class " + quoted(memberName(name, "::", type))));
         continue;
       }
       if (const VariableDecl* previous =
@@ -367,8 +372,8 @@ class Checker {
     // and re-exports the component's class under its name.
     const std::string layer = name + CG_STATUS_TYPE_REFINEMENTS_SUFFIX;
     for (const VariableDecl* variable : firstOfType) {
-      const std::string& type = variable->type.text;
-      const std::string alias = CG_SUPERCLASS_PREFIX + type;
+      const std::string_view type = variable->type.text;
+      const std::string alias = CG_SUPERCLASS_PREFIX + std::string(type);
       if (type == layer) {
         diagnostics.error(variable->type.where,
                           "status type " + quoted(type) +
@@ -385,7 +390,7 @@ class Checker {
         continue;
       }
       if (type.compare(0, CG_SUPERCLASS_PREFIX.size(), CG_SUPERCLASS_PREFIX) != 0) continue;
-      const std::string below = type.substr(CG_SUPERCLASS_PREFIX.size());
+      const std::string_view below = type.substr(CG_SUPERCLASS_PREFIX.size());
       const auto symbol = model.symbols.find(below);
       if (symbol != Symbols::NONE && usedTypes.holds(typesInUse, symbol)) {
         diagnostics.error(variable->type.where,
@@ -400,7 +405,7 @@ class Checker {
   void checkServices(const ComponentDecl& component, const ServicesSection& section, bool top,
                      Scope typesInUse) {
     const char* const kind = top ? "top" : "bottom";
-    const std::string nestedClass = tolv::upperCase(component.name.text);
+    const std::string nestedClass = tolv::upperCase(std::string(component.name.text));
     const Scope services = serviceNames.open();
     const Scope allServices = sectionServices.open();
     for (const ServiceDecl& service : section.services) {
@@ -422,7 +427,7 @@ class Checker {
         diagnostics.error(service.name.where,
                           "service " + quoted(service.name.text) +
                               " would share its name with the nested class " +
-                              quoted(component.name.text + "::" + nestedClass));
+                              quoted(memberName(component.name.text, "::", nestedClass)));
       }
       // A function of a status type's name hides the typedef in the nested
       // class, and changes what the type means there.
@@ -460,7 +465,7 @@ class Checker {
   }
 
   static const ServiceDecl* findService(const std::optional<ServicesSection>& section,
-                                        const std::string& name) {
+                                        std::string_view name) {
     if (!section) return nullptr;
     for (const ServiceDecl& service : section->services) {
       if (service.name.text == name) return &service;
@@ -477,7 +482,7 @@ class Checker {
       return;
     }
     const DemonDecl& demon = *refinement.demon;
-    const std::string& type = demon.statusType.text;
+    const std::string_view type = demon.statusType.text;
     if (!statusTypeNamed(demon.statusType)) {
       diagnostics.error(demon.statusType.where, "unknown status type " + quoted(type));
     } else if (refined && !refined->status) {
@@ -500,7 +505,7 @@ class Checker {
                                                  " has no service " + quoted(demon.service.text));
       return;
     }
-    const std::string qualified = quoted(provider->name.text + "." + service->name.text);
+    const std::string qualified = quoted(memberName(provider->name.text, ".", service->name.text));
     if (!service->parameters.empty()) {
       diagnostics
           .warning(demon.service.where,
@@ -513,8 +518,8 @@ class Checker {
       diagnostics
           .warning(demon.service.where,
                    "service " + qualified + " is a bottom service, but the trigger calls it "
-                   "through " + quoted(provider->name.text + "::" +
-                                       tolv::upperCase(provider->name.text)) +
+                   "through " + quoted(memberName(provider->name.text, "::",
+                                              tolv::upperCase(std::string(provider->name.text)))) +
                        ", which declares only top services")
           .notes.push_back({service->name.where, "declared here"});
     }
@@ -525,8 +530,8 @@ class Checker {
   // pointer to the provider, and names the provider's nested class.
   void checkTriggerClassNames(const DemonDecl& demon, const ComponentDecl& provider) {
     static const std::string INITIALIZE_CONSTRAINT = "initializeConstraint";
-    const std::string& type = demon.statusType.text;
-    const std::string& providerName = provider.name.text;
+    const std::string type(demon.statusType.text);
+    const std::string providerName(provider.name.text);
     const std::string providerType = providerName + "::" + tolv::upperCase(providerName);
     const std::string pointer = providerName + "P";
     const std::string below = CG_SUPERCLASS_PREFIX + type;
@@ -555,7 +560,7 @@ class Checker {
     }
   }
 
-  static bool hasVariableOfType(const ComponentDecl& component, const std::string& type) {
+  static bool hasVariableOfType(const ComponentDecl& component, std::string_view type) {
     for (const VariableDecl& variable : component.status->variables) {
       if (variable.type.text == type) return true;
     }

@@ -5,11 +5,11 @@
 
 namespace {
 
-HeaderName named(HeaderKind kind, std::size_t declaration, const std::string& baseName,
+HeaderName named(HeaderKind kind, std::size_t declaration, std::string_view baseName,
                  std::string fileName, const SourceLocation& where) {
   // The writer's guard is the upper-cased base of the file name.
   const std::string stem = fileName.substr(0, fileName.size() - DOT_H.size());
-  return {kind, declaration, baseName, std::move(fileName), tolv::upperCase(stem) + "_H", where};
+  return {kind, declaration, std::string(baseName), std::move(fileName), tolv::upperCase(stem) + "_H", where};
 }
 
 }  // namespace
@@ -25,11 +25,11 @@ std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
   for (std::size_t i = 0; i < model.components.size(); ++i) {
     const ComponentDecl& component = model.components[i];
     headers.push_back(named(HeaderKind::Interface, i, component.name.text,
-                            CG_InterfaceHeaderFileName(component.name.text),
+                            CG_InterfaceHeaderFileName(std::string(component.name.text)),
                             component.name.where));
     if (component.status) {
       headers.push_back(named(HeaderKind::StatusTypeRefinement, i, component.name.text,
-                              CG_StatusTypeRefinementFileName(component.name.text),
+                              CG_StatusTypeRefinementFileName(std::string(component.name.text)),
                               component.status->where));
     }
   }
@@ -38,8 +38,9 @@ std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
     if (!refinement.demon) continue;
     headers.push_back(named(HeaderKind::ConstraintTrigger, i, refinement.component.text,
                             CG_ConstraintUpdateRefinementFileName(
-                                refinement.component.text, refinement.demon->statusType.text,
-                                referencedComponent(refinement)->text),
+                                std::string(refinement.component.text),
+                                std::string(refinement.demon->statusType.text),
+                                std::string(referencedComponent(refinement)->text)),
                             refinement.where));
   }
   return headers;

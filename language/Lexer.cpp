@@ -37,7 +37,7 @@ bool punctuator(unsigned char c, TokenKind& kind) {
 }  // namespace
 
 Lexer::Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics)
-    : text(text), file(file), diagnostics(diagnostics) {}
+    : text(text), file(static_cast<std::uint32_t>(file)), diagnostics(diagnostics) {}
 
 Token Lexer::next() {
   while (true) {

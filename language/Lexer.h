@@ -2,6 +2,7 @@
 #define LANGUAGE_LEXER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "language/Diagnostics.h"
@@ -22,7 +23,7 @@ class Lexer {
   void skipBlanksAndComments();
 
   std::string_view text;
-  std::size_t file;
+  std::uint32_t file;  // a run never has four billion files
   Diagnostics& diagnostics;
   std::size_t pos = 0;
   std::size_t lineStart = 0;

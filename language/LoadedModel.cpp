@@ -71,7 +71,7 @@ LoadedModel::LoadedModel(const ModelAst& model) {
 
   for (const std::string* text : cppTypeTexts) cppTypes.emplace_back(*text);
   for (const StatusTypeDecl& type : model.statusTypes) {
-    statusTypes.emplace_back(type.name.text, &cppTypes[cppTypeIndex.at(type.wrapped.text)]);
+    statusTypes.emplace_back(std::string(type.name.text), &cppTypes[cppTypeIndex.at(type.wrapped.text)]);
   }
   const auto typeOf = [&](const TypeText& type) -> const Type* {
     if (type.text == "void") return nullptr;
@@ -92,10 +92,10 @@ LoadedModel::LoadedModel(const ModelAst& model) {
       statusAPI = &statusAPIs.emplace_back().object;
       for (const VariableDecl& variable : component.status->variables) {
         const StatusVariable& added =
-            variables.emplace_back(variable.name.text,
+            variables.emplace_back(std::string(variable.name.text),
                                    &statusTypes[statusTypeIndex[variable.type.symbol]])
                 .object;
-        statusAPI->addStatusVar(variable.name.text, &added);
+        statusAPI->addStatusVar(std::string(variable.name.text), &added);
       }
     }
     ServicesAPI* sections[2] = {nullptr, nullptr};
@@ -105,15 +105,15 @@ LoadedModel::LoadedModel(const ModelAst& model) {
       sections[s] = &servicesAPIs.emplace_back();
       for (const ServiceDecl& service : (*declared[s])->services) {
         ServiceInterface& added =
-            services.emplace_back(service.name.text, sections[s], typeOf(service.returnType));
+            services.emplace_back(std::string(service.name.text), sections[s], typeOf(service.returnType));
         for (const ParameterDecl& parameter : service.parameters) {
-          added.appendParameter(parameter.name.text, typeOf(parameter.type));
+          added.appendParameter(std::string(parameter.name.text), typeOf(parameter.type));
         }
         sections[s]->addService(&added);
       }
     }
     ModeComponent& added =
-        components.emplace_back(component.name.text, statusAPI, sections[0], sections[1]).object;
+        components.emplace_back(std::string(component.name.text), statusAPI, sections[0], sections[1]).object;
     if (statusAPI) statusAPI->setParent(&added);
     for (ServicesAPI* section : sections) {
       if (section) section->setContainer(&added);

@@ -45,11 +45,11 @@ bool contains(const std::string_view* first, const std::string_view* last,
 
 }  // namespace
 
-bool isCppKeyword(const std::string& name) {
+bool isCppKeyword(std::string_view name) {
   return contains(std::begin(KEYWORDS), std::end(KEYWORDS), name);
 }
 
-bool isUsedByGeneratedCode(const std::string& name) {
+bool isUsedByGeneratedCode(std::string_view name) {
   return contains(std::begin(GENERATED_CODE_NAMES), std::end(GENERATED_CODE_NAMES), name);
 }
 

@@ -7,8 +7,8 @@
 
 // Names that cannot stand where the generated code declares a name: C++
 // keywords, and the names the generated code itself relies on.
-bool isCppKeyword(const std::string& name);
-bool isUsedByGeneratedCode(const std::string& name);
+bool isCppKeyword(std::string_view name);
+bool isUsedByGeneratedCode(std::string_view name);
 
 // Names that the compilers may define as macros: those reserved for the
 // implementation (starting with "__" or "_" and an upper-case letter), and the

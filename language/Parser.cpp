@@ -100,7 +100,7 @@ class Parser {
       return;
     }
     diagnostics
-        .error(section.where, "component '" + component.text + "' has a second " + kind +
+        .error(section.where, "component '" + std::string(component.text) + "' has a second " + kind +
                                   " section")
         .notes.push_back({slot->where, "the first is here"});
   }
@@ -160,7 +160,7 @@ class Parser {
       demon.service = expectName();
       expect(TokenKind::Semicolon);
       if (refinement.demon) {
-        diagnostics.error(where, "refinement of '" + refinement.component.text +
+        diagnostics.error(where, "refinement of '" + std::string(refinement.component.text) +
                                      "' has a second demon; write a refinement for each")
             .notes.push_back({refinement.demon->where, "the first is here"});
       } else {
@@ -171,7 +171,7 @@ class Parser {
       Name references = expectName();
       expect(TokenKind::Semicolon);
       if (refinement.references) {
-        diagnostics.error(references.where, "refinement of '" + refinement.component.text +
+        diagnostics.error(references.where, "refinement of '" + std::string(refinement.component.text) +
                                      "' references a second component")
             .notes.push_back({refinement.references->where, "the first is here"});
       } else {
@@ -286,7 +286,7 @@ class Parser {
   bool atWord(const char* word) const { return at(TokenKind::Identifier) && peek().text == word; }
 
   Name nameOf(const Token& identifier) {
-    return Name{std::string(identifier.text), identifier.where,
+    return Name{identifier.text, identifier.where,
                 model.symbols.intern(identifier.text)};
   }
 

@@ -1,12 +1,13 @@
 #ifndef LANGUAGE_SOURCELOCATION_H
 #define LANGUAGE_SOURCELOCATION_H
 
-#include <cstddef>
+#include <cstdint>
 
 // A place in a model file: the file's index in the order the files were
-// given, and line and column counted from 1 (columns in bytes).
+// given, and line and column counted from 1 (columns in bytes). Twelve
+// bytes: every name of a model carries one.
 struct SourceLocation {
-  std::size_t file = 0;
+  std::uint32_t file = 0;
   int line = 0;
   int column = 0;
 };
