@@ -1,4 +1,7 @@
 // mcgen: reads model files, checks the model, and writes its headers.
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -6,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,9 +22,11 @@
 #include "language/Parser.h"
 #include "language/SourceFiles.h"
 #include "mcgen/CommandLine.h"
+#include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelFile.h"
+#include "mcgen/PosixFiles.h"
 
 namespace {
 
@@ -37,6 +43,14 @@ T& keptUntilExit(Arguments&&... arguments) {
   return *kept;
 }
 
+// What mcgen prints is read by builds and scripts, so output that does not
+// arrive in full (a full disk, a closed stream) is an error.
+int printed(std::string_view text) {
+  if (writeAll(STDOUT_FILENO, text)) return 0;
+  std::cerr << "mcgen: cannot write standard output: " << reasonOf(errno) << std::endl;
+  return EXIT_MODEL_OR_WRITE_ERROR;
+}
+
 int run(int argc, char** argv) {
   CommandLine line;
   std::string usageError;
@@ -44,14 +58,8 @@ int run(int argc, char** argv) {
     std::cerr << "mcgen: " << usageError << "\nTry 'mcgen --help'." << std::endl;
     return EXIT_USAGE;
   }
-  if (line.help) {
-    std::cout << USAGE;
-    return 0;
-  }
-  if (line.version) {
-    std::cout << "mcgen " << MCGEN_VERSION << "\n";
-    return 0;
-  }
+  if (line.help) return printed(USAGE);
+  if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
   // Listing a large output folder takes a while, so it runs while the model
   // is read. Whatever changes in the folder meanwhile, the listing only
@@ -93,10 +101,11 @@ int run(int argc, char** argv) {
 
   const std::vector<HeaderName> headers = headerNamesOf(model);
   if (line.listOutputs) {
+    std::string list;
     for (const HeaderName& header : headers) {
-      std::cout << headerPath(line.outDir, header.fileName) << "\n";
+      list += headerPath(line.outDir, header.fileName) + "\n";
     }
-    return 0;
+    return printed(list);
   }
 
   if (!line.outDir.empty()) {
@@ -114,14 +123,8 @@ int run(int argc, char** argv) {
   HeaderFolder& folder = *listed;
   const std::vector<HeaderOutcome> outcomes =
       writeHeaders(headers, loaded, folder, headerWorkers(headers.size()));
-  bool failed = false;
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    if (outcomes[i].result != HeaderWrite::Failed) continue;
-    std::cerr << "mcgen: cannot write " << folder.pathOf(headers[i].fileName) << ": "
-              << outcomes[i].reason << std::endl;
-    failed = true;
-  }
-  return failed ? EXIT_MODEL_OR_WRITE_ERROR : 0;
+  folder.removeLeftovers();
+  return reportFailedHeaders(std::cerr, headers, outcomes, folder) ? EXIT_MODEL_OR_WRITE_ERROR : 0;
 }
 
 }  // namespace

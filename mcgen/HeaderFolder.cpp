@@ -1,69 +1,92 @@
 #include "mcgen/HeaderFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
+#include <memory>
+#include <new>
+
+#include "mcgen/PosixFiles.h"
 
 namespace {
 
-// Thread-safe, unlike std::strerror.
-std::string reasonOf(int error) { return std::generic_category().message(error); }
+// Blocks of a file are compared with the text in turn, so that a large
+// header costs no second copy in memory.
+constexpr std::size_t COMPARED_BLOCK = 16 * 1024;
 
 // Only files that the listing found regular are opened here; O_NONBLOCK keeps
 // a FIFO that has taken such a file's place since from stalling the run.
-// The file is compared block by block, so a large header costs no second
-// copy in memory.
+// The block lives on the heap: the stack may be small (ulimit -s).
 bool holdsExactly(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  char block[16 * 1024];
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.isOpen()) return false;
+  const std::size_t blockSize = std::min(COMPARED_BLOCK, text.size() + 1);
+  const std::unique_ptr<char[]> block(new char[blockSize]);
   std::size_t compared = 0;
   bool same = true;
   while (same) {
     // Asking for one byte more than is left tells a longer file apart: a
     // regular file gives less than was asked for only at its end.
-    const std::size_t wanted = std::min(sizeof block, text.size() - compared + 1);
-    const ssize_t got = ::read(fd, block, wanted);
+    const std::size_t wanted = std::min(blockSize, text.size() - compared + 1);
+    const ssize_t got = ::read(file.get(), block.get(), wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     const auto count = static_cast<std::size_t>(got);
-    same = compared + count <= text.size() && text.compare(compared, count, block, count) == 0;
+    same = compared + count <= text.size() &&
+           text.compare(compared, count, block.get(), count) == 0;
     compared += count;
     if (count < wanted) break;
   }
-  ::close(fd);
   return same && compared == text.size();
 }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t offset = 0;
-  while (offset < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + offset, text.size() - offset);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    offset += static_cast<std::size_t>(put);
-  }
-  return true;
+// Whether an entry of a listed folder is a regular file, or a symbolic link
+// to one.
+bool isRegularFile(DIR* folder, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
+
+struct FolderCloser {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
 
 }  // namespace
 
-HeaderFolder::HeaderFolder(std::string dir)
-    : dir(std::move(dir)), temporaryPrefix(".tmp" + std::to_string(::getpid()) + "_") {
-  std::error_code error;
-  const std::filesystem::path folder = this->dir.empty() ? "." : this->dir;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    std::error_code typeError;
-    if (entry->is_regular_file(typeError)) existing.insert(entry->path().filename().string());
+// The folder is listed with the system's calls rather than
+// std::filesystem::directory_iterator, whose increment runs out of memory
+// where the exception cannot get out, so that the process would abort. Here
+// that is std::bad_alloc, whichever thread lists.
+HeaderFolder::HeaderFolder(std::string dir) : dir(std::move(dir)), temporaries(this->dir) {
+  const std::unique_ptr<DIR, FolderCloser> folder(
+      ::opendir(this->dir.empty() ? "." : this->dir.c_str()));
+  int error = folder ? 0 : errno;
+  while (folder) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder.get());
+    if (!entry) {
+      error = errno;
+      break;
+    }
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (RunTemporaries::isRunFile(name)) {
+      leftovers.push_back(name);
+    } else if (isRegularFile(folder.get(), *entry)) {
+      existing.insert(name);
+    }
   }
+  if (error == ENOMEM) throw std::bad_alloc();
   // A folder that is not there yet holds nothing. Listing failed otherwise:
   // every header is looked for on its own.
-  if (error && error != std::errc::no_such_file_or_directory) existing.clear(), existing.insert("");
+  if (error != 0 && error != ENOENT) existing.clear(), existing.insert("");
 }
 
 std::string headerPath(const std::string& dir, const std::string& fileName) {
@@ -73,19 +96,21 @@ std::string headerPath(const std::string& dir, const std::string& fileName) {
 // A header that is not there yet starts as an unnamed file in the folder
 // and is linked under its name once complete. That puts it in place as
 // atomically as a rename does, and unlike creating and renaming named files
-// it goes faster from several threads. False when the file system cannot do
-// it or the name has been taken meanwhile: the caller then takes the way of
-// a named file and a rename, which also tells the reason of any failure.
+// it goes faster from several threads; a killed run leaves nothing of it.
+// False when the file system cannot do it or the name has been taken
+// meanwhile: the caller then takes the way of a named file and a rename,
+// which also tells the reason of any failure.
 bool HeaderFolder::createWhole(const std::string& path, const std::string& text) {
 #ifdef O_TMPFILE
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const std::string anonymous = "/proc/self/fd/" + std::to_string(fd);
-  const bool linked = writeAll(fd, text) &&
+  FileDescriptor file(
+      ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!file.isOpen()) return false;
+  const std::string anonymous = "/proc/self/fd/" + std::to_string(file.get());
+  const bool linked = writeAll(file.get(), text) &&
                       ::linkat(AT_FDCWD, anonymous.c_str(), AT_FDCWD, path.c_str(),
                                AT_SYMLINK_FOLLOW) == 0;
   // Closing drops the unnamed file if it was not linked.
-  if (::close(fd) != 0 && linked) {
+  if (!file.close() && linked) {
     ::unlink(path.c_str());
     return false;
   }
@@ -105,22 +130,22 @@ HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& 
   if (mayExist && holdsExactly(path, text)) return HeaderWrite::Unchanged;
   if (!mayExist && createWhole(path, text)) return HeaderWrite::Written;
 
-  // A name of our own beside the target keeps the rename within one file
-  // system; O_EXCL never takes over a file that someone else made.
+  // A temporary beside the target keeps the rename within one file system;
+  // O_EXCL never takes over a file that someone else made.
   const std::lock_guard<std::mutex> turn(folderChanges);
   std::string temporary;
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    temporary = path + temporaryPrefix + std::to_string(temporaries++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  FileDescriptor file(-1);
+  for (int tries = 0; !file.isOpen() && tries < 100; ++tries) {
+    if (!temporaries.nextPath(temporary)) break;
+    file = FileDescriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.isOpen() && errno != EEXIST) break;
   }
-  if (fd < 0) {
+  if (!file.isOpen()) {
     reason = reasonOf(errno);
     return HeaderWrite::Failed;
   }
-  int error = writeAll(fd, text) ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  int error = writeAll(file.get(), text) ? 0 : errno;
+  if (!file.close() && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());

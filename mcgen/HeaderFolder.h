@@ -4,6 +4,9 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
+
+#include "mcgen/RunTemporaries.h"
 
 enum class HeaderWrite { Written, Unchanged, Failed };
 
@@ -11,32 +14,36 @@ enum class HeaderWrite { Written, Unchanged, Failed };
 std::string headerPath(const std::string& dir, const std::string& fileName);
 
 // The folder that headers are written into. A header is put in place so that
-// no reader ever sees part of it: its text goes to a file of its own in the
-// folder, which takes the header's name only once complete. A file that
-// already holds exactly the text is left alone, modification time and all,
-// so that builds do not recompile. Several threads may write headers of
-// different names at once.
+// no reader ever sees part of it, even if the run is killed: its text goes to
+// a file of its own in the folder, which takes the header's name only once
+// complete. A file that already holds exactly the text is left alone,
+// modification time and all, so that builds do not recompile. Several threads
+// may write headers of different names at once.
 class HeaderFolder {
  public:
   // `dir` empty: the current folder. Lists the folder once, so that headers
   // that are not there yet cost no failed open; a folder that does not exist
-  // yet counts as empty.
+  // yet counts as empty. Running out of memory throws std::bad_alloc.
   explicit HeaderFolder(std::string dir);
 
   std::string pathOf(const std::string& fileName) const { return headerPath(dir, fileName); }
   // On failure, `reason` says why and the file is as it was.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
 
+  // Removes the temporaries that runs which are over (killed ones) left in
+  // the folder, as the listing found them.
+  void removeLeftovers() const { temporaries.removeLeftovers(leftovers); }
+
  private:
   bool createWhole(const std::string& path, const std::string& text);
 
   std::string dir;
   std::unordered_set<std::string> existing;
-  std::string temporaryPrefix;  // unique to this process
+  std::vector<std::string> leftovers;  // run files of any run
   // Creating and renaming named files in one folder goes slower from several
   // threads than from one, so replacing headers takes turns.
   std::mutex folderChanges;
-  unsigned temporaries = 0;  // guarded by folderChanges
+  RunTemporaries temporaries;  // guarded by folderChanges
 };
 
 #endif

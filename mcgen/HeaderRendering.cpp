@@ -1,5 +1,6 @@
 #include "mcgen/HeaderRendering.h"
 
+#include <memory>
 #include <ostream>
 #include <streambuf>
 
@@ -14,14 +15,17 @@ namespace {
 // pieces straight into the block, and the string grows by few large appends.
 // The flush of every std::endl leaves the block as it is (the inherited
 // sync). This also saves the copy that std::ostringstream::str() makes.
+// The block lives on the heap: the stack may be small (ulimit -s).
 class StringBuffer : public std::streambuf {
  public:
-  explicit StringBuffer(std::string& text) : text(text) { setp(block, block + sizeof block); }
+  explicit StringBuffer(std::string& text) : text(text), block(new char[BLOCK_SIZE]) {
+    setp(block.get(), block.get() + BLOCK_SIZE);
+  }
 
   // Puts what the block holds into the string.
   void drain() {
     text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(block, block + sizeof block);
+    setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
  protected:
@@ -45,8 +49,9 @@ class StringBuffer : public std::streambuf {
   }
 
  private:
+  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
   std::string& text;
-  char block[64 * 1024];
+  const std::unique_ptr<char[]> block;
 };
 
 }  // namespace

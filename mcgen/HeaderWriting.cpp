@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "mcgen/HeaderRendering.h"
@@ -52,10 +51,12 @@ std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
 
   std::vector<std::thread> threads;
   for (unsigned i = 1; i < workers; ++i) {
-    // A thread that cannot be started leaves its share to the others.
+    // A thread that cannot be started, for want of threads or of memory,
+    // leaves its share to the others; the threads already started must be
+    // joined in any case, or the process aborts.
     try {
       threads.emplace_back(work);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       break;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "Golden.h"
 #include "Process.h"
+#include "Sanitizers.h"
 
 namespace fs = std::filesystem;
 
@@ -561,15 +562,6 @@ TEST(Mcgen, HeadersThatCannotBeWrittenAreReportedInOrderAndTheOthersAreWritten) 
     EXPECT_TRUE(matchesGolden(readFile((dir / "out/sb.H").string()), "driver/sb.H"));
   }
 }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define MCGEN_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define MCGEN_UNDER_SANITIZER 1
-#endif
 
 // Without room for a thread's stack, mcgen does the work on its own thread.
 // Threads take stacks of the stack limit's size; where the hard limit keeps it
