@@ -1,13 +1,21 @@
-// Measures mcgen on generated models of 10^4, 10^5 and 10^6 elements (status
-// variables, services and parameters), in two shapes: one component holding
-// every status variable, and many components of 10 variables and 10 services.
-// Prints wall time and peak memory (maximum resident set) per element, for a
-// first run into an empty folder, for a second run that finds every header
-// unchanged, and for reading and checking alone (--list-outputs). Last, what
-// putting one small new header in place costs on this machine, since that
-// bounds a first run with many headers.
+// Measures mcgen side by side with its floor, mcgen_floor: a program that
+// puts exactly the same headers in place the same way and does nothing
+// else (see mcgen_floor.cpp). Each round runs both, one after the other and
+// in turns which goes first, so that the load of the machine at that moment
+// weighs on both; the table gives medians over the rounds and the median of
+// the rounds' ratios mcgen / floor.
 //
-// usage: mcgen_bench [MCGEN] [LARGEST]   (LARGEST: 10000, 100000 or 1000000)
+// The models: the README's example; 10 and 100 components; and generated
+// models of 10^4 up to LARGEST elements (status variables, services and
+// parameters), in two shapes: one component holding every status variable,
+// and many components of 10 status variables and 10 services. Runs: "first"
+// into an empty folder, "unchanged" finding every header as it would write
+// it, and for the generated models "check only" (--list-outputs, which reads
+// and checks the model and writes nothing; it has no floor).
+//
+// usage: mcgen_bench [--largest N] [--rounds N] [MCGEN [FLOOR]]
+//   --largest: the largest generated model (10000, 100000 or 1000000)
+//   --rounds: paired rounds for the small models (fewer for larger ones)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,15 +24,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "mcgen/HeaderFolder.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -33,32 +43,38 @@ namespace {
 
 struct Measurement {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system, of all threads
   long peakKiB = 0;
   int exitStatus = -1;
 };
 
-Measurement run(const std::string& mcgen, const std::vector<std::string>& arguments) {
-  std::vector<std::string> all{mcgen};
+// Runs `program` with `arguments`, its standard output going to `output`;
+// what it says on standard error (the example's warnings) is not wanted.
+Measurement run(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& output = "/dev/null") {
+  std::vector<std::string> all{program};
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& argument : all) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  // What mcgen prints (the list of outputs) is not wanted here.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   Measurement m;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, mcgen.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return m;
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  m.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   m.peakKiB = usage.ru_maxrss;
   m.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return m;
@@ -86,61 +102,212 @@ void writeManyComponents(const fs::path& path, long elements) {
   }
 }
 
-// Microseconds to put one new header of 1.5 KB in place, the way mcgen
-// does, with `threads` threads writing at once.
-double microsecondsPerNewFile(const fs::path& dir, int files, unsigned threads) {
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string text(1500, 'x');
-  const auto start = std::chrono::steady_clock::now();
-  HeaderFolder folder(dir.string());
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      std::string reason;
-      for (int i = static_cast<int>(t); i < files; i += static_cast<int>(threads)) {
-        folder.write("f" + std::to_string(i) + ".H", text, reason);
-      }
-    });
-  }
-  for (std::thread& worker : workers) worker.join();
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  fs::remove_all(dir);
-  return seconds.count() * 1e6 / files;
+std::string contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void report(const char* shape, long elements, const char* pass, const Measurement& m) {
-  std::printf("%-16s %9ld  %-10s %8.3f s %8.2f us  %8.1f MiB %7.0f B%s\n", shape, elements, pass,
-              m.seconds, m.seconds * 1e6 / elements, m.peakKiB / 1024.0,
-              m.peakKiB * 1024.0 / elements, m.exitStatus == 0 ? "" : "  (mcgen failed)");
+template <typename T>
+void appendRaw(std::string& pack, T value) {
+  pack.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+struct Pack {
+  std::vector<std::string> names;  // in the order mcgen lists them
+  std::size_t largest = 0;         // bytes of the largest header
+};
+
+// Lets mcgen write the model's headers into `reference` and packs them for
+// the floor, in the order that mcgen lists them.
+bool makePack(const std::string& mcgen, const fs::path& model, const fs::path& work,
+              Pack& made) {
+  const fs::path reference = work / "reference";
+  const fs::path list = work / "list";
+  if (run(mcgen, {"-o", reference.string(), model.string()}).exitStatus != 0) return false;
+  if (run(mcgen, {"--list-outputs", "-o", reference.string(), model.string()}, list.string())
+          .exitStatus != 0)
+    return false;
+  std::istringstream paths(contentsOf(list));
+  std::string pack;
+  for (std::string path; std::getline(paths, path);) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string text = contentsOf(reference / name);
+    appendRaw(pack, static_cast<std::uint32_t>(name.size()));
+    pack += name;
+    appendRaw(pack, static_cast<std::uint64_t>(text.size()));
+    pack += text;
+    made.names.push_back(name);
+    made.largest = std::max(made.largest, text.size());
+  }
+  std::ofstream(work / "pack", std::ios::binary) << pack;
+  fs::remove_all(reference);
+  return !made.names.empty();
+}
+
+bool sameHeaders(const Pack& pack, const fs::path& one, const fs::path& other) {
+  for (const std::string& name : pack.names) {
+    if (contentsOf(one / name) != contentsOf(other / name)) return false;
+  }
+  return true;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One row of the table, from the rounds' measurements.
+struct Row {
+  std::vector<Measurement> mcgen, floor;
+};
+
+void printHeading() {
+  std::printf("| model | headers | run | mcgen ms | floor ms | mcgen / floor | us / element "
+              "| peak B / element | cores busy |\n");
+  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|\n");
+}
+
+void print(const std::string& model, std::size_t headers, const std::string& pass, long elements,
+           const Row& row) {
+  std::vector<double> seconds, floorSeconds, ratios, busy;
+  long peakKiB = 0;
+  bool failed = false;
+  for (std::size_t i = 0; i < row.mcgen.size(); ++i) {
+    const Measurement& m = row.mcgen[i];
+    failed |= m.exitStatus != 0;
+    seconds.push_back(m.seconds);
+    busy.push_back(m.cpuSeconds / m.seconds);
+    peakKiB = std::max(peakKiB, m.peakKiB);
+    if (i < row.floor.size()) {
+      failed |= row.floor[i].exitStatus != 0;
+      floorSeconds.push_back(row.floor[i].seconds);
+      ratios.push_back(m.seconds / row.floor[i].seconds);
+    }
+  }
+  const double wall = median(seconds);
+  char floorText[32] = "-", ratioText[32] = "-", perElement[32] = "-", bytes[32] = "-";
+  if (!floorSeconds.empty()) {
+    std::snprintf(floorText, sizeof floorText, "%.2f", median(floorSeconds) * 1e3);
+    std::snprintf(ratioText, sizeof ratioText, "%.2f", median(ratios));
+  }
+  if (elements > 0) {
+    std::snprintf(perElement, sizeof perElement, "%.2f", wall * 1e6 / elements);
+    std::snprintf(bytes, sizeof bytes, "%.0f", peakKiB * 1024.0 / elements);
+  }
+  std::printf("| %s | %zu | %s | %.2f | %s | %s | %s | %s | %.1f |%s\n", model.c_str(), headers,
+              pass.c_str(), wall * 1e3, floorText, ratioText, perElement, bytes, median(busy),
+              failed ? " (a run failed)" : "");
+  std::fflush(stdout);
+}
+
+struct Bench {
+  std::string mcgen, floor;
+  fs::path work;
+};
+
+// Measures one model over `rounds` paired rounds and prints its rows.
+void measure(const Bench& bench, const std::string& title, long elements, int rounds,
+             const std::function<void(const fs::path&)>& writeModel, bool checkOnly,
+             int floorThreadsToo) {
+  fs::remove_all(bench.work);
+  fs::create_directories(bench.work);
+  const fs::path model = bench.work / "model.mc";
+  writeModel(model);
+  Pack pack;
+  if (!makePack(bench.mcgen, model, bench.work, pack)) {
+    std::printf("| %s | | | mcgen failed on the model |\n", title.c_str());
+    return;
+  }
+  const std::string packPath = (bench.work / "pack").string();
+  const fs::path mcgenOut = bench.work / "mcgen", floorOut = bench.work / "floor";
+  const std::vector<std::string> mcgenArguments{"-o", mcgenOut.string(), model.string()};
+  const std::vector<std::string> floorArguments{packPath, floorOut.string(), "1"};
+  std::vector<std::string> manyThreads{packPath, floorOut.string(),
+                                       std::to_string(floorThreadsToo)};
+
+  Row first, unchanged, check, unchangedOnThreads;
+  for (int round = 0; round < rounds; ++round) {
+    fs::remove_all(mcgenOut);
+    fs::remove_all(floorOut);
+    fs::create_directories(mcgenOut);
+    fs::create_directories(floorOut);
+    // In turns which goes first.
+    const bool mcgenFirst = round % 2 == 0;
+    const auto pair = [&](Row& row, const std::vector<std::string>& floorArgs) {
+      if (mcgenFirst) row.mcgen.push_back(run(bench.mcgen, mcgenArguments));
+      row.floor.push_back(run(bench.floor, floorArgs));
+      if (!mcgenFirst) row.mcgen.push_back(run(bench.mcgen, mcgenArguments));
+    };
+    pair(first, floorArguments);
+    pair(unchanged, floorArguments);
+    if (floorThreadsToo > 1) {
+      unchangedOnThreads.mcgen.push_back(run(bench.mcgen, mcgenArguments));
+      unchangedOnThreads.floor.push_back(run(bench.floor, manyThreads));
+    }
+    if (checkOnly) check.mcgen.push_back(run(bench.mcgen, {"--list-outputs", model.string()}));
+  }
+  const std::size_t headers = pack.names.size();
+  print(title, headers, "first", elements, first);
+  print(title, headers, "unchanged", elements, unchanged);
+  if (floorThreadsToo > 1) {
+    print(title, headers,
+          "unchanged, floor on " + std::to_string(floorThreadsToo) + " threads", elements,
+          unchangedOnThreads);
+  }
+  if (checkOnly) print(title, headers, "check only", elements, check);
+  if (!sameHeaders(pack, mcgenOut, floorOut)) {
+    std::printf("| %s | | | mcgen and the floor wrote different headers |\n", title.c_str());
+  }
+  if (elements > 0 && title.find("one component") != std::string::npos) {
+    std::printf("| %s | | largest header: %.1f MB, %.0f B / element |\n", title.c_str(),
+                pack.largest / 1e6, static_cast<double>(pack.largest) / elements);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mcgen = argc > 1 ? argv[1] : MCGEN_PATH;
-  const long largest = argc > 2 ? std::atol(argv[2]) : 1000000;
-  const fs::path work = fs::temp_directory_path() / ("mcgen-bench-" + std::to_string(getpid()));
-
-  std::printf("%-16s %9s  %-10s %10s %11s  %12s %9s\n", "shape", "elements", "run", "time",
-              "per element", "peak memory", "per elem");
-  for (const bool many : {false, true}) {
-    for (long elements = 10000; elements <= largest; elements *= 10) {
-      fs::remove_all(work);
-      fs::create_directories(work / "out");
-      const fs::path model = work / "model.mc";
-      many ? writeManyComponents(model, elements) : writeOneComponent(model, elements);
-      const std::vector<std::string> arguments{"-o", (work / "out").string(), model.string()};
-      const char* shape = many ? "many components" : "one component";
-      report(shape, elements, "first", run(mcgen, arguments));
-      report(shape, elements, "unchanged", run(mcgen, arguments));
-      report(shape, elements, "check only", run(mcgen, {"--list-outputs", model.string()}));
+  long largest = 1000000;
+  int rounds = 41;
+  std::vector<std::string> programs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--largest" && i + 1 < argc) {
+      largest = std::atol(argv[++i]);
+    } else if (argument == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      programs.push_back(argument);
     }
   }
-  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-  std::printf("\ncreating a new 1.5 KB file: %.1f us on 1 thread, %.1f us on %u threads\n",
-              microsecondsPerNewFile(work / "files", 20000, 1),
-              microsecondsPerNewFile(work / "files", 20000, threads), threads);
-  fs::remove_all(work);
+  Bench bench{programs.size() > 0 ? programs[0] : MCGEN_PATH,
+              programs.size() > 1 ? programs[1] : MCGEN_FLOOR_PATH,
+              fs::temp_directory_path() / ("mcgen-bench-" + std::to_string(getpid()))};
+
+  printHeading();
+  measure(bench, "example", 0, rounds,
+          [](const fs::path& model) { fs::copy_file(EXAMPLE_MODEL, model); }, false, 0);
+  for (const long components : {10L, 100L}) {
+    measure(bench, std::to_string(components) + " components", components * 20, rounds,
+            [&](const fs::path& model) { writeManyComponents(model, components * 20); }, false,
+            0);
+  }
+  // Fewer rounds for larger models: a round of 10^6 elements takes seconds.
+  const auto roundsFor = [&](long elements) {
+    return elements <= 10000 ? std::max(3, rounds / 4) : elements <= 100000 ? 5 : 3;
+  };
+  for (const bool many : {false, true}) {
+    for (long elements = 10000; elements <= largest; elements *= 10) {
+      const std::string title =
+          std::string(many ? "many components, " : "one component, ") + std::to_string(elements);
+      const auto write = [&](const fs::path& model) {
+        many ? writeManyComponents(model, elements) : writeOneComponent(model, elements);
+      };
+      measure(bench, title, elements, roundsFor(elements), write, true,
+              many && elements == largest ? 8 : 0);
+    }
+  }
+  fs::remove_all(bench.work);
   return 0;
 }
