@@ -17,15 +17,13 @@
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
 #include "language/HeaderNames.h"
-#include "language/Lexer.h"
 #include "language/LoadedModel.h"
-#include "language/Parser.h"
 #include "language/SourceFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
-#include "mcgen/ModelFile.h"
+#include "mcgen/ModelReading.h"
 #include "mcgen/PosixFiles.h"
 
 namespace {
@@ -79,18 +77,8 @@ int run(int argc, char** argv) {
   SourceFiles& sources = keptUntilExit<SourceFiles>();
   Diagnostics diagnostics(sources);
   ModelAst& model = keptUntilExit<ModelAst>();
-  bool unreadable = false;
-  for (const std::string& path : line.modelFiles) {
-    std::string text, reason;
-    if (!readModelFile(path, text, reason)) {
-      std::cerr << "mcgen: cannot read " << path << ": " << reason << std::endl;
-      unreadable = true;
-      continue;
-    }
-    const std::size_t file = sources.add(path, std::move(text));
-    Lexer lexer(sources.text(file), file, diagnostics);
-    parseModel(lexer, model, diagnostics);
-  }
+  const bool unreadable =
+      !readModel(line.modelFiles, line.importDirs, sources, model, diagnostics, std::cerr);
   // Names are checked only in a model that is whole; otherwise every use of
   // a declaration that failed to parse would be reported again.
   if (!unreadable && !diagnostics.hasErrors(false)) checkModel(model, diagnostics);
@@ -99,7 +87,7 @@ int run(int argc, char** argv) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
-  const std::vector<HeaderName> headers = headerNamesOf(model);
+  const std::vector<HeaderName> headers = headerNamesOfNamedFiles(model, sources);
   if (line.listOutputs) {
     std::string list;
     for (const HeaderName& header : headers) {

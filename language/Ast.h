@@ -77,8 +77,15 @@ struct RefineDecl {
   std::optional<Name> references;  // when absent: the demon's provider
 };
 
+// import "PATH";  The file that PATH names is read into the same model.
+struct ImportDecl {
+  std::string path;    // as written, without the quotes
+  SourceLocation where;  // of the path's opening quote
+};
+
 struct ModelAst {
   Symbols symbols;
+  std::vector<ImportDecl> imports;  // of every file, each file's in file order
   std::vector<StatusTypeDecl> statusTypes;
   std::vector<ComponentDecl> components;
   std::vector<RefineDecl> refinements;

@@ -1,5 +1,7 @@
 #include "language/HeaderNames.h"
 
+#include <algorithm>
+
 #include "emit/Naming.h"
 #include "emit/tolv.h"
 
@@ -43,5 +45,15 @@ std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
                                 std::string(referencedComponent(refinement)->text)),
                             refinement.where));
   }
+  return headers;
+}
+
+std::vector<HeaderName> headerNamesOfNamedFiles(const ModelAst& model, const SourceFiles& files) {
+  std::vector<HeaderName> headers = headerNamesOf(model);
+  headers.erase(std::remove_if(headers.begin(), headers.end(),
+                               [&](const HeaderName& header) {
+                                 return files.imported(header.where.file);
+                               }),
+                headers.end());
   return headers;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "language/Ast.h"
+#include "language/SourceFiles.h"
 
 enum class HeaderKind { Interface, StatusTypeRefinement, ConstraintTrigger };
 
@@ -25,6 +26,11 @@ struct HeaderName {
 // it has a status section, its status type refinement header, in declaration
 // order; then each refinement's constraint trigger header.
 std::vector<HeaderName> headerNamesOf(const ModelAst& model);
+
+// The headers to write for a model read from `files`: those of the
+// declarations in files that were not imported. A refinement's header
+// belongs to the file of the refinement, wherever its component is.
+std::vector<HeaderName> headerNamesOfNamedFiles(const ModelAst& model, const SourceFiles& files);
 
 // The component a refinement references: the one it names, else the one
 // whose service its demon invokes; null without either.

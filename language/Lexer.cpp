@@ -63,6 +63,17 @@ Token Lexer::next() {
       advance();
       return {TokenKind::DoubleColon, text.substr(begin, 2), start};
     }
+    if (c == '"') {
+      // A string holds printable characters on one line; no escapes.
+      ++pos;
+      while (pos < text.size() && isPrintable(text[pos]) && text[pos] != '"') ++pos;
+      if (pos < text.size() && text[pos] == '"') {
+        ++pos;
+      } else {
+        diagnostics.error(start, "unterminated string");
+      }
+      return {TokenKind::String, text.substr(begin, pos - begin), start};
+    }
     TokenKind kind;
     if (punctuator(c, kind)) {
       advance();

@@ -10,7 +10,8 @@
 
 // Splits a model file into tokens, one at a time. Comments and white space
 // are dropped; a byte that starts no token is reported and skipped. At the
-// end it gives EndOfFile tokens for ever.
+// end it gives EndOfFile tokens for ever. A string that is not closed on its
+// line is reported and given as it stands, without its closing quote.
 class Lexer {
  public:
   Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics);

@@ -40,13 +40,38 @@ class Parser {
   // The declarations -------------------------------------------------------
 
   bool atDeclarationStart() const {
-    return atWord("status") || atWord("component") || atWord("refine");
+    return atWord("status") || atWord("component") || atWord("refine") || atWord("import");
   }
 
   void parseDeclaration() {
     if (atWord("status")) return parseStatusType();
     if (atWord("component")) return parseComponent();
+    if (atWord("import")) return parseImport();
     return parseRefinement();
+  }
+
+  // import "PATH" ;
+  void parseImport() {
+    advance();
+    if (!at(TokenKind::String)) fail(describe(TokenKind::String));
+    const Token path = peek();
+    advance();
+    // The lexer has reported a string left open; it took the rest of the line.
+    if (path.text.size() < 2 || path.text.back() != '"') return;
+    expect(TokenKind::Semicolon);
+    ImportDecl decl{std::string(path.text.substr(1, path.text.size() - 2)), path.where};
+    if (decl.path.empty()) {
+      diagnostics.error(decl.where, "an import must name a file");
+    } else if (decl.path.find('\\') != std::string::npos) {
+      diagnostics.error(decl.where, "import path '" + decl.path +
+                                        "' holds a backslash; folders are separated by '/'");
+    } else if (decl.path[0] == '/') {
+      diagnostics.error(decl.where, "import path '" + decl.path +
+                                        "' is absolute; imports are found relative to the "
+                                        "importing file's folder and the import folders");
+    } else {
+      model.imports.push_back(std::move(decl));
+    }
   }
 
   // status NAME : TYPE ;
@@ -333,8 +358,9 @@ class Parser {
   // blocks among them up to the next declaration.
   void skipJunk() {
     const Token& found = peek();
-    diagnostics.error(found.where, "expected 'status', 'component' or 'refine', found " +
-                                       describe(found));
+    diagnostics.error(found.where,
+                      "expected 'status', 'component', 'refine' or 'import', found " +
+                          describe(found));
     while (!at(TokenKind::EndOfFile) && !atDeclarationStart()) {
       if (at(TokenKind::LeftBrace)) {
         skipItem();

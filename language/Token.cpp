@@ -17,6 +17,7 @@ std::string describe(TokenKind kind) {
     case TokenKind::Greater: return "'>'";
     case TokenKind::Star: return "'*'";
     case TokenKind::Ampersand: return "'&'";
+    case TokenKind::String: return "a path in double quotes";
     case TokenKind::EndOfFile: return "end of file";
   }
   return "a token";
@@ -26,6 +27,7 @@ std::string describe(const Token& token) {
   switch (token.kind) {
     case TokenKind::Identifier: return "'" + std::string(token.text) + "'";
     case TokenKind::Number: return "number " + std::string(token.text);
+    case TokenKind::String: return std::string(token.text);
     default: return describe(token.kind);
   }
 }

@@ -22,6 +22,7 @@ enum class TokenKind {
   Greater,
   Star,
   Ampersand,
+  String,  // a path in double quotes, the quotes included in its text
   EndOfFile,
 };
 

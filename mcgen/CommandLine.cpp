@@ -4,12 +4,17 @@
 
 const char* const USAGE =
     "usage: mcgen [options] MODEL...\n"
-    "Reads the model files as one model, checks it, and writes the headers of\n"
-    "its components and refinements.\n"
+    "Reads the model files and the files they import as one model, checks it,\n"
+    "and writes the headers of the components and refinements that the named\n"
+    "files declare.\n"
     "\n"
     "options:\n"
     "  -o DIR, --out-dir DIR  write the headers into DIR (created if missing;\n"
     "                         default: the current folder)\n"
+    "  -I DIR, --import-dir DIR\n"
+    "                         look for imported files in DIR, after the\n"
+    "                         importing file's folder; repeatable, searched in\n"
+    "                         order\n"
     "  --list-outputs         print the paths of the headers, one a line, and\n"
     "                         write nothing\n"
     "  --werror               treat warnings as errors\n"
@@ -37,6 +42,11 @@ const Option OPTIONS[] = {
     {"--out-dir", "-o", "a folder",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.outDir = value;
+       return true;
+     }},
+    {"--import-dir", "-I", "a folder",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.importDirs.push_back(value);
        return true;
      }},
     {"--list-outputs", nullptr, nullptr,

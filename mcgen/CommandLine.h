@@ -6,6 +6,7 @@
 
 struct CommandLine {
   std::vector<std::string> modelFiles;
+  std::vector<std::string> importDirs;  // searched in this order
   std::string outDir;  // empty: the current folder
   bool listOutputs = false;
   bool warningsAreErrors = false;

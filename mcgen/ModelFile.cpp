@@ -14,21 +14,39 @@ namespace {
 // What a file of unknown size is first read in; the text then doubles.
 constexpr std::size_t FIRST_READ = 64 * 1024;
 
+FileIdentity identityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 }  // namespace
 
 // The file is read straight into the text, with no buffer on the stack: the
 // stack may be small (ulimit -s), and a large model is then not copied.
-bool readModelFile(const std::string& path, std::string& text, std::string& reason) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+bool readModelFile(const std::string& path, ModelFileKind kind, std::string& text,
+                   FileIdentity& identity, std::string& reason) {
+  // O_NONBLOCK: opening a FIFO that has taken the place of a regular file
+  // since it was looked at must not wait for a writer. It does not change
+  // how a regular file reads.
+  const int nonBlocking = kind == ModelFileKind::Regular ? O_NONBLOCK : 0;
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | nonBlocking));
   if (!file.isOpen()) {
     reason = reasonOf(errno);
     return false;
   }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) {
+    reason = reasonOf(errno);
+    return false;
+  }
+  identity = identityOf(status);
+  const bool regular = S_ISREG(status.st_mode);
+  if (kind == ModelFileKind::Regular && !regular) {
+    reason = "not a regular file";
+    return false;
+  }
   // Room for one byte more than a regular file holds, so that its end
   // shows without growing the text.
-  struct stat status {};
-  const bool sized = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
-  text.assign(sized ? static_cast<std::size_t>(status.st_size) + 1 : FIRST_READ, '\0');
+  text.assign(regular ? static_cast<std::size_t>(status.st_size) + 1 : FIRST_READ, '\0');
   std::size_t used = 0;
   while (true) {
     if (used == text.size()) text.resize(std::max(FIRST_READ, 2 * text.size()));
@@ -42,5 +60,12 @@ bool readModelFile(const std::string& path, std::string& text, std::string& reas
     used += static_cast<std::size_t>(got);
   }
   text.resize(used);
+  return true;
+}
+
+bool regularFileAt(const std::string& path, FileIdentity& identity) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  identity = identityOf(status);
   return true;
 }

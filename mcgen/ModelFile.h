@@ -1,9 +1,25 @@
 #ifndef MCGEN_MODELFILE_H
 #define MCGEN_MODELFILE_H
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
-// Reads a whole file. On failure returns false with the system's reason.
-bool readModelFile(const std::string& path, std::string& text, std::string& reason);
+// Tells files apart whatever path reaches them: device and inode.
+using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+// What a model file may be. A file named on the command line may be anything
+// that can be read (a pipe, say); a file that a model imports must be a
+// regular file, so that a model's text cannot make mcgen wait on a FIFO or
+// read a device.
+enum class ModelFileKind { Any, Regular };
+
+// Reads a whole file, opened for reading only, and tells which file it was.
+// On failure returns false with the system's reason.
+bool readModelFile(const std::string& path, ModelFileKind kind, std::string& text,
+                   FileIdentity& identity, std::string& reason);
+
+// The identity of the regular file at `path`, if there is one there.
+bool regularFileAt(const std::string& path, FileIdentity& identity);
 
 #endif

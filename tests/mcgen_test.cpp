@@ -150,7 +150,7 @@ const BadModel BAD_MODELS[] = {
      "m.mc:1:11: error: unexpected byte 0xC3 (only printable ASCII may stand outside comments)\n"
      "m.mc:1:14: error: unexpected byte 0xC3 (only printable ASCII may stand outside comments)\n"
      "m.mc:2:1: error: unexpected character '#'\n"
-     "m.mc:2:2: error: expected 'status', 'component' or 'refine', found 'define'\n"
+     "m.mc:2:2: error: expected 'status', 'component', 'refine' or 'import', found 'define'\n"
      "m.mc:3:12: error: unexpected character '$'\n"
      "m.mc:3:13: error: expected '{', found 'b'\n"},
     {"several syntax errors, each reported",
@@ -166,7 +166,7 @@ const BadModel BAD_MODELS[] = {
     {"CRLF line ends and tabs: a tab is one column", "component a {\r\n\tstatus { X y; }\r\n}",
      "m.mc:2:11: error: unknown status type 'X'\n"},
     {"unexpected declaration", "components sb { }",
-     "m.mc:1:1: error: expected 'status', 'component' or 'refine', found 'components'\n"},
+     "m.mc:1:1: error: expected 'status', 'component', 'refine' or 'import', found 'components'\n"},
     {"second sections and demons",
      "component sb { status { } status { } }\n"
      "refine sb { demon A invokes b.c; demon A invokes b.c; references x; references y; }",
