@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/ModelGraph.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
 #include "language/HeaderNames.h"
@@ -21,6 +22,7 @@
 #include "language/SourceFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/FailureReport.h"
+#include "mcgen/GraphOutput.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelReading.h"
@@ -63,7 +65,7 @@ int run(int argc, char** argv) {
   // is read. Whatever changes in the folder meanwhile, the listing only
   // guides how each header is put in place, never whether it is.
   std::future<std::unique_ptr<HeaderFolder>> listing;
-  if (!line.listOutputs) {
+  if (!line.listOutputs && !line.graph) {
     try {
       listing = std::async(std::launch::async, [dir = line.outDir] {
         return std::make_unique<HeaderFolder>(dir);
@@ -85,6 +87,12 @@ int run(int argc, char** argv) {
   diagnostics.print(std::cerr, line.warningsAreErrors);
   if (unreadable || diagnostics.hasErrors(line.warningsAreErrors)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+
+  if (line.graph) {
+    const std::string graph = renderGraph(graphOf(model, sources), *line.graph);
+    if (line.graphOut.empty()) return printed(graph);
+    return writeGraphFile(line.graphOut, graph, std::cerr) ? 0 : EXIT_MODEL_OR_WRITE_ERROR;
   }
 
   const std::vector<HeaderName> headers = headerNamesOfNamedFiles(model, sources);

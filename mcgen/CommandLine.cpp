@@ -17,6 +17,10 @@ const char* const USAGE =
     "                         order\n"
     "  --list-outputs         print the paths of the headers, one a line, and\n"
     "                         write nothing\n"
+    "  --graph=FORMAT         print a graph of the model's components and\n"
+    "                         triggers, FORMAT dot or mermaid, and write no\n"
+    "                         header\n"
+    "  --graph-out FILE       write the graph into FILE instead\n"
     "  --werror               treat warnings as errors\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
@@ -52,6 +56,23 @@ const Option OPTIONS[] = {
     {"--list-outputs", nullptr, nullptr,
      [](CommandLine& line, const std::string&, std::string&) {
        line.listOutputs = true;
+       return true;
+     }},
+    {"--graph", nullptr, "a format, dot or mermaid",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       if (value == "dot") {
+         line.graph = GraphFormat::Dot;
+       } else if (value == "mermaid") {
+         line.graph = GraphFormat::Mermaid;
+       } else {
+         error = "option '--graph' needs dot or mermaid, not '" + value + "'";
+         return false;
+       }
+       return true;
+     }},
+    {"--graph-out", nullptr, "a file",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.graphOut = value;
        return true;
      }},
     {"--werror", nullptr, nullptr,
@@ -144,6 +165,14 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   }
   if (line.modelFiles.empty() && !line.help && !line.version) {
     error = "no model file given";
+    return false;
+  }
+  if (!line.graphOut.empty() && !line.graph) {
+    error = "option '--graph-out' needs '--graph'";
+    return false;
+  }
+  if (line.graph && line.listOutputs) {
+    error = "options '--graph' and '--list-outputs' cannot be given together";
     return false;
   }
   return true;

@@ -1,14 +1,19 @@
 #ifndef MCGEN_COMMANDLINE_H
 #define MCGEN_COMMANDLINE_H
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "graph/GraphFormat.h"
 
 struct CommandLine {
   std::vector<std::string> modelFiles;
   std::vector<std::string> importDirs;  // searched in this order
   std::string outDir;  // empty: the current folder
   bool listOutputs = false;
+  std::optional<GraphFormat> graph;  // draw the model instead of writing headers
+  std::string graphOut;              // empty: the graph goes to standard output
   bool warningsAreErrors = false;
   bool help = false;
   bool version = false;

@@ -401,6 +401,22 @@ TEST(Mcgen, BadModelsAreReportedInFullAndChangeNothing) {
   }
 }
 
+TEST(Mcgen, BadModelsGiveTheSameDiagnosticsAndNoGraph) {
+  for (const BadModel& bad : BAD_MODELS) {
+    SCOPED_TRACE(bad.name);
+    TempDir dir;
+    writeFile(dir / "m.mc", bad.model);
+    const auto printed = mcgen({"--graph=mermaid", "m.mc"}, dir);
+    EXPECT_EQ(1, printed.exitStatus);
+    EXPECT_TRUE(sameText(bad.diagnostics, printed.err));
+    EXPECT_EQ("", printed.out);
+    const auto filed = mcgen({"--graph=dot", "--graph-out", "m.dot", "m.mc"}, dir);
+    EXPECT_EQ(1, filed.exitStatus);
+    EXPECT_TRUE(sameText(bad.diagnostics, filed.err));
+    EXPECT_EQ(std::vector<std::string>{"m.mc"}, listFolder(dir.path()));
+  }
+}
+
 TEST(Mcgen, DiagnosticsNameEachFileAsGiven) {
   TempDir dir;
   fs::create_directory(dir / "models");
@@ -437,6 +453,11 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--out-dir=", "m.mc"}, "mcgen: option '--out-dir' needs a folder\n"},
       {{"--werror=yes", "m.mc"}, "mcgen: option '--werror' takes no value\n"},
       {{"--list", "m.mc"}, "mcgen: unknown option '--list'\n"},
+      {{"--graph=svg", "m.mc"}, "mcgen: option '--graph' needs dot or mermaid, not 'svg'\n"},
+      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs a format, dot or mermaid\n"},
+      {{"--graph-out", "g.dot", "m.mc"}, "mcgen: option '--graph-out' needs '--graph'\n"},
+      {{"--graph=dot", "--list-outputs", "m.mc"},
+       "mcgen: options '--graph' and '--list-outputs' cannot be given together\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

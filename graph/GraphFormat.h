@@ -1,0 +1,13 @@
+#ifndef GRAPH_GRAPHFORMAT_H
+#define GRAPH_GRAPHFORMAT_H
+
+#include <ostream>
+
+struct ModelGraph;
+
+enum class GraphFormat { Dot, Mermaid };
+
+// Writes `graph` in `format` with that format's writer.
+void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out);
+
+#endif

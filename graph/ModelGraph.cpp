@@ -1,0 +1,123 @@
+#include "graph/ModelGraph.h"
+
+#include <string_view>
+
+#include "language/HeaderNames.h"
+
+namespace {
+
+constexpr std::size_t NOT_DECLARED = static_cast<std::size_t>(-1);
+
+// UTF-8, as both formats read their input.
+const char* const RIGHT_ARROW = "\xE2\x86\x92";
+
+// "«word»", as UML marks a kind of element.
+std::string stereotype(const char* word) { return std::string("\xC2\xAB") + word + "\xC2\xBB"; }
+
+std::string signatureOf(const ServiceDecl& service) {
+  std::string signature = service.returnType.text + " " + std::string(service.name.text) + "(";
+  for (std::size_t i = 0; i < service.parameters.size(); ++i) {
+    if (i > 0) signature += ", ";
+    const ParameterDecl& parameter = service.parameters[i];
+    signature += parameter.type.text + " " + std::string(parameter.name.text);
+  }
+  return signature + ")";
+}
+
+// The checker warns of the same two conditions. They are read off the model
+// here rather than off the diagnostics, which may also hold other warnings
+// at the same place.
+bool triggerNeedsHelp(const ServiceDecl& service, bool bottom) {
+  return bottom || !service.parameters.empty();
+}
+
+const ServiceDecl* serviceIn(const std::optional<ServicesSection>& section,
+                             std::string_view name) {
+  if (!section) return nullptr;
+  for (const ServiceDecl& service : section->services) {
+    if (service.name.text == name) return &service;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ModelGraph graphOf(const ModelAst& model, const SourceFiles& files) {
+  std::vector<std::size_t> componentIndex(model.symbols.size(), NOT_DECLARED);
+  std::vector<const StatusTypeDecl*> statusTypes(model.symbols.size(), nullptr);
+  for (std::size_t i = 0; i < model.components.size(); ++i) {
+    componentIndex[model.components[i].name.symbol] = i;
+  }
+  for (const StatusTypeDecl& type : model.statusTypes) statusTypes[type.name.symbol] = &type;
+
+  ModelGraph graph;
+  graph.components.reserve(model.components.size());
+  for (const ComponentDecl& declared : model.components) {
+    GraphComponent& component = graph.components.emplace_back();
+    component.name = declared.name.text;
+    component.imported = files.imported(declared.name.where.file);
+    if (declared.status) {
+      for (const VariableDecl& variable : declared.status->variables) {
+        component.variables.push_back({std::string(variable.name.text),
+                                       std::string(variable.type.text),
+                                       statusTypes[variable.type.symbol]->wrapped.text});
+      }
+    }
+    for (const auto* section : {&declared.top, &declared.bottom}) {
+      if (!*section) continue;
+      for (const ServiceDecl& service : (*section)->services) {
+        component.services.push_back({signatureOf(service), section == &declared.bottom});
+      }
+    }
+  }
+
+  graph.triggers.reserve(model.refinements.size());
+  for (const RefineDecl& refinement : model.refinements) {
+    const DemonDecl& demon = *refinement.demon;
+    GraphTrigger& trigger = graph.triggers.emplace_back();
+    trigger.from = componentIndex[refinement.component.symbol];
+    trigger.to = componentIndex[demon.provider.symbol];
+    trigger.statusType = demon.statusType.text;
+    trigger.service = demon.service.text;
+    const std::size_t referenced = componentIndex[referencedComponent(refinement)->symbol];
+    if (referenced != trigger.to) trigger.references = referenced;
+    // As the checker resolves it: a top service before a bottom one.
+    const ComponentDecl& provider = model.components[trigger.to];
+    const ServiceDecl* service = serviceIn(provider.top, demon.service.text);
+    const bool bottom = !service;
+    if (bottom) service = serviceIn(provider.bottom, demon.service.text);
+    trigger.warned = triggerNeedsHelp(*service, bottom);
+  }
+  return graph;
+}
+
+std::vector<std::string> headingLines(const GraphComponent& component) {
+  if (component.imported) return {component.name, stereotype("imported")};
+  return {component.name};
+}
+
+// "STATUS_POSITION position (int)"
+std::vector<std::string> variableLines(const GraphComponent& component) {
+  std::vector<std::string> lines;
+  for (const GraphVariable& variable : component.variables) {
+    lines.push_back(variable.statusType + " " + variable.name + " (" + variable.wrappedType + ")");
+  }
+  return lines;
+}
+
+std::vector<std::string> serviceLines(const GraphComponent& component) {
+  std::vector<std::string> lines;
+  for (const GraphService& service : component.services) {
+    lines.push_back(service.bottom ? stereotype("bottom") + " " + service.signature
+                                   : service.signature);
+  }
+  return lines;
+}
+
+std::vector<std::string> triggerLabelLines(const ModelGraph& graph, const GraphTrigger& trigger) {
+  std::vector<std::string> lines{trigger.statusType + " " + RIGHT_ARROW + " " + trigger.service};
+  if (trigger.references) {
+    lines.push_back("references " + graph.components[*trigger.references].name);
+  }
+  return lines;
+}
