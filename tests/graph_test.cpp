@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Golden.h"
@@ -118,11 +119,21 @@ TEST(Graph, GraphOutWritesTheFileWholeInsteadOfStandardOutput) {
 }
 
 TEST(Graph, AGraphThatCannotBeWrittenIsReported) {
-  TempDir dir;
-  const auto run = mcgen({"--graph=dot", "--graph-out", "missing/model.dot", THERMOSTAT}, dir);
-  EXPECT_EQ(1, run.exitStatus);
-  EXPECT_EQ("mcgen: cannot write missing/model.dot: No such file or directory\n", run.err);
-  EXPECT_TRUE(listFolder(dir.path()).empty());
+  const std::pair<const char*, const char*> cases[] = {
+      {"missing/model.dot", "No such file or directory"},
+      {"folder", "Is a directory"},
+      {"folder/", "Is a directory"},
+      {".", "Is a directory"},
+  };
+  for (const auto& [file, reason] : cases) {
+    TempDir dir;
+    fs::create_directory(dir / "folder");
+    const auto run = mcgen({"--graph=dot", "--graph-out", file, THERMOSTAT}, dir);
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ(std::string("mcgen: cannot write ") + file + ": " + reason + "\n", run.err);
+    EXPECT_EQ(std::vector<std::string>{"folder"}, listFolder(dir.path()));
+    EXPECT_TRUE(listFolder(dir / "folder").empty());
+  }
 }
 
 TEST(Graph, TheReadmeShowsTheThermostatsGraph) {
