@@ -1,0 +1,159 @@
+// The fuzz target: one or several model files go through everything that
+// mcgen does to them short of writing files (reading, checking, loading and
+// rendering every header in memory), and what comes out is held to what the
+// tool promises. A broken promise aborts, which the fuzzer reports as a crash.
+//
+// The input is split into files m0.mc, m1.mc, ... at each NUL byte (a byte
+// that a model file may hold only in a comment). As with mcgen, the files are
+// one model: m0.mc and every file that no file imports are named on the
+// command line, and the others are read when `import "mN.mc";` reaches them,
+// once each; an import of any other path is found nowhere.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/Ast.h"
+#include "language/Checker.h"
+#include "language/Diagnostics.h"
+#include "language/HeaderNames.h"
+#include "language/Lexer.h"
+#include "language/LoadedModel.h"
+#include "language/Parser.h"
+#include "language/SourceFiles.h"
+#include "mcgen/HeaderRendering.h"
+
+namespace {
+
+constexpr char FILE_SEPARATOR = '\0';
+
+void require(bool holds, const char* promise, std::string_view detail = {}) {
+  if (holds) return;
+  std::fprintf(stderr, "broken promise: %s\n%.*s\n", promise, static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+bool startsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+// Every diagnostic line names one of the files and a place in it:
+// "FILE:LINE:COLUMN: error: ..." (or warning, or note).
+void requireLocatedDiagnostics(const std::string& printed, const SourceFiles& files) {
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) {
+    bool located = false;
+    for (std::size_t file = 0; file < files.size() && !located; ++file) {
+      located = startsWith(line, files.name(file) + ":");
+    }
+    const bool kind = line.find(": error: ") != std::string::npos ||
+                      line.find(": warning: ") != std::string::npos ||
+                      line.find(": note: ") != std::string::npos;
+    require(located && kind, "every diagnostic is located", line);
+  }
+}
+
+// A header is whole lines of printable text inside its include guard.
+void requireWellFormed(const HeaderName& header, const std::string& text) {
+  require(startsWith(text, "#ifndef " + header.guard + "\n"), "a header opens its guard",
+          header.fileName);
+  require(text.size() >= 7 && text.compare(text.size() - 7, 7, "#endif\n") == 0,
+          "a header ends with its guard", header.fileName);
+  for (const char c : text) {
+    require(c == '\n' || (c >= 0x20 && c < 0x7f), "a header holds printable text only",
+            header.fileName);
+  }
+}
+
+// The names of the files that `text` imports, as a parse of it alone finds them.
+std::set<std::string> importsOf(std::string_view text) {
+  SourceFiles scratchFiles;
+  Diagnostics scratch(scratchFiles);
+  ModelAst model;
+  Lexer lexer(text, scratchFiles.add("scratch.mc", std::string(text)), scratch);
+  parseModel(lexer, model, scratch);
+  std::set<std::string> paths;
+  for (const ImportDecl& import : model.imports) paths.insert(import.path);
+  return paths;
+}
+
+// Reads the files as mcgen reads the files it is given and those they import.
+void readModel(const std::vector<std::string_view>& files, SourceFiles& sources, ModelAst& model,
+               Diagnostics& diagnostics) {
+  const auto nameOf = [](std::size_t file) { return "m" + std::to_string(file) + ".mc"; };
+  std::set<std::string> imported;
+  for (const std::string_view text : files) {
+    const std::set<std::string> paths = importsOf(text);
+    imported.insert(paths.begin(), paths.end());
+  }
+  std::set<std::string> read;
+  const auto add = [&](std::size_t file, bool isImported) {
+    read.insert(nameOf(file));
+    const std::size_t index = sources.add(nameOf(file), std::string(files[file]), isImported);
+    Lexer lexer(sources.text(index), index, diagnostics);
+    parseModel(lexer, model, diagnostics);
+  };
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    if (file == 0 || !imported.count(nameOf(file))) add(file, false);
+  }
+  for (std::size_t next = 0; next < model.imports.size(); ++next) {
+    const ImportDecl import = model.imports[next];  // a copy: reading adds imports
+    if (read.count(import.path)) continue;
+    std::size_t file = 0;
+    while (file < files.size() && nameOf(file) != import.path) ++file;
+    if (file < files.size()) {
+      add(file, true);
+    } else {
+      diagnostics.error(import.where, "cannot find '" + import.path + "'");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> files;
+  for (std::size_t start = 0; start <= input.size();) {
+    const std::size_t end = std::min(input.find(FILE_SEPARATOR, start), input.size());
+    files.push_back(input.substr(start, end - start));
+    start = end + 1;
+  }
+  SourceFiles sources;
+  Diagnostics diagnostics(sources);
+  ModelAst model;
+  readModel(files, sources, model, diagnostics);
+  if (!diagnostics.hasErrors(false)) checkModel(model, diagnostics);
+  std::ostringstream printed;
+  diagnostics.print(printed, false);
+  requireLocatedDiagnostics(printed.str(), sources);
+  if (diagnostics.hasErrors(false)) return 0;
+
+  // Every header of the model is rendered, those of imported files too: they
+  // are included together with the others.
+  const std::vector<HeaderName> headers = headerNamesOf(model);
+  std::set<std::string> fileNames;
+  for (const HeaderName& header : headers) {
+    require(fileNames.insert(header.fileName).second, "no two headers share a file",
+            header.fileName);
+  }
+  for (const HeaderName& header : headerNamesOfNamedFiles(model, sources)) {
+    require(fileNames.count(header.fileName) == 1, "the headers to write are the model's",
+            header.fileName);
+  }
+  LoadedModel loaded(model);
+  std::string text;
+  for (const HeaderName& header : headers) {
+    renderHeader(header, loaded, text);
+    requireWellFormed(header, text);
+  }
+  return 0;
+}
