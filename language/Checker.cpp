@@ -101,15 +101,11 @@ class Checker {
     } else if (nameClass == NameClass::PredefinedMacro) {
       diagnostics.error(name.where, quoted(name.text) + " is " + PREDEFINED_MACRO +
                                         " and cannot name a " + kind);
-    } else if (name.text == MODE_SUPPORT_GUARD) {
-      diagnostics.error(name.where, quoted(name.text) +
-                                        " is the include guard of 'mode_support.h' and cannot "
-                                        "name a " + kind);
-    } else if (const HeaderName* header = headerGuardedBy(name.text)) {
+    } else if (std::optional<GuardedHeader> header = headerGuardedBy(name.text)) {
       diagnostics
           .error(name.where, quoted(name.text) + " is the include guard of header " +
                                  quoted(header->fileName) + " and cannot name a " + kind)
-          .notes.push_back(comesFrom(*header));
+          .notes = std::move(header->notes);
     }
   }
 
@@ -121,12 +117,20 @@ class Checker {
     return {header.where, quoted(header.fileName) + " comes from here"};
   }
 
-  // The header whose include guard macro is `identifier`, if any: a name
-  // equal to it would vanish from every header included after it.
-  const HeaderName* headerGuardedBy(std::string_view identifier) const {
-    if (identifier.size() < 3 || identifier.substr(identifier.size() - 2) != "_H") return nullptr;
+  struct GuardedHeader {
+    std::string fileName;
+    std::vector<Note> notes;  // where the model gives the header
+  };
+
+  // The header whose include guard macro is `identifier`, a model's or
+  // mode_support.h, if any: a name equal to it would vanish from every
+  // header included after it.
+  std::optional<GuardedHeader> headerGuardedBy(std::string_view identifier) const {
+    if (identifier.size() < 3 || identifier.substr(identifier.size() - 2) != "_H") return {};
+    if (identifier == MODE_SUPPORT_GUARD) return GuardedHeader{"mode_support.h", {}};
     const auto found = byGuard.find(identifier);
-    return found == byGuard.end() ? nullptr : found->second;
+    if (found == byGuard.end()) return {};
+    return GuardedHeader{found->second->fileName, {comesFrom(*found->second)}};
   }
 
   // Looked up once per distinct name: models repeat a few names (v0, s0...)
@@ -184,17 +188,22 @@ class Checker {
                               "nested class in it would share the name; use a lower-case letter");
         continue;
       }
-      if (isReservedName(nestedClass) && !isReservedName(component.name.text)) {
+      // g++ declares namespace std in every translation unit.
+      if (component.name.text == "std") {
+        diagnostics.error(component.name.where,
+                          "component 'std' would share its name with the namespace of the C++ "
+                          "standard library");
+      } else if (isReservedName(nestedClass) && !isReservedName(component.name.text)) {
         diagnostics.error(component.name.where, "component " + quoted(component.name.text) +
                                                     " would give its nested class the reserved "
                                                     "name " + quoted(nestedClass));
-      } else if (const HeaderName* header = headerGuardedBy(nestedClass)) {
+      } else if (std::optional<GuardedHeader> header = headerGuardedBy(nestedClass)) {
         diagnostics
             .error(component.name.where,
                    "component " + quoted(component.name.text) +
                        " would give its nested class the name " + quoted(nestedClass) +
                        ", the include guard of header " + quoted(header->fileName))
-            .notes.push_back(comesFrom(*header));
+            .notes = std::move(header->notes);
       }
     }
   }
@@ -227,14 +236,13 @@ class Checker {
   // model or the headers declare find something else than the user's own
   // types, or no type at all, or vanish as macros.
   std::optional<Problem> problemOfIdentifier(std::string_view identifier, bool qualified) const {
-    if (isPredefinedMacro(identifier)) return Problem{quoted(identifier) + ", " + PREDEFINED_MACRO, {}};
-    if (identifier == MODE_SUPPORT_GUARD) {
-      return Problem{"'MODE_SUPPORT_H', the include guard of 'mode_support.h'", {}};
+    if (isPredefinedMacro(identifier)) {
+      return Problem{quoted(identifier) + ", " + PREDEFINED_MACRO, {}};
     }
-    if (const HeaderName* header = headerGuardedBy(identifier)) {
+    if (std::optional<GuardedHeader> header = headerGuardedBy(identifier)) {
       return Problem{quoted(identifier) + ", the include guard of header " +
                          quoted(header->fileName),
-                     {comesFrom(*header)}};
+                     std::move(header->notes)};
     }
     if (qualified) return std::nullopt;
     const auto symbol = model.symbols.find(identifier);
@@ -268,18 +276,18 @@ class Checker {
   std::optional<Problem> problemOfType(const TypeText& type,
                                        MeaningOfDeclaredName meaningOfDeclaredName) const {
     std::optional<Problem> problem;
-    forEachIdentifier(type.text, [&](std::string_view identifier, bool qualified) {
+    forEachIdentifier(type.text, [&](std::string_view identifier, bool qualified, bool scope) {
       if (problem) return;
       problem = problemOfIdentifier(identifier, qualified);
       if (problem || qualified) return;
       const auto symbol = model.symbols.find(identifier);
-      if (symbol != Symbols::NONE) problem = meaningOfDeclaredName(symbol);
+      if (symbol != Symbols::NONE) problem = meaningOfDeclaredName(symbol, scope);
     });
     return problem;
   }
 
   std::optional<Problem> problemOfWrappedType(const TypeText& type) const {
-    return problemOfType(type, [&](std::uint32_t symbol) -> std::optional<Problem> {
+    return problemOfType(type, [&](std::uint32_t symbol, bool) -> std::optional<Problem> {
       const StatusTypeDecl* statusType = statusTypes[symbol];
       if (!statusType) return std::nullopt;
       return Problem{"status type " + quoted(statusType->name.text) +
@@ -293,8 +301,15 @@ class Checker {
   void checkServiceType(const TypeText& type, const ComponentDecl& component, Scope typesInUse,
                         Scope services, Scope parameters) {
     std::optional<Problem> problem =
-        problemOfType(type, [&](std::uint32_t symbol) -> std::optional<Problem> {
+        problemOfType(type, [&](std::uint32_t symbol, bool scope) -> std::optional<Problem> {
           if (const StatusTypeDecl* statusType = statusTypes[symbol]) {
+            if (usedTypes.holds(typesInUse, symbol) && scope) {
+              // "std::string" where the class declares a status type 'std'.
+              return Problem{"status type " + quoted(statusType->name.text) +
+                                 " before '::'; the interface class declares it, so the name "
+                                 "looks into it",
+                             {{statusType->name.where, "declared here"}}};
+            }
             if (usedTypes.holds(typesInUse, symbol)) return std::nullopt;
             return Problem{"status type " + quoted(statusType->name.text) + ", but component " +
                                quoted(component.name.text) +
@@ -303,7 +318,8 @@ class Checker {
                            {{statusType->name.where, "declared here"}}};
           }
           if (const ServiceDecl* service = sectionServices.find(services, symbol)) {
-            return Problem{"service " + quoted(memberName(component.name.text, ".", service->name.text)) +
+            return Problem{"service " +
+                               quoted(memberName(component.name.text, ".", service->name.text)) +
                                ", which the nested class declares",
                            {{service->name.where, "declared here"}}};
           }
@@ -379,6 +395,15 @@ class Checker {
                           "status type " + quoted(type) +
                               " would share its name with the status type refinement layer " +
                               quoted(layer) + " that declares it");
+        continue;
+      }
+      if (std::optional<GuardedHeader> header = headerGuardedBy(alias)) {
+        diagnostics
+            .error(variable->type.where,
+                   "the refinement layer's name for status type " + quoted(type) +
+                       " below it, " + quoted(alias) + ", is the include guard of header " +
+                       quoted(header->fileName))
+            .notes = std::move(header->notes);
         continue;
       }
       if (alias == layer || alias == name) {
@@ -595,6 +620,12 @@ class Checker {
                                      std::to_string(header.fileName.size()) +
                                      " bytes long; a file system allows at most " +
                                      std::to_string(MAX_FILE_NAME_BYTES));
+        continue;
+      }
+      if (header.guard == MODE_SUPPORT_GUARD) {
+        diagnostics.error(header.where, "header " + quoted(header.fileName) +
+                                            " would have the include guard " +
+                                            quoted(header.guard) + " of header 'mode_support.h'");
         continue;
       }
       const auto [entry, added] = byGuard.emplace(header.guard, &header);

@@ -54,7 +54,8 @@ bool isUsedByGeneratedCode(std::string_view name) {
 }
 
 bool isReservedName(std::string_view name) {
-  return name.size() >= 2 && name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'));
+  return name.size() >= 2 && name[0] == '_' &&
+         (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'));
 }
 
 bool isPredefinedMacro(std::string_view name) {

@@ -17,9 +17,9 @@ bool isUsedByGeneratedCode(std::string_view name);
 bool isReservedName(std::string_view name);
 bool isPredefinedMacro(std::string_view name);
 
-// Calls `visit(identifier, qualified)` for each identifier in C++ type text,
-// in order; `qualified` is true for one that follows "::", which names a
-// member of something else.
+// Calls `visit(identifier, qualified, scope)` for each identifier in C++ type
+// text, in order; `qualified` is true for one that follows "::", which names a
+// member of something else, `scope` for one that "::" follows.
 template <typename Visit>
 void forEachIdentifier(std::string_view text, Visit visit) {
   const auto isWordByte = [](char c) {
@@ -33,7 +33,8 @@ void forEachIdentifier(std::string_view text, Visit visit) {
     std::size_t end = at;
     while (end < text.size() && isWordByte(text[end])) ++end;
     if (!(text[at] >= '0' && text[at] <= '9')) {
-      visit(text.substr(at, end - at), at >= 2 && text.compare(at - 2, 2, "::") == 0);
+      visit(text.substr(at, end - at), at >= 2 && text.compare(at - 2, 2, "::") == 0,
+            text.compare(end, 2, "::") == 0);
     }
     at = end;
   }

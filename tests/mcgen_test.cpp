@@ -253,7 +253,8 @@ const BadModel BAD_MODELS[] = {
      "m.mc:1:12: error: status type 'S' cannot wrap void\n"
      "m.mc:1:29: error: status type 'T' wraps status type 'S'; a status type wraps a plain C++ "
      "type\n"
-     "m.mc:1:59: error: parameter 'x' cannot be of type void\n"},    {"service types that are status types the component has no variable of",
+     "m.mc:1:59: error: parameter 'x' cannot be of type void\n"},
+    {"service types that are status types the component has no variable of",
      "status LEVEL : int; status S : int;\n"
      "component io { status { S s; } top { LEVEL level(); void f(const S& s, "
      "std::vector<LEVEL> l); } }",
@@ -273,8 +274,8 @@ const BadModel BAD_MODELS[] = {
      "m.mc:2:11: error: component 'vp_h' would give its nested class the name 'VP_H', the "
      "include guard of header 'vp.H'\n"
      "m.mc:1:30: note: 'vp.H' comes from here\n"
-     "m.mc:2:29: error: 'MODE_SUPPORT_H' is the include guard of 'mode_support.h' and "
-     "cannot name a service\n"},
+     "m.mc:2:29: error: 'MODE_SUPPORT_H' is the include guard of header 'mode_support.h' "
+     "and cannot name a service\n"},
     {"demon status types named like the trigger class's members",
      "status initializeConstraint : int; status pP : int; component p { top { void f(); } "
      "}\n"
@@ -353,6 +354,25 @@ const BadModel BAD_MODELS[] = {
      "m.mc:3:15: note: 'c_status_type_refinement.H' comes from here\n"
      "m.mc:3:72: error: type 'g' names service 'c.g', which the nested class declares\n"
      "m.mc:3:67: note: declared here\n"},
+    {"names that clash with mode_support.h or the standard library",
+     "component mode_support_h { } component mode_support { }\n"
+     "component std { }",
+     "m.mc:1:11: error: component 'mode_support_h' would give its nested class the name "
+     "'MODE_SUPPORT_H', the include guard of header 'mode_support.h'\n"
+     "m.mc:1:40: error: header 'mode_support.H' would have the include guard "
+     "'MODE_SUPPORT_H' of header 'mode_support.h'\n"
+     "m.mc:2:11: error: component 'std' would share its name with the namespace of the C++ "
+     "standard library\n"},
+    {"a status type that hides a namespace in a service's type",
+     "status std : int; component c { status { std s; } top { std::size_t size(); } }",
+     "m.mc:1:57: error: type 'std::size_t' names status type 'std' before '::'; the "
+     "interface class declares it, so the name looks into it\n"
+     "m.mc:1:8: note: declared here\n"},
+    {"the refinement layer's name for a status type that is an include guard",
+     "status R_H : long; component SUPERCLASS_r { status { R_H v; } }",
+     "m.mc:1:54: error: the refinement layer's name for status type 'R_H' below it, "
+     "'SUPERCLASS_R_H', is the include guard of header 'SUPERCLASS_r.H'\n"
+     "m.mc:1:30: note: 'SUPERCLASS_r.H' comes from here\n"},
     {"a name that makes a header file name longer than a file system allows",
      "component "
      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
