@@ -1,0 +1,161 @@
+// The promise that a model mcgen accepts gives headers that compile, checked
+// on random models: each one is either rejected with a located error and
+// nothing written, or accepted, and then all its headers, included together,
+// and a program that stacks every component's layers compile with g++ and
+// clang++ in the standard and the GNU dialect with -Wall -Wextra -Werror
+// (the headers need no exception: no warning comes from their fixed text).
+// A model that mcgen accepts with a warning is not compiled: the warning
+// says that the headers need help.
+//
+// MODEGEN_PROPERTY_FIRST_SEED and MODEGEN_PROPERTY_SEEDS choose the seeds
+// (1 and 300 unless set); each seed gives a model and a mutation of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Golden.h"
+#include "LayerStackProgram.h"
+#include "Process.h"
+#include "RandomModels.h"
+
+namespace {
+
+std::uint32_t fromEnvironment(const char* name, std::uint32_t otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10)) : otherwise;
+}
+
+bool runs(const std::string& compiler) {
+  TempDir dir;
+  return runProcess(compiler, {"--version"}, dir.path()).exitStatus == 0;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string firstLines(const std::string& text, std::size_t count) {
+  const std::vector<std::string> lines = linesOf(text);
+  std::string out;
+  for (std::size_t i = 0; i < lines.size() && i < count; ++i) out += lines[i] + "\n";
+  if (lines.size() > count) out += "...\n";
+  return out;
+}
+
+enum class Outcome { Rejected, Warned, Compiled };
+
+// What is wrong with mcgen's handling of `model`; empty if nothing.
+std::string problemWith(const std::string& model, const std::vector<std::string>& compilers,
+                        Outcome& outcome) {
+  outcome = Outcome::Rejected;
+  TempDir dir;
+  writeFile(dir / "m.mc", model);
+  std::filesystem::create_directory(dir / "out");
+  const ProcessResult run = runProcess(MCGEN_PATH, {"-o", "out", "m.mc"}, dir.path());
+  static const std::regex LOCATED("m\\.mc:[0-9]+:[0-9]+: (error|warning|note): .+");
+  bool errors = false, warnings = false;
+  for (const std::string& line : linesOf(run.err)) {
+    if (!std::regex_match(line, LOCATED)) return "a diagnostic without a place:\n" + run.err;
+    errors |= line.find(": error: ") != std::string::npos;
+    warnings |= line.find(": warning: ") != std::string::npos;
+  }
+  if (run.exitStatus == 1) {
+    if (!errors) return "exit status 1 without an error:\n" + run.err;
+    if (!listFolder(dir / "out").empty()) return "rejected, but headers were written:\n" + run.err;
+    return "";
+  }
+  if (run.exitStatus != 0) {
+    return "exit status " + std::to_string(run.exitStatus) + ":\n" + run.err;
+  }
+  if (errors) return "accepted with errors:\n" + run.err;
+  // A warning says that the headers need help to compile.
+  outcome = warnings ? Outcome::Warned : Outcome::Compiled;
+  if (warnings) return "";
+  writeFile(dir / "stack.cpp", layerStackProgram(dir / "out"));
+  for (const std::string& compiler : compilers) {
+    for (const char* dialect : {"-std=c++17", "-std=gnu++17"}) {
+      const ProcessResult built =
+          runProcess(compiler,
+                     {dialect, "-Wall", "-Wextra", "-Werror", "-fsyntax-only", "-I",
+                      MODEGEN_RUNTIME_DIR, "-I", "out", "stack.cpp"},
+                     dir.path());
+      if (built.exitStatus != 0) {
+        return "accepted, but " + compiler + " " + dialect + " fails:\n" +
+               firstLines(built.err, 30) + "the program:\n" +
+               readFile((dir / "stack.cpp").string());
+      }
+    }
+  }
+  return "";
+}
+
+TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
+  std::vector<std::string> compilers, missing;
+  for (const char* compiler : {"g++", "clang++"})
+    (runs(compiler) ? compilers : missing).push_back(compiler);
+  if (compilers.empty()) GTEST_SKIP() << "neither g++ nor clang++ runs here";
+
+  const std::uint32_t firstSeed = fromEnvironment("MODEGEN_PROPERTY_FIRST_SEED", 1);
+  const std::uint32_t seeds = fromEnvironment("MODEGEN_PROPERTY_SEEDS", 300);
+  struct Failure {
+    std::uint32_t seed;
+    bool mutated;
+    std::string model, what;
+  };
+  std::vector<Failure> failures;
+  std::mutex failuresLock;
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<std::uint32_t> outcomes[3] = {};
+  // Compiles are independent processes; a few at a time keep the run short.
+  const unsigned workers = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w) {
+    threads.emplace_back([&] {
+      for (std::uint32_t i; (i = next++) < seeds;) {
+        const std::uint32_t seed = firstSeed + i;
+        const RandomModel model = randomModel(seed);
+        const RandomModel mutation = mutated(model, seed);
+        for (const auto& [isMutation, text] :
+             {std::pair{false, model.text()}, std::pair{true, mutation.text()}}) {
+          Outcome outcome;
+          std::string what = problemWith(text, compilers, outcome);
+          ++outcomes[static_cast<int>(outcome)];
+          if (what.empty()) continue;
+          std::lock_guard<std::mutex> hold(failuresLock);
+          failures.push_back({seed, isMutation, text, std::move(what)});
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  std::sort(failures.begin(), failures.end(),
+            [](const Failure& a, const Failure& b) { return a.seed < b.seed; });
+  for (const Failure& failure : failures) {
+    ADD_FAILURE() << "seed " << failure.seed << (failure.mutated ? ", mutated" : "") << ", model:\n"
+                  << failure.model << failure.what
+                  << "again: MODEGEN_PROPERTY_FIRST_SEED=" << failure.seed
+                  << " MODEGEN_PROPERTY_SEEDS=1\n";
+  }
+  std::cout << "models rejected: " << outcomes[0] << ", accepted with warnings: " << outcomes[1]
+            << ", compiled: " << outcomes[2] << "\n";
+  // Random models that mcgen mostly rejects would show nothing.
+  EXPECT_GE(outcomes[2] * 4, seeds) << "too few models were accepted";
+  if (!missing.empty())
+    GTEST_SKIP() << missing.front() << " does not run here; checked with " << compilers.front()
+                 << " only";
+}
+
+}  // namespace

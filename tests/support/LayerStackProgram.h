@@ -1,0 +1,16 @@
+#ifndef TESTS_SUPPORT_LAYERSTACKPROGRAM_H
+#define TESTS_SUPPORT_LAYERSTACKPROGRAM_H
+
+#include <filesystem>
+#include <string>
+
+// A program that includes every header in `folder` (mcgen's output for one
+// model) in the README's order, mode_support.h first, then the interface
+// headers, then the layers; stacks each component's layers on a class that
+// holds its interface class, as the README shows; and assigns a value of
+// each of its status types through the top of the stack, giving each
+// triggered one a provider first. What each header is comes from its text,
+// not its file name, which a model's names can make ambiguous.
+std::string layerStackProgram(const std::filesystem::path& folder);
+
+#endif
