@@ -1,4 +1,5 @@
 // mcgen: reads model files, checks the model, and writes its headers.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,20 @@ constexpr int EXIT_USAGE = 2;
 // model is millions of objects; freeing them one by one as the process ends
 // would take a good part of the run, and the system takes the memory back at
 // once. The static pointer keeps them reachable, so leak checkers stay quiet.
+// Some thirty small components: below it, listing the output folder on a
+// thread of its own made a run slower, at a hundred faster.
+constexpr std::size_t LARGE_MODEL_BYTES = 8 * 1024;
+
+// What the files hold together, as far as they can be looked at.
+std::size_t bytesOf(const std::vector<std::string>& paths) {
+  std::size_t bytes = 0;
+  for (const std::string& path : paths) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) bytes += static_cast<std::size_t>(status.st_size);
+  }
+  return bytes;
+}
+
 template <typename T, typename... Arguments>
 T& keptUntilExit(Arguments&&... arguments) {
   static T* const kept = new T(std::forward<Arguments>(arguments)...);
@@ -61,11 +76,12 @@ int run(int argc, char** argv) {
   if (line.help) return printed(USAGE);
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
-  // Listing a large output folder takes a while, so it runs while the model
-  // is read. Whatever changes in the folder meanwhile, the listing only
-  // guides how each header is put in place, never whether it is.
+  // Listing a large output folder takes a while, so for a large model it
+  // runs while the model is read; for a small one, starting a thread costs
+  // more than the listing. Whatever changes in the folder meanwhile, the
+  // listing only guides how each header is put in place, never whether it is.
   std::future<std::unique_ptr<HeaderFolder>> listing;
-  if (!line.listOutputs && !line.graph) {
+  if (!line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES) {
     try {
       listing = std::async(std::launch::async, [dir = line.outDir] {
         return std::make_unique<HeaderFolder>(dir);
@@ -114,11 +130,13 @@ int run(int argc, char** argv) {
     }
   }
   LoadedModel& loaded = keptUntilExit<LoadedModel>(model);
+  std::size_t modelBytes = 0;
+  for (std::size_t file = 0; file < sources.size(); ++file) modelBytes += sources.text(file).size();
   const std::unique_ptr<HeaderFolder> listed =
       listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
   HeaderFolder& folder = *listed;
   const std::vector<HeaderOutcome> outcomes =
-      writeHeaders(headers, loaded, folder, headerWorkers(headers.size()));
+      writeHeaders(headers, loaded, folder, headerWorkers(headers, folder, modelBytes));
   folder.removeLeftovers();
   return reportFailedHeaders(std::cerr, headers, outcomes, folder) ? EXIT_MODEL_OR_WRITE_ERROR : 0;
 }

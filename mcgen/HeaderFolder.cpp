@@ -126,7 +126,7 @@ HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& 
   const std::string path = pathOf(fileName);
   // Anything else of that name (a folder, a FIFO) is not opened: the
   // rename below replaces it or fails with the system's reason.
-  const bool mayExist = existing.count(fileName) || existing.count("");
+  const bool mayExist = mayHold(fileName);
   if (mayExist && holdsExactly(path, text)) return HeaderWrite::Unchanged;
   if (!mayExist && createWhole(path, text)) return HeaderWrite::Written;
 

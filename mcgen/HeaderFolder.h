@@ -27,6 +27,10 @@ class HeaderFolder {
   explicit HeaderFolder(std::string dir);
 
   std::string pathOf(const std::string& fileName) const { return headerPath(dir, fileName); }
+  // False when the listing found no file of that name.
+  bool mayHold(const std::string& fileName) const {
+    return existing.count(fileName) || existing.count("");
+  }
   // On failure, `reason` says why and the file is as it was.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
 

@@ -12,14 +12,29 @@ namespace {
 
 // More threads than this gain nothing: past it, the headers wait for the
 // file system rather than for the processor.
-constexpr unsigned MOST_WORKERS = 8;
+constexpr std::size_t MOST_WORKERS = 8;
+// Threads creating files in one folder mostly wait for the folder's lock
+// (in linkat); past four they only burn processor time that a parallel
+// build needs for its other jobs.
+constexpr std::size_t MOST_CREATING_WORKERS = 4;
+// A thread takes tens of microseconds to start, a small header some ten to
+// render and compare: a thread pays for itself from about this many headers,
+// or this much model text, on.
+constexpr std::size_t HEADERS_PER_WORKER = 16;
+constexpr std::size_t MODEL_BYTES_PER_WORKER = 32 * 1024;
 
 }  // namespace
 
-unsigned headerWorkers(std::size_t headers) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolder& folder,
+                       std::size_t modelBytes) {
+  std::size_t created = 0;
+  for (const HeaderName& header : headers) created += folder.mayHold(header.fileName) ? 0 : 1;
+  const std::size_t most = 2 * created > headers.size() ? MOST_CREATING_WORKERS : MOST_WORKERS;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t worthwhile =
+      std::max(headers.size() / HEADERS_PER_WORKER, modelBytes / MODEL_BYTES_PER_WORKER);
   return static_cast<unsigned>(
-      std::max<std::size_t>(1, std::min<std::size_t>({cores, MOST_WORKERS, headers})));
+      std::max<std::size_t>(1, std::min({worthwhile, headers.size(), most, cores})));
 }
 
 std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,

@@ -22,7 +22,9 @@ std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
                                         LoadedModel& model, HeaderFolder& folder,
                                         unsigned workers);
 
-// The threads worth starting for `headers` headers on this machine.
-unsigned headerWorkers(std::size_t headers);
+// The threads worth starting to put `headers`, from a model of `modelBytes`
+// bytes of text, into `folder` on this machine.
+unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolder& folder,
+                       std::size_t modelBytes);
 
 #endif

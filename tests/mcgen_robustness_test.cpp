@@ -187,7 +187,7 @@ TEST(McgenRobustness, RunningOutOfMemoryIsReportedOnAnyThread) {
   ASSERT_EQ(0, mcgen({"-o", "full", "m.mc"}, dir).exitStatus);
   int outOfMemory = 0, completed = 0;
   for (const bool folderHoldsHeaders : {true, false}) {
-    for (int megabytes = 12; megabytes <= 100; megabytes += 8) {
+    for (int megabytes = 6; megabytes <= 100; megabytes += megabytes < 16 ? 2 : 8) {
       SCOPED_TRACE(std::to_string(megabytes) + " MB" +
                    (folderHoldsHeaders ? ", into a folder of headers" : ", into a new folder"));
       fs::remove_all(dir / "out");
