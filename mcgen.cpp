@@ -21,7 +21,9 @@
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
+#include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
+#include "mcgen/DependencyFile.h"
 #include "mcgen/FailureReport.h"
 #include "mcgen/GraphOutput.h"
 #include "mcgen/HeaderFolder.h"
@@ -64,6 +66,27 @@ int printed(std::string_view text) {
   if (writeAll(STDOUT_FILENO, text)) return 0;
   std::cerr << "mcgen: cannot write standard output: " << reasonOf(errno) << std::endl;
   return EXIT_MODEL_OR_WRITE_ERROR;
+}
+
+// The dependency file of a run: the stamp, if any, is the first target, as a
+// build rule that uses one names it first among its outputs (Ninja wants the
+// first target to be the rule's first output); then the headers as
+// --list-outputs prints them. Reports a path that it cannot hold.
+bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& headers,
+                      const SourceFiles& sources, std::string& text) {
+  std::vector<std::string> targets, prerequisites;
+  if (!line.stamp.empty()) targets.push_back(line.stamp);
+  for (const HeaderName& header : headers) {
+    targets.push_back(headerPath(line.outDir, header.fileName));
+  }
+  for (std::size_t file = 0; file < sources.size(); ++file) {
+    prerequisites.push_back(sources.name(file));
+  }
+  std::string unwritable;
+  if (dependencyFileText(targets, prerequisites, text, unwritable)) return true;
+  std::cerr << "mcgen: cannot write " << line.depfile << ": Make and Ninja would not read '"
+            << unwritable << "' alike" << std::endl;
+  return false;
 }
 
 int run(int argc, char** argv) {
@@ -120,6 +143,13 @@ int run(int argc, char** argv) {
     return printed(list);
   }
 
+  // The dependency file's text is made before anything is written: a path
+  // that it cannot hold stops the run while every file is as it was.
+  std::string dependencies;
+  if (!line.depfile.empty() && !dependencyFileOf(line, headers, sources, dependencies)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+
   if (!line.outDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(line.outDir, error);
@@ -138,7 +168,19 @@ int run(int argc, char** argv) {
   const std::vector<HeaderOutcome> outcomes =
       writeHeaders(headers, loaded, folder, headerWorkers(headers, folder, modelBytes));
   folder.removeLeftovers();
-  return reportFailedHeaders(std::cerr, headers, outcomes, folder) ? EXIT_MODEL_OR_WRITE_ERROR : 0;
+  if (reportFailedHeaders(std::cerr, headers, outcomes, folder)) return EXIT_MODEL_OR_WRITE_ERROR;
+
+  // The stamp comes last: its time says when the run was complete.
+  std::string reason;
+  if (!line.depfile.empty() && !writeWholeFile(line.depfile, dependencies, reason)) {
+    std::cerr << "mcgen: cannot write " << line.depfile << ": " << reason << std::endl;
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
+    std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  return 0;
 }
 
 }  // namespace

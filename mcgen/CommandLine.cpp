@@ -15,8 +15,13 @@ const char* const USAGE =
     "                         look for imported files in DIR, after the\n"
     "                         importing file's folder; repeatable, searched in\n"
     "                         order\n"
+    "  --depfile FILE         after a successful run, write FILE, a Make rule:\n"
+    "                         the stamp and every header depend on every model\n"
+    "                         file read, imports included\n"
+    "  --stamp FILE           after a successful run, create FILE or set its\n"
+    "                         modification time to now\n"
     "  --list-outputs         print the paths of the headers, one a line, and\n"
-    "                         write nothing\n"
+    "                         write nothing (no dependency file, no stamp)\n"
     "  --graph=FORMAT         print a graph of the model's components and\n"
     "                         triggers, FORMAT dot or mermaid, and write no\n"
     "                         header\n"
@@ -51,6 +56,16 @@ const Option OPTIONS[] = {
     {"--import-dir", "-I", "a folder",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.importDirs.push_back(value);
+       return true;
+     }},
+    {"--depfile", nullptr, "a file",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.depfile = value;
+       return true;
+     }},
+    {"--stamp", nullptr, "a file",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.stamp = value;
        return true;
      }},
     {"--list-outputs", nullptr, nullptr,

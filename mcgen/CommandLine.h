@@ -11,6 +11,8 @@ struct CommandLine {
   std::vector<std::string> modelFiles;
   std::vector<std::string> importDirs;  // searched in this order
   std::string outDir;  // empty: the current folder
+  std::string depfile;  // empty: none
+  std::string stamp;    // empty: none
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
   std::string graphOut;              // empty: the graph goes to standard output

@@ -17,18 +17,6 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// Writes each file, making its folders; a path that ends in '/' is a folder.
-void writeFiles(const TempDir& dir, const Files& files) {
-  for (const auto& [path, text] : files) {
-    if (path.back() == '/') {
-      fs::create_directories(dir / path);
-      continue;
-    }
-    fs::create_directories((dir / path).parent_path());
-    writeFile(dir / path, text);
-  }
-}
-
 std::vector<std::string> headersIn(const fs::path& folder) {
   return fs::exists(folder) ? listFolder(folder) : std::vector<std::string>{};
 }
@@ -179,7 +167,7 @@ TEST(McgenImports, EachCaseGivesItsDiagnosticsAndHeaders) {
   for (const ImportCase& c : IMPORT_CASES) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    writeFiles(dir, c.files);
+    writeFiles(dir.path(), c.files);
     for (const auto& [link, target] : c.hardLinks) fs::create_hard_link(dir / target, dir / link);
     std::vector<std::string> arguments{"-o", "out"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
@@ -210,7 +198,7 @@ TEST(McgenImports, HeadersAreTheSameAsFromOneFile) {
   const std::string refinement = "refine sensor { demon S invokes display.show; }\n";
   const std::string header = "sensor_status_constraint_S_updates_display.H";
   TempDir dir;
-  writeFiles(dir, {{"one.mc", library + refinement},
+  writeFiles(dir.path(), {{"one.mc", library + refinement},
                    {"app.mc", "import \"lib.mc\";\n" + refinement},
                    {"lib.mc", library}});
   ASSERT_EQ(0, runProcess(MCGEN_PATH, {"-o", "whole", "one.mc"}, dir.path()).exitStatus);
@@ -223,7 +211,7 @@ TEST(McgenImports, HeadersAreTheSameAsFromOneFile) {
 // of that name would make mcgen wait for ever.
 TEST(McgenImports, ImportedFilesMustBeRegularFiles) {
   TempDir dir;
-  writeFiles(dir, {{"app.mc", "import \"pipe.mc\";\ncomponent app { }\n"},
+  writeFiles(dir.path(), {{"app.mc", "import \"pipe.mc\";\ncomponent app { }\n"},
                    {"inc/pipe.mc", "component lib { }\n"}});
   ASSERT_EQ(0, ::mkfifo((dir / "pipe.mc").c_str(), 0644));
   const auto run = runProcess(MCGEN_PATH, {"--list-outputs", "-I", "inc", "app.mc"}, dir.path());

@@ -93,3 +93,15 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
   out << text;
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
+
+void writeFiles(const std::filesystem::path& dir,
+                const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& [path, text] : files) {
+    if (path.back() == '/') {
+      std::filesystem::create_directories(dir / path);
+      continue;
+    }
+    std::filesystem::create_directories((dir / path).parent_path());
+    writeFile(dir / path, text);
+  }
+}

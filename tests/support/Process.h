@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed with its
@@ -36,5 +37,10 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 std::vector<std::string> listFolder(const std::filesystem::path& dir);
 
 void writeFile(const std::filesystem::path& path, const std::string& text);
+
+// Writes each file under `dir`, making its folders; a path that ends in '/'
+// is a folder.
+void writeFiles(const std::filesystem::path& dir,
+                const std::vector<std::pair<std::string, std::string>>& files);
 
 #endif

@@ -1,0 +1,44 @@
+#include "mcgen/BuildFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "mcgen/HeaderFolder.h"
+#include "mcgen/PosixFiles.h"
+
+namespace {
+
+// Like the output folder, the folder of such a file is made when missing.
+bool makeFolderOf(const std::filesystem::path& path, std::string& reason) {
+  if (path.parent_path().empty()) return true;
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) reason = error.message();
+  return !error;
+}
+
+}  // namespace
+
+bool writeWholeFile(const std::string& path, const std::string& text, std::string& reason) {
+  const std::filesystem::path whole(path);
+  if (!makeFolderOf(whole, reason)) return false;
+  HeaderFolder folder(whole.parent_path().string());
+  const bool written = folder.write(whole.filename().string(), text, reason) != HeaderWrite::Failed;
+  folder.removeLeftovers();
+  return written;
+}
+
+bool touchStamp(const std::string& path, std::string& reason) {
+  if (!makeFolderOf(path, reason)) return false;
+  // O_NONBLOCK: a FIFO put there fails at once instead of waiting for a reader.
+  FileDescriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+  if (!file.isOpen() || ::futimens(file.get(), nullptr) != 0 || !file.close()) {
+    reason = reasonOf(errno);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,19 @@
+#ifndef MCGEN_BUILDFILES_H
+#define MCGEN_BUILDFILES_H
+
+#include <string>
+
+// The files besides the headers that a build reads of a successful run: the
+// dependency file and the stamp. The folder of either is created if missing.
+
+// Puts `text` at `path` the way headers are put in place: all at once, and
+// not at all where the file holds exactly the text already. On failure
+// returns false with `reason` set; the file is then as it was.
+bool writeWholeFile(const std::string& path, const std::string& text, std::string& reason);
+
+// Creates the file at `path` if it is not there, empty, and sets its
+// modification time to now; what it holds is left alone. On failure returns
+// false with `reason` set.
+bool touchStamp(const std::string& path, std::string& reason);
+
+#endif

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Golden.h"
+#include "Process.h"
+#include "mcgen/DependencyFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ProcessResult mcgen(const std::vector<std::string>& arguments, const TempDir& dir) {
+  return runProcess(MCGEN_PATH, arguments, dir.path());
+}
+
+constexpr long OLD_TIME = 1000000000;
+
+void setOldMtime(const fs::path& path) {
+  const timespec old[2] = {{OLD_TIME, 0}, {OLD_TIME, 0}};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), old, 0)) << path;
+}
+
+long mtimeOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  return info.st_mtim.tv_sec;
+}
+
+// A model in a folder with a blank in its name that imports one file from
+// beside it and one from an import folder.
+const std::vector<std::pair<std::string, std::string>> LIBRARY_MODEL{
+    {"my models/app.mc",
+     "import \"base.mc\";\nimport \"units.mc\";\n"
+     "refine sensor { demon S invokes display.show; }\ncomponent app { status { S s; } }\n"},
+    {"my models/base.mc", "component sensor { status { S s; } }\n"},
+    {"lib/units.mc", "status S : int;\ncomponent display { top { void show(); } }\n"},
+};
+
+const std::vector<std::string> LIBRARY_RUN{"-o", "gen", "--depfile", "deps/app.d",
+                                           "--stamp", "app.stamp", "-I", "lib",
+                                           "my models/app.mc"};
+
+struct MakePath {
+  const char* path;
+  bool target;
+  const char* written;  // null: refused
+};
+
+// Each accepted form is read back as the path by GNU Make and by Ninja (see
+// MakeAndNinjaReadTheDependencyFileAsWritten for some of them).
+const MakePath MAKE_PATHS[] = {
+    {"gen/sb.H", true, "gen/sb.H"},
+    {"my lib/a b.mc", false, "my\\ lib/a\\ b.mc"},
+    {"a#b", true, "a\\#b"},
+    {"a$b", true, "a$$b"},
+    {"c:/x", false, "c\\:/x"},
+    {"a\\b", false, "a\\b"},
+    {"a\\ b", false, "a\\\\\\ b"},
+    {"a\\\\ b", false, "a\\\\\\\\\\ b"},
+    {"x%y=z.mc", false, "x%y=z.mc"},
+    {"-+,.@!{}]~_/\xc3\xa4.mc", false, "-+,.@!{}]~_/\xc3\xa4.mc"},
+    // Ninja ends a path at these; Make globs some of them.
+    {"a&b", false, nullptr},
+    {"a*b", false, nullptr},
+    {"a?b", false, nullptr},
+    {"a[b]", false, nullptr},
+    {"a;b", false, nullptr},
+    {"a'b", false, nullptr},
+    {"a(b)", false, nullptr},
+    {"a\tb", false, nullptr},
+    {"a\nb", false, nullptr},
+    // Make reads these otherwise than Ninja.
+    {"~/x.mc", false, nullptr},
+    {"a:", false, nullptr},
+    {"a\\", false, nullptr},
+    {"a\\#b", false, nullptr},
+    {"a\\:b", false, nullptr},
+    {"a\\$b", false, nullptr},
+    // A pattern rule, a variable.
+    {"x%y.H", true, nullptr},
+    {"x=y.H", true, nullptr},
+};
+
+TEST(DependencyFile, PathsAreWrittenSoThatMakeAndNinjaReadThemAlike) {
+  for (const MakePath& c : MAKE_PATHS) {
+    std::string written = "untouched";
+    const bool accepted = writeMakePath(c.path, c.target, written);
+    EXPECT_EQ(c.written != nullptr, accepted) << c.path;
+    EXPECT_EQ(c.written ? c.written : "untouched", written) << c.path;
+  }
+}
+
+TEST(DependencyFile, ARunWithImportsAndBlanksGivesItsExactText) {
+  TempDir dir;
+  writeFiles(dir.path(), LIBRARY_MODEL);
+  const auto run = mcgen(LIBRARY_RUN, dir);
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_TRUE(matchesGolden(readFile((dir / "deps/app.d").string()), "mcgen/app.d"));
+}
+
+// A build that compares the stamp with the model files runs mcgen once after
+// a change, though unchanged headers keep their times.
+TEST(DependencyFile, TheStampIsMadeAndBumpedOnEverySuccessfulRun) {
+  TempDir dir;
+  writeFiles(dir.path(), LIBRARY_MODEL);
+  ASSERT_EQ(0, mcgen({"-o", "gen", "--stamp", "stamps/app", "-I", "lib", "my models/app.mc"}, dir)
+                   .exitStatus);
+  ASSERT_TRUE(fs::is_regular_file(dir / "stamps/app"));
+  EXPECT_EQ(0u, fs::file_size(dir / "stamps/app"));
+
+  writeFile(dir / "stamps/app", "kept\n");
+  setOldMtime(dir / "stamps/app");
+  setOldMtime(dir / "gen/app.H");
+  ASSERT_EQ(0, mcgen({"-o", "gen", "--stamp", "stamps/app", "-I", "lib", "my models/app.mc"}, dir)
+                   .exitStatus);
+  EXPECT_GT(mtimeOf(dir / "stamps/app"), OLD_TIME);
+  EXPECT_EQ("kept\n", readFile((dir / "stamps/app").string()));
+  EXPECT_EQ(OLD_TIME, mtimeOf(dir / "gen/app.H")) << "an unchanged header keeps its time";
+}
+
+// What stops a run: an error in an imported model, a header that cannot be
+// written, a path that the dependency file cannot hold.
+TEST(DependencyFile, NeitherFileIsWrittenOrTouchedOnErrors) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> changes;
+    std::vector<std::string> arguments;
+    const char* diagnostics;
+  };
+  const Case cases[] = {
+      {"an error in an imported file",
+       {{"lib/units.mc", "status S int;\n"}},
+       LIBRARY_RUN,
+       "lib/units.mc:1:10: error: expected ':', found 'int'\n"},
+      {"a header that cannot be written",
+       {{"gen/app.H/", ""}},
+       LIBRARY_RUN,
+       "mcgen: cannot write gen/app.H: Is a directory\n"},
+      {"a path that the dependency file cannot hold",
+       {{"lib&more/units.mc", "status S : int;\ncomponent display { top { void show(); } }\n"}},
+       {"-o", "gen", "--depfile", "deps/app.d", "--stamp", "app.stamp", "-I", "lib&more",
+        "my models/app.mc"},
+       "mcgen: cannot write deps/app.d: Make and Ninja would not read 'lib&more/units.mc' "
+       "alike\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFiles(dir.path(), LIBRARY_MODEL);
+    writeFiles(dir.path(), {{"deps/app.d", "earlier\n"}, {"app.stamp", ""}});
+    setOldMtime(dir / "deps/app.d");
+    setOldMtime(dir / "app.stamp");
+    writeFiles(dir.path(), c.changes);
+    const auto run = mcgen(c.arguments, dir);
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_TRUE(sameText(c.diagnostics, run.err));
+    EXPECT_EQ("earlier\n", readFile((dir / "deps/app.d").string()));
+    EXPECT_EQ(OLD_TIME, mtimeOf(dir / "deps/app.d"));
+    EXPECT_EQ(OLD_TIME, mtimeOf(dir / "app.stamp"));
+    EXPECT_EQ((std::vector<std::string>{"app.d"}), listFolder(dir / "deps"));
+  }
+}
+
+TEST(DependencyFile, ListOutputsWritesNeitherFile) {
+  TempDir dir;
+  writeFiles(dir.path(), LIBRARY_MODEL);
+  std::vector<std::string> arguments = LIBRARY_RUN;
+  arguments.insert(arguments.begin(), "--list-outputs");
+  const auto run = mcgen(arguments, dir);
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ("gen/app.H\ngen/app_status_type_refinement.H\n"
+            "gen/sensor_status_constraint_S_updates_display.H\n",
+            run.out);
+  EXPECT_EQ((std::vector<std::string>{"lib", "my models"}), listFolder(dir.path()));
+}
+
+bool hasTool(const char* tool) {
+  return runProcess("/bin/sh", {"-c", std::string("command -v ") + tool}, ".").exitStatus == 0;
+}
+
+// The proof of the escapes: Make and Ninja take the stamp for up to date
+// only when they find every model file under the name that mcgen read.
+TEST(DependencyFile, MakeAndNinjaReadTheDependencyFileAsWritten) {
+  if (!hasTool("make") || !hasTool("ninja")) GTEST_SKIP() << "needs GNU Make and Ninja";
+  TempDir dir;
+  const std::string model = "we#ird $name: \\ x/m.mc";
+  writeFiles(dir.path(), {{model, "component m { }\n"}});
+  ASSERT_EQ(0, mcgen({"-o", "o d", "--depfile", "m.d", "--stamp", "st#amp", model}, dir)
+                   .exitStatus);
+  // The rule's recipe would fail; the build must see nothing to do.
+  writeFile(dir / "Makefile", "all: st\\#amp\ninclude m.d\nst\\#amp:\n\tfalse\n");
+  const auto make = runProcess("make", {}, dir.path());
+  EXPECT_EQ(0, make.exitStatus) << make.out << make.err;
+  EXPECT_EQ("make: Nothing to be done for 'all'.\n", make.out + make.err);
+
+  // Ninja records what the depfile names after the rule has run, and then
+  // finds every one of them.
+  writeFile(dir / "build.ninja",
+            "rule mcgen\n  command = true\n  depfile = m.d\n  deps = gcc\n"
+            "build st#amp o$ d/m.H: mcgen\n");
+  const auto ninja =
+      runProcess("/bin/sh", {"-c", "ninja >/dev/null && ninja && ninja -t deps"}, dir.path());
+  EXPECT_EQ(0, ninja.exitStatus) << ninja.out << ninja.err;
+  EXPECT_EQ("ninja: no work to do.\n"
+            "st#amp: #deps 1, ",
+            ninja.out.substr(0, 39));
+  EXPECT_NE(std::string::npos, ninja.out.find("\n    " + model + "\n")) << ninja.out;
+}
+
+}  // namespace
