@@ -1,7 +1,8 @@
 // The fuzz target: one or several model files go through everything that
-// mcgen does to them short of writing files (reading, checking, loading and
-// rendering every header in memory), and what comes out is held to what the
-// tool promises. A broken promise aborts, which the fuzzer reports as a crash.
+// mcgen does to them short of writing files (reading, checking, loading,
+// rendering every header and the graphs in memory), and what comes out is
+// held to what the tool promises. A broken promise aborts, which the fuzzer
+// reports as a crash.
 //
 // The input is split into files m0.mc, m1.mc, ... at each NUL byte (a byte
 // that a model file may hold only in a comment). As with mcgen, the files are
@@ -28,16 +29,18 @@
 #include "language/LoadedModel.h"
 #include "language/Parser.h"
 #include "language/SourceFiles.h"
+#include "graph/GraphFormat.h"
+#include "graph/ModelGraph.h"
+#include "mcgen/GraphOutput.h"
 #include "mcgen/HeaderRendering.h"
 
 namespace {
 
 constexpr char FILE_SEPARATOR = '\0';
 
-void require(bool holds, const char* promise, std::string_view detail = {}) {
+void require(bool holds, const char* promise, const std::string& detail = "") {
   if (holds) return;
-  std::fprintf(stderr, "broken promise: %s\n%.*s\n", promise, static_cast<int>(detail.size()),
-               detail.data());
+  std::fprintf(stderr, "broken promise: %s\n%s\n", promise, detail.c_str());
   std::abort();
 }
 
@@ -148,6 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const HeaderName& header : headerNamesOfNamedFiles(model, sources)) {
     require(fileNames.count(header.fileName) == 1, "the headers to write are the model's",
             header.fileName);
+  }
+  const ModelGraph graph = graphOf(model, sources);
+  for (const GraphFormat format : {GraphFormat::Dot, GraphFormat::Mermaid}) {
+    require(!renderGraph(graph, format).empty(), "a model has a graph");
   }
   LoadedModel loaded(model);
   std::string text;
