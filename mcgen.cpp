@@ -24,6 +24,7 @@
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/DependencyFile.h"
+#include "mcgen/DiagnosticSetup.h"
 #include "mcgen/FailureReport.h"
 #include "mcgen/GraphOutput.h"
 #include "mcgen/HeaderFolder.h"
@@ -116,15 +117,15 @@ int run(int argc, char** argv) {
 
   // The whole model is read and checked before anything is written.
   SourceFiles& sources = keptUntilExit<SourceFiles>();
-  Diagnostics diagnostics(sources);
+  Diagnostics diagnostics(sources, line.warnings);
   ModelAst& model = keptUntilExit<ModelAst>();
   const bool unreadable =
       !readModel(line.modelFiles, line.importDirs, sources, model, diagnostics, std::cerr);
   // Names are checked only in a model that is whole; otherwise every use of
   // a declaration that failed to parse would be reported again.
-  if (!unreadable && !diagnostics.hasErrors(false)) checkModel(model, diagnostics);
-  diagnostics.print(std::cerr, line.warningsAreErrors);
-  if (unreadable || diagnostics.hasErrors(line.warningsAreErrors)) {
+  if (!unreadable && !diagnostics.hasErrors()) checkModel(model, diagnostics);
+  diagnostics.print(std::cerr, diagnosticOutputFor(line, MCGEN_VERSION));
+  if (unreadable || diagnostics.hasErrors()) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 

@@ -17,12 +17,17 @@ struct Name {
   std::string_view text;
   SourceLocation where;
   std::uint32_t symbol = Symbols::NONE;  // the text's number in the model's symbols
+
+  SourceRange range() const { return {where, static_cast<std::uint32_t>(text.size())}; }
 };
 
 // C++ type text, its tokens joined with canonical spacing ("const char*").
 struct TypeText {
   std::string text;
   SourceLocation where;
+  std::uint32_t length = 0;  // in the file: from the first token to the end of the last
+
+  SourceRange range() const { return {where, length}; }
 };
 
 struct StatusTypeDecl {
@@ -81,6 +86,8 @@ struct RefineDecl {
 struct ImportDecl {
   std::string path;    // as written, without the quotes
   SourceLocation where;  // of the path's opening quote
+
+  SourceRange range() const { return {where, static_cast<std::uint32_t>(path.size() + 2)}; }
 };
 
 struct ModelAst {

@@ -105,7 +105,7 @@ class Checker {
       diagnostics
           .error(name.where, quoted(name.text) + " is the include guard of header " +
                                  quoted(header->fileName) + " and cannot name a " + kind)
-          .notes = std::move(header->notes);
+          .notes(std::move(header->notes));
     }
   }
 
@@ -157,7 +157,7 @@ class Checker {
     }
     diagnostics
         .error(decl.name.where, what + " " + quoted(decl.name.text) + " is already declared")
-        .notes.push_back({entry->name.where, "previous declaration is here"});
+        .note(entry->name.where, "previous declaration is here");
   }
 
   // The status type that a name or a type text names, if any.
@@ -203,7 +203,7 @@ class Checker {
                    "component " + quoted(component.name.text) +
                        " would give its nested class the name " + quoted(nestedClass) +
                        ", the include guard of header " + quoted(header->fileName))
-            .notes = std::move(header->notes);
+            .notes(std::move(header->notes));
       }
     }
   }
@@ -221,7 +221,7 @@ class Checker {
       diagnostics
           .error(type.wrapped.where, "status type " + quoted(type.name.text) + " wraps " +
                                          quoted(wrapped) + ", which names " + problem->what)
-          .notes = std::move(problem->notes);
+          .notes(std::move(problem->notes));
     }
   }
 
@@ -332,7 +332,7 @@ class Checker {
     if (problem) {
       diagnostics
           .error(type.where, "type " + quoted(type.text) + " names " + problem->what)
-          .notes = std::move(problem->notes);
+          .notes(std::move(problem->notes));
     }
   }
 
@@ -358,7 +358,7 @@ class Checker {
         diagnostics
             .error(variable.name.where, "status variable " + quoted(variable.name.text) +
                                             " is already declared in component " + quoted(name))
-            .notes.push_back({previous->name.where, "previous declaration is here"});
+            .note(previous->name.where, "previous declaration is here");
       }
       const std::string_view type = variable.type.text;
       if (!statusTypeNamed(variable.type)) {
@@ -379,7 +379,7 @@ class Checker {
                    "component " + quoted(name) + " already has a variable of status type " +
                        quoted(type) + "; its interface class would declare " + quoted(type) +
                        " twice")
-            .notes.push_back({previous->type.where, "the first is here"});
+            .note(previous->type.where, "the first is here");
       } else {
         firstOfType.push_back(&variable);
       }
@@ -403,7 +403,7 @@ class Checker {
                    "the refinement layer's name for status type " + quoted(type) +
                        " below it, " + quoted(alias) + ", is the include guard of header " +
                        quoted(header->fileName))
-            .notes = std::move(header->notes);
+            .notes(std::move(header->notes));
         continue;
       }
       if (alias == layer || alias == name) {
@@ -444,7 +444,7 @@ class Checker {
             .error(service.name.where, "service " + quoted(service.name.text) +
                                            " is already declared in the " + kind +
                                            " services of " + quoted(component.name.text))
-            .notes.push_back({previous->name.where, "previous declaration is here"});
+            .note(previous->name.where, "previous declaration is here");
       }
       // The nested class declares the top services; one of its name would be
       // taken for a constructor.
@@ -473,7 +473,7 @@ class Checker {
               .error(parameter.name.where, "parameter " + quoted(parameter.name.text) +
                                                " is already declared in service " +
                                                quoted(service.name.text))
-              .notes.push_back({previous->name.where, "previous declaration is here"});
+              .note(previous->name.where, "previous declaration is here");
         }
         if (parameter.type.text == "void") {
           diagnostics.error(parameter.type.where, "parameter " + quoted(parameter.name.text) +
@@ -533,20 +533,20 @@ class Checker {
     const std::string qualified = quoted(memberName(provider->name.text, ".", service->name.text));
     if (!service->parameters.empty()) {
       diagnostics
-          .warning(demon.service.where,
+          .warning(DiagnosticKind::TriggerArguments, demon.service.where,
                    "service " + qualified + " takes " + std::to_string(service->parameters.size()) +
                        (service->parameters.size() == 1 ? " parameter" : " parameters") +
                        ", but the trigger calls it with none")
-          .notes.push_back({service->name.where, "declared here"});
+          .note(service->name.where, "declared here");
     }
     if (inBottom) {
       diagnostics
-          .warning(demon.service.where,
+          .warning(DiagnosticKind::BottomService, demon.service.where,
                    "service " + qualified + " is a bottom service, but the trigger calls it "
                    "through " + quoted(memberName(provider->name.text, "::",
                                               tolv::upperCase(std::string(provider->name.text)))) +
                        ", which declares only top services")
-          .notes.push_back({service->name.where, "declared here"});
+          .note(service->name.where, "declared here");
     }
   }
 
@@ -631,7 +631,7 @@ class Checker {
       const auto [entry, added] = byGuard.emplace(header.guard, &header);
       if (added) continue;
       const HeaderName& first = *entry->second;
-      auto& error =
+      Diagnostics::Report error =
           first.fileName == header.fileName
               ? diagnostics.error(header.where, "header " + quoted(header.fileName) +
                                                     " would be written twice")
@@ -639,7 +639,7 @@ class Checker {
                                                     " would have the include guard " +
                                                     quoted(header.guard) + " of header " +
                                                     quoted(first.fileName));
-      error.notes.push_back({first.where, quoted(first.fileName) + " comes from here"});
+      error.note(first.where, quoted(first.fileName) + " comes from here");
     }
   }
 

@@ -1,42 +1,76 @@
 #include "language/Diagnostics.h"
 
 #include <algorithm>
-#include <sstream>
 
-Diagnostic& Diagnostics::error(const SourceLocation& where, std::string message) {
-  diagnostics.push_back({Severity::Error, where, std::move(message), {}});
-  return diagnostics.back();
+#include "language/DiagnosticText.h"
+#include "language/SarifLog.h"
+
+Diagnostic* Diagnostics::Report::diagnostic() const {
+  return index == DROPPED ? nullptr : &owner->diagnostics[index];
 }
 
-Diagnostic& Diagnostics::warning(const SourceLocation& where, std::string message) {
-  diagnostics.push_back({Severity::Warning, where, std::move(message), {}});
-  return diagnostics.back();
+Diagnostics::Report& Diagnostics::Report::note(SourceRange where, std::string message) {
+  if (Diagnostic* d = diagnostic()) d->notes.push_back({where, std::move(message)});
+  return *this;
 }
 
-bool Diagnostics::hasErrors(bool warningsAreErrors) const {
-  return std::any_of(diagnostics.begin(), diagnostics.end(), [&](const Diagnostic& d) {
-    return d.severity == Severity::Error || warningsAreErrors;
-  });
+Diagnostics::Report& Diagnostics::Report::note(Note note) {
+  return this->note(note.where, std::move(note.message));
 }
 
-void Diagnostics::print(std::ostream& stream, bool warningsAreErrors) {
-  // Composed in memory first: a stream such as std::cerr writes every
-  // insertion on its own, which is slow for many diagnostics.
-  std::ostringstream out;
-  std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.where < b.where; });
-  const auto place = [&](const SourceLocation& where) {
-    out << files.name(where.file) << ':' << where.line << ':' << where.column << ": ";
-  };
-  for (const Diagnostic& d : diagnostics) {
-    place(d.where);
-    const bool asError = d.severity == Severity::Error || warningsAreErrors;
-    out << (asError ? "error: " : "warning: ") << d.message << '\n';
-    for (const Note& note : d.notes) {
-      place(note.where);
-      out << "note: " << note.message << '\n';
-    }
+Diagnostics::Report& Diagnostics::Report::notes(std::vector<Note> notes) {
+  for (Note& note : notes) this->note(std::move(note));
+  return *this;
+}
+
+Diagnostics::Report& Diagnostics::Report::suggest(const std::optional<std::string>& name) {
+  Diagnostic* d = diagnostic();
+  if (!d || !name) return *this;
+  d->message += "; did you mean '" + *name + "'?";
+  d->fix = *name;
+  return *this;
+}
+
+Diagnostics::Report Diagnostics::add(Severity severity, DiagnosticKind kind, SourceRange where,
+                                     std::string message) {
+  diagnostics.push_back({severity, kind, where, std::move(message), {}, {}});
+  return Report(*this, diagnostics.size() - 1);
+}
+
+Diagnostics::Report Diagnostics::error(SourceRange where, std::string message,
+                                       DiagnosticKind kind) {
+  return add(Severity::Error, kind, where, std::move(message));
+}
+
+Diagnostics::Report Diagnostics::warning(DiagnosticKind kind, SourceRange where,
+                                         std::string message) {
+  switch (warnings.outcomeOf(kind)) {
+    case WarningSettings::Outcome::Dropped:
+      return Report(*this, Report::DROPPED);
+    case WarningSettings::Outcome::Error:
+      return add(Severity::Error, kind, where, std::move(message));
+    case WarningSettings::Outcome::Warning:
+      break;
   }
-  stream << out.str();
-  stream.flush();
+  return add(Severity::Warning, kind, where, std::move(message));
+}
+
+bool Diagnostics::hasErrors() const {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.severity == Severity::Error; });
+}
+
+void Diagnostics::print(std::ostream& out, const DiagnosticOutput& output) const {
+  // Pointers are sorted, not the diagnostics: reports stay valid.
+  std::vector<const Diagnostic*> sorted;
+  sorted.reserve(diagnostics.size());
+  for (const Diagnostic& d : diagnostics) sorted.push_back(&d);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic* a, const Diagnostic* b) {
+    return a->where.start < b->where.start;
+  });
+  if (output.format == DiagnosticOutput::Format::Sarif) {
+    writeSarifLog(out, sorted, files, output.toolVersion);
+  } else {
+    writeDiagnosticText(out, sorted, files, output.colour, output.showSource);
+  }
 }

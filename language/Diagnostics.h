@@ -1,43 +1,87 @@
 #ifndef LANGUAGE_DIAGNOSTICS_H
 #define LANGUAGE_DIAGNOSTICS_H
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "language/DiagnosticKind.h"
 #include "language/SourceFiles.h"
 #include "language/SourceLocation.h"
+#include "language/WarningSettings.h"
 
-enum class Severity { Error, Warning };
+enum class Severity : std::uint8_t { Error, Warning };
 
 struct Note {
-  SourceLocation where;
+  SourceRange where;
   std::string message;
 };
 
 struct Diagnostic {
-  Severity severity;
-  SourceLocation where;
+  Severity severity;  // as it counts: a warning made an error is an error
+  DiagnosticKind kind;
+  SourceRange where;
   std::string message;
+  std::string fix;  // when not empty: the text suggested in place of the range
   std::vector<Note> notes;
 };
 
+// How diagnostics are printed.
+struct DiagnosticOutput {
+  enum class Format : std::uint8_t { Text, Sarif };
+  Format format = Format::Text;
+  bool colour = false;      // text: with the escape codes of a terminal
+  bool showSource = true;   // text: each place's source line with a caret under it
+  std::string toolVersion;  // SARIF: the version of the tool that ran
+};
+
 // Collects what is wrong with a model, to be printed together in the order
-// of the places they are about, as "FILE:LINE:COLUMN: error: MESSAGE".
+// of the places they are about, as "FILE:LINE:COLUMN: error: MESSAGE" (or as
+// a SARIF log). Told once, at the start, which warnings to give and which of
+// them count as errors.
 class Diagnostics {
  public:
+  // A diagnostic just reported, to add notes and a suggestion to. It refers
+  // to the diagnostic by its number, so later reports leave it valid. A
+  // warning that is turned off gives a report that adds nothing.
+  class Report {
+   public:
+    Report& note(SourceRange where, std::string message);
+    Report& note(Note note);
+    Report& notes(std::vector<Note> notes);
+    // Ends the message with "; did you mean 'NAME'?" and shows NAME in
+    // place of the range; nothing without a name.
+    Report& suggest(const std::optional<std::string>& name);
+
+   private:
+    friend class Diagnostics;
+    static constexpr std::size_t DROPPED = static_cast<std::size_t>(-1);
+    Report(Diagnostics& owner, std::size_t index) : owner(&owner), index(index) {}
+    Diagnostic* diagnostic() const;
+
+    Diagnostics* owner;
+    std::size_t index;
+  };
+
   // The files that locations refer to; they must outlive this.
-  explicit Diagnostics(const SourceFiles& files) : files(files) {}
+  explicit Diagnostics(const SourceFiles& files, WarningSettings warnings = {})
+      : files(files), warnings(std::move(warnings)) {}
 
-  Diagnostic& error(const SourceLocation& where, std::string message);
-  Diagnostic& warning(const SourceLocation& where, std::string message);
+  Report error(SourceRange where, std::string message,
+               DiagnosticKind kind = DiagnosticKind::ModelError);
+  Report warning(DiagnosticKind kind, SourceRange where, std::string message);
 
-  // With `warningsAreErrors`, warnings count and print as errors.
-  bool hasErrors(bool warningsAreErrors) const;
-  void print(std::ostream& out, bool warningsAreErrors);
+  // Also true for a warning that counts as an error.
+  bool hasErrors() const;
+  void print(std::ostream& out, const DiagnosticOutput& output = {}) const;
 
  private:
+  Report add(Severity severity, DiagnosticKind kind, SourceRange where, std::string message);
+
   const SourceFiles& files;
+  const WarningSettings warnings;
   std::vector<Diagnostic> diagnostics;
 };
 

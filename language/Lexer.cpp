@@ -70,7 +70,8 @@ Token Lexer::next() {
       if (pos < text.size() && text[pos] == '"') {
         ++pos;
       } else {
-        diagnostics.error(start, "unterminated string");
+        diagnostics.error({start, static_cast<std::uint32_t>(pos - begin)}, "unterminated string",
+                          DiagnosticKind::Lexical);
       }
       return {TokenKind::String, text.substr(begin, pos - begin), start};
     }
@@ -80,15 +81,18 @@ Token Lexer::next() {
       return {kind, text.substr(begin, 1), start};
     }
     if (isPrintable(c)) {
-      diagnostics.error(start, std::string("unexpected character '") + char(c) + "'");
+      diagnostics.error({start, 1}, std::string("unexpected character '") + char(c) + "'",
+                        DiagnosticKind::Lexical);
       advance();
       continue;
     }
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c));
-    diagnostics.error(start, std::string("unexpected byte ") + hex +
-                                 " (only printable ASCII may stand outside comments)");
     while (pos < text.size() && !isPrintable(text[pos]) && !isBlank(text[pos])) advance();
+    diagnostics.error({start, static_cast<std::uint32_t>(pos - begin)},
+                      std::string("unexpected byte ") + hex +
+                          " (only printable ASCII may stand outside comments)",
+                      DiagnosticKind::Lexical);
   }
 }
 
@@ -122,7 +126,7 @@ void Lexer::skipBlanksAndComments() {
                                     text[pos + 1] == '/'))
         advance();
       if (pos == text.size()) {
-        diagnostics.error(start, "unterminated comment");
+        diagnostics.error({start, 2}, "unterminated comment", DiagnosticKind::Lexical);
         return;
       }
       advance();

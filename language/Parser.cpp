@@ -1,8 +1,14 @@
 #include "language/Parser.h"
 
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "language/Names.h"
+#include "language/Suggestions.h"
 
 namespace {
 
@@ -61,14 +67,18 @@ class Parser {
     expect(TokenKind::Semicolon);
     ImportDecl decl{std::string(path.text.substr(1, path.text.size() - 2)), path.where};
     if (decl.path.empty()) {
-      diagnostics.error(decl.where, "an import must name a file");
+      diagnostics.error(decl.range(), "an import must name a file", DiagnosticKind::Import);
     } else if (decl.path.find('\\') != std::string::npos) {
-      diagnostics.error(decl.where, "import path '" + decl.path +
-                                        "' holds a backslash; folders are separated by '/'");
+      diagnostics.error(decl.range(),
+                        "import path '" + decl.path +
+                            "' holds a backslash; folders are separated by '/'",
+                        DiagnosticKind::Import);
     } else if (decl.path[0] == '/') {
-      diagnostics.error(decl.where, "import path '" + decl.path +
-                                        "' is absolute; imports are found relative to the "
-                                        "importing file's folder and the import folders");
+      diagnostics.error(decl.range(),
+                        "import path '" + decl.path +
+                            "' is absolute; imports are found relative to the "
+                            "importing file's folder and the import folders",
+                        DiagnosticKind::Import);
     } else {
       model.imports.push_back(std::move(decl));
     }
@@ -113,7 +123,7 @@ class Parser {
       keepFirst(top ? component.top : component.bottom, std::move(section),
                 top ? "top" : "bottom", component.name);
     } else {
-      fail("'status', 'top' or 'bottom'");
+      fail("'status', 'top' or 'bottom'", {"status", "top", "bottom"});
     }
   }
 
@@ -124,10 +134,12 @@ class Parser {
       slot = std::move(section);
       return;
     }
+    const auto length = static_cast<std::uint32_t>(std::strlen(kind));
     diagnostics
-        .error(section.where, "component '" + std::string(component.text) + "' has a second " + kind +
-                                  " section")
-        .notes.push_back({slot->where, "the first is here"});
+        .error({section.where, length},
+               "component '" + std::string(component.text) + "' has a second " + kind + " section",
+               DiagnosticKind::Duplicate)
+        .note({slot->where, length}, "the first is here");
   }
 
   // STATUS_TYPE NAME ;
@@ -178,16 +190,20 @@ class Parser {
       DemonDecl demon;
       demon.where = where;
       demon.statusType = expectName();
-      if (!atWord("invokes")) fail("'invokes'");
+      if (!atWord("invokes")) fail("'invokes'", {"invokes"});
       advance();
       demon.provider = expectName();
       expect(TokenKind::Dot);
       demon.service = expectName();
       expect(TokenKind::Semicolon);
       if (refinement.demon) {
-        diagnostics.error(where, "refinement of '" + std::string(refinement.component.text) +
-                                     "' has a second demon; write a refinement for each")
-            .notes.push_back({refinement.demon->where, "the first is here"});
+        const std::uint32_t length = sizeof "demon" - 1;
+        diagnostics
+            .error({where, length},
+                   "refinement of '" + std::string(refinement.component.text) +
+                       "' has a second demon; write a refinement for each",
+                   DiagnosticKind::Duplicate)
+            .note({refinement.demon->where, length}, "the first is here");
       } else {
         refinement.demon = std::move(demon);
       }
@@ -196,14 +212,17 @@ class Parser {
       Name references = expectName();
       expect(TokenKind::Semicolon);
       if (refinement.references) {
-        diagnostics.error(references.where, "refinement of '" + std::string(refinement.component.text) +
-                                     "' references a second component")
-            .notes.push_back({refinement.references->where, "the first is here"});
+        diagnostics
+            .error(references.range(),
+                   "refinement of '" + std::string(refinement.component.text) +
+                       "' references a second component",
+                   DiagnosticKind::Duplicate)
+            .note(refinement.references->range(), "the first is here");
       } else {
         refinement.references = std::move(references);
       }
     } else {
-      fail("'demon' or 'references'");
+      fail("'demon' or 'references'", {"demon", "references"});
     }
   }
 
@@ -273,8 +292,13 @@ class Parser {
       hasName |= token->kind == TokenKind::Identifier;
       previous = token->kind;
     }
+    // The range of a type on one line covers it; one across lines, its first token.
+    const Token& end = *(last - 1);
+    type.length = static_cast<std::uint32_t>(
+        end.where.line == type.where.line ? end.where.column + end.text.size() - type.where.column
+                                          : first->text.size());
     if (!hasName || previous == TokenKind::DoubleColon) {
-      diagnostics.error(type.where, "'" + type.text + "' is not a type");
+      diagnostics.error(type.range(), "'" + type.text + "' is not a type", DiagnosticKind::Syntax);
       throw SyntaxError{};
     }
     return type;
@@ -284,16 +308,18 @@ class Parser {
                         TypeText& type, Name& name) {
     const Token& last = tokens.back();
     if (last.kind != TokenKind::Identifier) {
-      diagnostics.error(last.where, "expected a name, found " + describe(last));
+      diagnostics.error(last.range(), "expected a name, found " + describe(last),
+                        DiagnosticKind::Syntax);
       throw SyntaxError{};
     }
     if (tokens.size() == 1) {
       // "f(int)" lacks a name rather than a type.
       const std::string word(last.text);
-      diagnostics.error(last.where, isCppKeyword(word)
-                                        ? "expected a name after '" + word + "'"
-                                        : std::string("expected ") + expectedType + " before '" +
-                                              word + "'");
+      diagnostics.error(last.range(),
+                        isCppKeyword(word) ? "expected a name after '" + word + "'"
+                                           : std::string("expected ") + expectedType +
+                                                 " before '" + word + "'",
+                        DiagnosticKind::Syntax);
       throw SyntaxError{};
     }
     type = typeOf(tokens.begin(), tokens.end() - 1);
@@ -327,10 +353,22 @@ class Parser {
     advance();
   }
 
-  [[noreturn]] void fail(const std::string& expected) {
+  // Reports what was expected instead of the current token. A name close to
+  // one of the `words` that were expected is taken for a misspelling of it.
+  void reportUnexpected(const std::string& expected,
+                        std::initializer_list<std::string_view> words) {
     const Token& found = peek();
-    diagnostics.error(found.where, "expected " + expected + ", found " + describe(found));
-    if (found.kind == TokenKind::EndOfFile) throw EndOfInput{};
+    diagnostics
+        .error(found.range(), "expected " + expected + ", found " + describe(found),
+               DiagnosticKind::Syntax)
+        .suggest(found.kind == TokenKind::Identifier ? closestName(found.text, words)
+                                                     : std::nullopt);
+  }
+
+  [[noreturn]] void fail(const std::string& expected,
+                         std::initializer_list<std::string_view> words = {}) {
+    reportUnexpected(expected, words);
+    if (at(TokenKind::EndOfFile)) throw EndOfInput{};
     throw SyntaxError{};
   }
 
@@ -357,10 +395,8 @@ class Parser {
   // Reports tokens that start no declaration once, and skips them and the
   // blocks among them up to the next declaration.
   void skipJunk() {
-    const Token& found = peek();
-    diagnostics.error(found.where,
-                      "expected 'status', 'component', 'refine' or 'import', found " +
-                          describe(found));
+    reportUnexpected("'status', 'component', 'refine' or 'import'",
+                     {"status", "component", "refine", "import"});
     while (!at(TokenKind::EndOfFile) && !atDeclarationStart()) {
       if (at(TokenKind::LeftBrace)) {
         skipItem();

@@ -18,4 +18,15 @@ inline bool operator<(const SourceLocation& a, const SourceLocation& b) {
   return a.column < b.column;
 }
 
+// What a diagnostic points at: a place and the number of bytes from it that
+// it is about, on the place's line (0: the place alone). Names and tokens know
+// their lengths, so locations need not carry one.
+struct SourceRange {
+  SourceRange() = default;
+  SourceRange(const SourceLocation& start, std::uint32_t length = 0)  // NOLINT: implicit
+      : start(start), length(length) {}
+  SourceLocation start;
+  std::uint32_t length = 0;
+};
+
 #endif

@@ -1,6 +1,7 @@
 #ifndef LANGUAGE_TOKEN_H
 #define LANGUAGE_TOKEN_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ struct Token {
   TokenKind kind;
   std::string_view text;  // a view into the file's text
   SourceLocation where;
+
+  SourceRange range() const { return {where, static_cast<std::uint32_t>(text.size())}; }
 };
 
 // How a diagnostic names what it found: "identifier 'x'", "'{'", "end of file".

@@ -1,6 +1,11 @@
 #include "mcgen/CommandLine.h"
 
+#include <initializer_list>
 #include <iterator>
+#include <string_view>
+
+#include "language/DiagnosticKind.h"
+#include "language/Suggestions.h"
 
 const char* const USAGE =
     "usage: mcgen [options] MODEL...\n"
@@ -26,7 +31,19 @@ const char* const USAGE =
     "                         triggers, FORMAT dot or mermaid, and write no\n"
     "                         header\n"
     "  --graph-out FILE       write the graph into FILE instead\n"
-    "  --werror               treat warnings as errors\n"
+    "  --werror, -Werror      treat warnings as errors\n"
+    "  -Wno-NAME              do not give the warning NAME; -WNAME gives it again\n"
+    "  -Werror=NAME           make the warning NAME an error; -Wno-error=NAME\n"
+    "                         keeps it a warning despite --werror\n"
+    "                         (warnings: trigger-arguments, bottom-service)\n"
+    "  --color=WHEN           colour diagnostics: auto (the default: when standard\n"
+    "                         error is a terminal, TERM is not 'dumb' and NO_COLOR\n"
+    "                         is not set), always or never\n"
+    "  --no-source            print only the first line of each diagnostic and\n"
+    "                         note, without the source line and caret\n"
+    "  --diagnostics-format=FORMAT\n"
+    "                         text (the default) or sarif: one SARIF 2.1.0 log\n"
+    "                         on standard error\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
     "  --                     end of options: what follows are model files\n"
@@ -36,11 +53,48 @@ const char* const USAGE =
 
 namespace {
 
+std::string didYouMean(const std::optional<std::string>& name) {
+  return name ? "; did you mean '" + *name + "'?" : "";
+}
+
+// The warning option closest to `-W` + `option`, written in the same form
+// ("no-", "error=" or "no-error=" and a warning's name).
+std::optional<std::string> closestWarning(const std::string& option) {
+  std::string form;
+  for (const char* prefix : {"no-error=", "error=", "no-"}) {
+    if (option.rfind(prefix, 0) == 0) {
+      form = prefix;
+      break;
+    }
+  }
+  std::vector<std::string> candidates;
+  for (const std::string_view id : warningIds()) candidates.push_back("-W" + form + std::string(id));
+  return closestName("-W" + option, candidates);
+}
+
+// The index of `value` among the values an option takes; -1 with `error`
+// set when it is none of them.
+int oneOf(const char* option, const std::string& value,
+          std::initializer_list<std::string_view> values, std::string& error) {
+  int index = 0;
+  std::string listed;
+  for (const std::string_view candidate : values) {
+    if (candidate == value) return index;
+    const bool last = index + 1 == static_cast<int>(values.size());
+    listed += std::string(index == 0 ? "" : last ? " or " : ", ") + "'" + std::string(candidate) +
+              "'";
+    ++index;
+  }
+  error = "option '" + std::string(option) + "' takes " + listed + ", not '" + value + "'" +
+          didYouMean(closestName(value, values));
+  return -1;
+}
+
 // One option of the command line. An option with a value takes it as the
 // next argument or after '=' (long form) or directly after the letter
 // (short form): "-o DIR", "-oDIR", "--out-dir DIR", "--out-dir=DIR".
 struct Option {
-  const char* longName;
+  const char* longName;   // null: none
   const char* shortName;  // null: none
   const char* valueName;  // null: the option takes no value; else what it needs
   // Takes the option into `line`; on a bad value, false with `error` set.
@@ -92,7 +146,33 @@ const Option OPTIONS[] = {
      }},
     {"--werror", nullptr, nullptr,
      [](CommandLine& line, const std::string&, std::string&) {
-       line.warningsAreErrors = true;
+       line.warnings.setAllAreErrors(true);
+       return true;
+     }},
+    // "-Wno-NAME", "-Werror=NAME", "-Werror"...: the value follows the "-W".
+    {nullptr, "-W", "a warning name",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       if (line.warnings.apply(value)) return true;
+       error = "unknown warning option '-W" + value + "'" + didYouMean(closestWarning(value));
+       return false;
+     }},
+    {"--color", nullptr, "'auto', 'always' or 'never'",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       const int choice = oneOf("--color", value, {"auto", "always", "never"}, error);
+       if (choice < 0) return false;
+       line.colour = static_cast<ColourChoice>(choice);
+       return true;
+     }},
+    {"--no-source", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.showSource = false;
+       return true;
+     }},
+    {"--diagnostics-format", nullptr, "'text' or 'sarif'",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       const int format = oneOf("--diagnostics-format", value, {"text", "sarif"}, error);
+       if (format < 0) return false;
+       line.diagnosticsFormat = static_cast<DiagnosticOutput::Format>(format);
        return true;
      }},
     {"--help", "-h", nullptr,
@@ -116,11 +196,12 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 const Option* optionOf(const std::string& argument, std::string& attached, bool& hasAttached) {
   hasAttached = false;
   for (const Option& option : OPTIONS) {
-    const std::string longName = option.longName;
-    if (argument == longName || (option.shortName && argument == option.shortName)) {
+    const std::string longName = option.longName ? option.longName : "";
+    if ((option.longName && argument == longName) ||
+        (option.shortName && argument == option.shortName)) {
       return &option;
     }
-    if (startsWith(argument, longName + "=")) {
+    if (option.longName && startsWith(argument, longName + "=")) {
       attached = argument.substr(longName.size() + 1);
       hasAttached = true;
       return &option;
@@ -139,7 +220,7 @@ const Option* optionOf(const std::string& argument, std::string& attached, bool&
 std::vector<std::string> optionNames() {
   std::vector<std::string> names;
   for (const Option& option : OPTIONS) {
-    names.emplace_back(option.longName);
+    if (option.longName) names.emplace_back(option.longName);
     if (option.shortName) names.emplace_back(option.shortName);
   }
   return names;
@@ -162,7 +243,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     bool hasAttached = false;
     const Option* option = optionOf(argument, value, hasAttached);
     if (!option) {
-      error = "unknown option '" + argument + "'";
+      const std::string name = argument.substr(0, argument.find('='));
+      error = "unknown option '" + argument + "'" + didYouMean(closestName(name, optionNames()));
       return false;
     }
     // The name as the user wrote it, for messages: "-o" or "--out-dir".

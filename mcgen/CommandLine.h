@@ -1,11 +1,16 @@
 #ifndef MCGEN_COMMANDLINE_H
 #define MCGEN_COMMANDLINE_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "graph/GraphFormat.h"
+#include "language/Diagnostics.h"
+#include "language/WarningSettings.h"
+
+enum class ColourChoice : std::uint8_t { Auto, Always, Never };
 
 struct CommandLine {
   std::vector<std::string> modelFiles;
@@ -16,7 +21,10 @@ struct CommandLine {
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
   std::string graphOut;              // empty: the graph goes to standard output
-  bool warningsAreErrors = false;
+  WarningSettings warnings;
+  ColourChoice colour = ColourChoice::Auto;
+  DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
+  bool showSource = true;
   bool help = false;
   bool version = false;
 };

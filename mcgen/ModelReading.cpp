@@ -51,7 +51,8 @@ class ModelReader {
       if (read.count(identity)) return;
       std::string text, reason;
       if (!readModelFile(candidate, ModelFileKind::Regular, text, identity, reason)) {
-        diagnostics.error(import.where, "cannot read " + quoted(candidate) + ": " + reason);
+        diagnostics.error(import.range(), "cannot read " + quoted(candidate) + ": " + reason,
+                          DiagnosticKind::Import);
       } else {
         add(candidate, std::move(text), identity, true);
       }
@@ -61,8 +62,8 @@ class ModelReader {
     for (const std::string& folder : folders) {
       searched += (searched.empty() ? "" : ", ") + quoted(folder.empty() ? "." : folder);
     }
-    diagnostics.error(import.where,
-                      "cannot find " + quoted(import.path) + "; looked in " + searched);
+    diagnostics.error(import.range(), "cannot find " + quoted(import.path) + "; looked in " + searched,
+                      DiagnosticKind::Import);
   }
 
   // A file reached once more, by whatever path, is not read again.

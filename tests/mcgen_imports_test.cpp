@@ -96,7 +96,7 @@ const ImportCase IMPORT_CASES[] = {
      {"-I", "lib", "app.mc"},
      0,
      "app.mc:5:40: warning: service 'shown.show' takes 1 parameter, but the trigger calls it "
-     "with none\n"
+     "with none [-Wtrigger-arguments]\n"
      "lib/x.mc:2:30: note: declared here\n",
      {"watched_status_constraint_P_updates_shown.H"},
      {{"hard.mc", "lib/x.mc"}}},
@@ -169,7 +169,8 @@ TEST(McgenImports, EachCaseGivesItsDiagnosticsAndHeaders) {
     TempDir dir;
     writeFiles(dir.path(), c.files);
     for (const auto& [link, target] : c.hardLinks) fs::create_hard_link(dir / target, dir / link);
-    std::vector<std::string> arguments{"-o", "out"};
+    // The first lines of the diagnostics; diagnostics_test.cpp shows the rest.
+    std::vector<std::string> arguments{"-o", "out", "--no-source"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const auto run = runProcess(MCGEN_PATH, arguments, dir.path());
     EXPECT_EQ(c.exitStatus, run.exitStatus);

@@ -1,6 +1,7 @@
 #include "Golden.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -55,10 +56,25 @@ std::string readFile(const std::string& path) {
   return failure;
 }
 
+bool rewritingExpected() {
+  const char* const rewrite = std::getenv("MODEGEN_REWRITE_EXPECTED");
+  return rewrite && std::string(rewrite) == "1";
+}
+
+::testing::AssertionResult matchesExpectedFile(const std::string& actual,
+                                               const std::string& path) {
+  if (rewritingExpected()) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << actual;
+    if (!out.flush()) return ::testing::AssertionFailure() << "cannot rewrite " << path;
+    return ::testing::AssertionSuccess();
+  }
+  auto result = sameText(readFile(path), actual);
+  if (!result) result << "expected file: " << path;
+  return result;
+}
+
 ::testing::AssertionResult matchesGolden(const std::string& actual,
                                          const std::string& goldenRelativePath) {
-  const std::string expected = readFile(dataPath(goldenRelativePath));
-  auto result = sameText(expected, actual);
-  if (!result) result << "golden file: " << goldenRelativePath;
-  return result;
+  return matchesExpectedFile(actual, dataPath(goldenRelativePath));
 }

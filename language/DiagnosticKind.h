@@ -1,0 +1,43 @@
+#ifndef LANGUAGE_DIAGNOSTICKIND_H
+#define LANGUAGE_DIAGNOSTICKIND_H
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// What a diagnostic is about. Each kind has an id, which names the rule in a
+// SARIF log and, for a warning, the warning on the command line
+// (-Wno-trigger-arguments) and in its text ([-Wtrigger-arguments]).
+enum class DiagnosticKind : std::uint8_t {
+  // Errors.
+  ModelError,  // an error of no more particular kind
+  Lexical,
+  Syntax,
+  Import,
+  UnknownName,
+  Duplicate,
+  ReservedName,
+  NameClash,
+  HeaderClash,
+  InvalidType,
+  InvalidRefinement,
+  // Warnings.
+  TriggerArguments,
+  BottomService,
+};
+
+struct DiagnosticKindInfo {
+  std::string_view id;
+  bool warning;
+  std::string_view description;  // one sentence, for the SARIF rule
+};
+
+const DiagnosticKindInfo& infoOf(DiagnosticKind kind);
+
+// The warning of that id, if there is one.
+std::optional<DiagnosticKind> warningNamed(std::string_view id);
+// The ids of all warnings, for suggestions.
+std::vector<std::string_view> warningIds();
+
+#endif

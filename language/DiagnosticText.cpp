@@ -1,0 +1,140 @@
+#include "language/DiagnosticText.h"
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "language/SourceLines.h"
+
+namespace {
+
+// The escape codes and colours of gcc's default GCC_COLORS.
+constexpr const char* LOCATION_COLOUR = "\033[01m\033[K";
+constexpr const char* ERROR_COLOUR = "\033[01;31m\033[K";
+constexpr const char* WARNING_COLOUR = "\033[01;35m\033[K";
+constexpr const char* NOTE_COLOUR = "\033[01;36m\033[K";
+constexpr const char* CARET_COLOUR = "\033[01;32m\033[K";
+constexpr const char* FIX_COLOUR = "\033[32m\033[K";
+constexpr const char* END_COLOUR = "\033[m\033[K";
+
+constexpr std::size_t TAB_STOP = 8;
+constexpr std::size_t LEAST_GUTTER_WIDTH = 4;
+
+// A source line as shown: tabs widened to the next tab stop, so that what
+// stands under the line lines up with it, and bytes outside printable ASCII
+// as <XX>, so that nothing in a model file can act on the terminal.
+struct ShownLine {
+  std::string text;
+  std::vector<std::size_t> columns;  // where byte i starts on the screen; [size]: the end
+
+  explicit ShownLine(std::string_view line) {
+    columns.reserve(line.size() + 1);
+    for (const char c : line) {
+      columns.push_back(text.size());
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '\t') {
+        text.append(TAB_STOP - text.size() % TAB_STOP, ' ');
+      } else if (byte >= 0x20 && byte < 0x7f) {
+        text += c;
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", static_cast<unsigned>(byte));
+        text += hex;
+      }
+    }
+    columns.push_back(text.size());
+  }
+
+  // The screen column of a byte, also of one past the end of the line.
+  std::size_t columnOf(std::size_t byte) const {
+    return byte < columns.size() ? columns[byte] : columns.back() + (byte - (columns.size() - 1));
+  }
+};
+
+class TextWriter {
+ public:
+  TextWriter(std::ostream& out, const SourceFiles& files, bool colour, bool showSource)
+      : out(out), files(files), lines(files), colour(colour), showSource(showSource) {}
+
+  void write(const Diagnostic& d) {
+    const DiagnosticKindInfo& kind = infoOf(d.kind);
+    const bool error = d.severity == Severity::Error;
+    const char* const severityColour = error ? ERROR_COLOUR : WARNING_COLOUR;
+    place(d.where, error ? "error: " : "warning: ", severityColour, d.message);
+    if (kind.warning) {
+      out << " [";
+      coloured(severityColour, std::string(error ? "-Werror=" : "-W") + std::string(kind.id));
+      out << ']';
+    }
+    out << '\n';
+    source(d.where, d.fix);
+    for (const Note& note : d.notes) {
+      place(note.where, "note: ", NOTE_COLOUR, note.message);
+      out << '\n';
+      source(note.where, "");
+    }
+  }
+
+ private:
+  void coloured(const char* code, const std::string& text) {
+    if (colour) out << code;
+    out << text;
+    if (colour) out << END_COLOUR;
+  }
+
+  void place(const SourceRange& where, const char* severity, const char* severityColour,
+             const std::string& message) {
+    const SourceLocation& at = where.start;
+    coloured(LOCATION_COLOUR, files.name(at.file) + ':' + std::to_string(at.line) + ':' +
+                                  std::to_string(at.column) + ':');
+    out << ' ';
+    coloured(severityColour, severity);
+    out << message;
+  }
+
+  void source(const SourceRange& where, const std::string& fix) {
+    if (!showSource) return;
+    const std::optional<std::string_view> line = lines.line(where.start.file, where.start.line);
+    if (!line) return;
+    const ShownLine shown(*line);
+    const std::string number = std::to_string(where.start.line);
+    const std::string gutter(std::max(number.size(), LEAST_GUTTER_WIDTH), ' ');
+    out << ' ' << gutter.substr(number.size()) << number << " | " << shown.text << '\n';
+
+    const auto first = static_cast<std::size_t>(where.start.column > 0 ? where.start.column - 1 : 0);
+    // A range ends on its line.
+    const std::size_t last = std::max(first, std::min<std::size_t>(first + where.length,
+                                                                   line->size()));
+    const std::size_t column = shown.columnOf(first);
+    const std::size_t width = std::max<std::size_t>(1, shown.columnOf(last) - column);
+    const std::string indent(column, ' ');
+    out << ' ' << gutter << " | " << indent;
+    coloured(CARET_COLOUR, '^' + std::string(width - 1, '~'));
+    out << '\n';
+    if (fix.empty()) return;
+    out << ' ' << gutter << " | " << indent;
+    coloured(FIX_COLOUR, fix);
+    out << '\n';
+  }
+
+  std::ostream& out;
+  const SourceFiles& files;
+  SourceLines lines;
+  const bool colour;
+  const bool showSource;
+};
+
+}  // namespace
+
+void writeDiagnosticText(std::ostream& stream, const std::vector<const Diagnostic*>& diagnostics,
+                         const SourceFiles& files, bool colour, bool showSource) {
+  // Composed in memory first: a stream such as std::cerr writes every
+  // insertion on its own, which is slow for many diagnostics.
+  std::ostringstream out;
+  TextWriter writer(out, files, colour, showSource);
+  for (const Diagnostic* d : diagnostics) writer.write(*d);
+  stream << out.str();
+  stream.flush();
+}

@@ -1,0 +1,18 @@
+#ifndef LANGUAGE_DIAGNOSTICTEXT_H
+#define LANGUAGE_DIAGNOSTICTEXT_H
+
+#include <ostream>
+#include <vector>
+
+#include "language/Diagnostics.h"
+#include "language/SourceFiles.h"
+
+// Writes diagnostics in the form gcc and clang print them: for each one and
+// each of its notes a line "FILE:LINE:COLUMN: error: MESSAGE", then, with
+// `showSource`, the source line in a gutter with its line number, a caret
+// under the column with '~' under the rest of the range, and a suggested
+// fix under that. `colour` adds the escape codes gcc uses on a terminal.
+void writeDiagnosticText(std::ostream& out, const std::vector<const Diagnostic*>& diagnostics,
+                         const SourceFiles& files, bool colour, bool showSource);
+
+#endif
