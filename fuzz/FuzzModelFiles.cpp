@@ -134,11 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Diagnostics diagnostics(sources);
   ModelAst model;
   readModel(files, sources, model, diagnostics);
-  if (!diagnostics.hasErrors(false)) checkModel(model, diagnostics);
+  if (!diagnostics.hasErrors()) checkModel(model, diagnostics);
+  // Source lines and carets, and a SARIF log, are rendered too, to be
+  // exercised; the first lines are checked.
+  std::ostringstream rendered;
+  diagnostics.print(rendered, DiagnosticOutput{DiagnosticOutput::Format::Text, true, true, ""});
+  diagnostics.print(rendered, DiagnosticOutput{DiagnosticOutput::Format::Sarif, false, true, ""});
   std::ostringstream printed;
-  diagnostics.print(printed, false);
+  diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
   requireLocatedDiagnostics(printed.str(), sources);
-  if (diagnostics.hasErrors(false)) return 0;
+  if (diagnostics.hasErrors()) return 0;
 
   // Every header of the model is rendered, those of imported files too: they
   // are included together with the others.

@@ -63,7 +63,7 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   TempDir dir;
   writeFile(dir / "m.mc", model);
   std::filesystem::create_directory(dir / "out");
-  const ProcessResult run = runProcess(MCGEN_PATH, {"-o", "out", "m.mc"}, dir.path());
+  const ProcessResult run = runProcess(MCGEN_PATH, {"--no-source", "-o", "out", "m.mc"}, dir.path());
   static const std::regex LOCATED("m\\.mc:[0-9]+:[0-9]+: (error|warning|note): .+");
   bool errors = false, warnings = false;
   for (const std::string& line : linesOf(run.err)) {

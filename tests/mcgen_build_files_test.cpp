@@ -136,7 +136,9 @@ TEST(DependencyFile, NeitherFileIsWrittenOrTouchedOnErrors) {
       {"an error in an imported file",
        {{"lib/units.mc", "status S int;\n"}},
        LIBRARY_RUN,
-       "lib/units.mc:1:10: error: expected ':', found 'int'\n"},
+       "lib/units.mc:1:10: error: expected ':', found 'int'\n"
+       "    1 | status S int;\n"
+       "      |          ^~~\n"},
       {"a header that cannot be written",
        {{"gen/app.H/", ""}},
        LIBRARY_RUN,
