@@ -10,6 +10,7 @@
 
 #include "Golden.h"
 #include "Process.h"
+#include "RandomModels.h"
 #include "graph/DotWriter.h"
 #include "graph/MermaidWriter.h"
 #include "graph/ModelGraph.h"
@@ -257,6 +258,32 @@ TEST(GraphWriters, MermaidWritesEveryReservedCharacterAsAnEntity) {
   std::ostringstream mermaid;
   MermaidWriter(mermaid).write(reservedCharacters());
   EXPECT_TRUE(matchesGolden(mermaid.str(), "graph/reserved.mmd"));
+}
+
+// Random models, valid and mutated: a graph run reports exactly what a run
+// that writes headers reports, and whatever it accepts Graphviz reads
+// without a complaint.
+TEST(Graph, RandomModelsGiveTheDiagnosticsOfANormalRunOrGraphsThatGraphvizReads) {
+  if (!graphvizInstalled()) GTEST_SKIP() << "Graphviz's dot is not installed";
+  int drawn = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const RandomModel valid = randomModel(seed);
+    for (const RandomModel& model : {valid, mutated(valid, seed)}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ":\n" + model.text());
+      TempDir dir;
+      writeFile(dir / "m.mc", model.text());
+      const auto normal = mcgen({"--list-outputs", "m.mc"}, dir);
+      const auto graph = mcgen({"--graph=dot", "--graph-out", "m.dot", "m.mc"}, dir);
+      EXPECT_EQ(normal.exitStatus, graph.exitStatus);
+      EXPECT_EQ(normal.err, graph.err);
+      if (graph.exitStatus != 0) continue;
+      const auto read = runProcess("dot", {"-Tsvg", "m.dot", "-o", "m.svg"}, dir.path());
+      EXPECT_EQ(0, read.exitStatus);
+      EXPECT_EQ("", read.err);
+      ++drawn;
+    }
+  }
+  EXPECT_GT(drawn, 10);  // the test is not vacuous
 }
 
 }  // namespace
