@@ -175,6 +175,52 @@ TEST(McgenRobustness, LeftoversOfRunsThatAreOverAreRemovedAndThoseOfLiveRunsKept
   EXPECT_TRUE(readFolder(dir / "out") == expected) << "the run that ended is cleared away";
 }
 
+// A run stopped (SIGSTOP) while it replaces headers is a run in progress: a
+// run into the same folder meanwhile leaves its lock file and temporaries
+// alone, and once continued it puts every header in place.
+TEST(McgenRobustness, ARunInProgressKeepsItsFilesWhileAnotherRunEnds) {
+  TempDir dir;
+  writeFile(dir / "a.mc", manyHeadersModel(1500, "apply"));
+  writeFile(dir / "b.mc", manyHeadersModel(1500, "bypass"));
+  ASSERT_EQ(0, mcgen({"-o", "ref_b", "b.mc"}, dir).exitStatus);
+  const Folder newHeaders = readFolder(dir / "ref_b");
+  ASSERT_EQ(0, mcgen({"-o", "out", "a.mc"}, dir).exitStatus);
+  writeFile(dir / "small.mc", "component small { }\n");
+  ASSERT_EQ(0, mcgen({"-o", "ref_small", "small.mc"}, dir).exitStatus);
+  writeFile(dir / "out/small.H", "an older small.H\n");
+
+  const auto runFiles = [&] {
+    std::vector<std::string> names;
+    for (const std::string& name : listFolder(dir / "out")) {
+      if (isRunFile(name)) names.push_back(name);
+    }
+    return names;
+  };
+  const pid_t live = startMcgen({"-o", "out", "b.mc"}, dir.path());
+  ASSERT_GT(live, 0);
+  // Stopped once it has taken its lock, which it holds until it ends.
+  std::vector<std::string> liveFiles;
+  for (int wait = 0; wait < 20000 && liveFiles.empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    liveFiles = runFiles();
+  }
+  ::kill(live, SIGSTOP);
+  liveFiles = runFiles();
+  EXPECT_FALSE(liveFiles.empty()) << "the run ended before it could be stopped";
+
+  const auto other = mcgen({"-o", "out", "small.mc"}, dir);
+  EXPECT_EQ(0, other.exitStatus) << other.err;
+  EXPECT_EQ(liveFiles, runFiles()) << "the stopped run's files are kept";
+
+  ::kill(live, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(live, ::waitpid(live, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the stopped run failed";
+  Folder expected = newHeaders;
+  expected["small.H"] = readFile((dir / "ref_small/small.H").string());
+  EXPECT_TRUE(readFolder(dir / "out") == expected) << "only the headers are left";
+}
+
 // Under an address-space limit, mcgen either does the whole job or says that
 // it ran out of memory and exits with 1; it never aborts, whichever of its
 // threads runs out (reading, listing the folder, rendering, writing).
