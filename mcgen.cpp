@@ -31,6 +31,7 @@
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelReading.h"
 #include "mcgen/PosixFiles.h"
+#include "mcgen/SarifRun.h"
 
 namespace {
 
@@ -90,16 +91,9 @@ bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& he
   return false;
 }
 
-int run(int argc, char** argv) {
-  CommandLine line;
-  std::string usageError;
-  if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, usageError)) {
-    std::cerr << "mcgen: " << usageError << "\nTry 'mcgen --help'." << std::endl;
-    return EXIT_USAGE;
-  }
-  if (line.help) return printed(USAGE);
-  if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
-
+// A run from the reading of the model on, reporting into `diagnostics`.
+int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnostics,
+             const DiagnosticOutput& output) {
   // Listing a large output folder takes a while, so for a large model it
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
@@ -116,15 +110,13 @@ int run(int argc, char** argv) {
   }
 
   // The whole model is read and checked before anything is written.
-  SourceFiles& sources = keptUntilExit<SourceFiles>();
-  Diagnostics diagnostics(sources, line.warnings);
   ModelAst& model = keptUntilExit<ModelAst>();
   const bool unreadable =
       !readModel(line.modelFiles, line.importDirs, sources, model, diagnostics, std::cerr);
   // Names are checked only in a model that is whole; otherwise every use of
   // a declaration that failed to parse would be reported again.
   if (!unreadable && !diagnostics.hasErrors()) checkModel(model, diagnostics);
-  diagnostics.print(std::cerr, diagnosticOutputFor(line, MCGEN_VERSION));
+  if (output.format == DiagnosticOutput::Format::Text) diagnostics.print(std::cerr, output);
   if (unreadable || diagnostics.hasErrors()) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
@@ -182,6 +174,28 @@ int run(int argc, char** argv) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   return 0;
+}
+
+int run(int argc, char** argv) {
+  CommandLine line;
+  std::string usageError;
+  if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, usageError)) {
+    std::cerr << "mcgen: " << usageError << "\nTry 'mcgen --help'." << std::endl;
+    return EXIT_USAGE;
+  }
+  if (line.help) return printed(USAGE);
+  if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
+
+  SourceFiles& sources = keptUntilExit<SourceFiles>();
+  Diagnostics diagnostics(sources, line.warnings);
+  const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
+  if (output.format == DiagnosticOutput::Format::Text) {
+    return generate(line, sources, diagnostics, output);
+  }
+  SarifRun sarif;
+  const int status = generate(line, sources, diagnostics, output);
+  sarif.finish(diagnostics, output.toolVersion, status);
+  return status;
 }
 
 }  // namespace

@@ -60,17 +60,21 @@ bool Diagnostics::hasErrors() const {
                      [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
-void Diagnostics::print(std::ostream& out, const DiagnosticOutput& output) const {
+std::vector<const Diagnostic*> Diagnostics::sorted() const {
   // Pointers are sorted, not the diagnostics: reports stay valid.
-  std::vector<const Diagnostic*> sorted;
-  sorted.reserve(diagnostics.size());
-  for (const Diagnostic& d : diagnostics) sorted.push_back(&d);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic* a, const Diagnostic* b) {
+  std::vector<const Diagnostic*> inOrder;
+  inOrder.reserve(diagnostics.size());
+  for (const Diagnostic& d : diagnostics) inOrder.push_back(&d);
+  std::stable_sort(inOrder.begin(), inOrder.end(), [](const Diagnostic* a, const Diagnostic* b) {
     return a->where.start < b->where.start;
   });
+  return inOrder;
+}
+
+void Diagnostics::print(std::ostream& out, const DiagnosticOutput& output) const {
   if (output.format == DiagnosticOutput::Format::Sarif) {
-    writeSarifLog(out, sorted, files, output.toolVersion);
+    writeSarifLog(out, sorted(), files, output.toolVersion);
   } else {
-    writeDiagnosticText(out, sorted, files, output.colour, output.showSource);
+    writeDiagnosticText(out, sorted(), files, output.colour, output.showSource);
   }
 }

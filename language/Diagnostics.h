@@ -77,6 +77,10 @@ class Diagnostics {
   bool hasErrors() const;
   void print(std::ostream& out, const DiagnosticOutput& output = {}) const;
 
+  // In the order of their places; notes stay with their diagnostic.
+  std::vector<const Diagnostic*> sorted() const;
+  const SourceFiles& sourceFiles() const { return files; }
+
  private:
   Report add(Severity severity, DiagnosticKind kind, SourceRange where, std::string message);
 

@@ -89,7 +89,8 @@ class SarifWriter {
  public:
   SarifWriter(std::ostream& out, const SourceFiles& files) : out(out), files(files), lines(files) {}
 
-  void write(const std::vector<const Diagnostic*>& diagnostics, const std::string& toolVersion) {
+  void write(const std::vector<const Diagnostic*>& diagnostics, const std::string& toolVersion,
+             const SarifInvocation* invocation) {
     std::map<DiagnosticKind, std::size_t> ruleIndex;
     std::vector<DiagnosticKind> rules;
     for (const Diagnostic* d : diagnostics) {
@@ -113,7 +114,9 @@ class SarifWriter {
           << (kind.warning ? "warning" : "error") << "\"}}";
     }
     out << (rules.empty() ? "]" : "\n          ]")
-        << "\n        }\n      },\n      \"columnKind\": \"unicodeCodePoints\",\n"
+        << "\n        }\n      },\n";
+    if (invocation) this->invocation(*invocation);
+    out << "      \"columnKind\": \"unicodeCodePoints\",\n"
            "      \"results\": [";
     for (std::size_t i = 0; i < diagnostics.size(); ++i) {
       out << (i ? "," : "") << "\n        ";
@@ -123,6 +126,20 @@ class SarifWriter {
   }
 
  private:
+  void invocation(const SarifInvocation& run) {
+    out << "      \"invocations\": [\n        {\"executionSuccessful\": "
+        << (run.exitCode == 0 ? "true" : "false") << ", \"exitCode\": " << run.exitCode;
+    if (!run.messages.empty()) {
+      out << ", \"toolExecutionNotifications\": [";
+      for (std::size_t i = 0; i < run.messages.size(); ++i) {
+        out << (i ? "," : "") << "\n          {\"level\": \"error\", \"message\": {\"text\": "
+            << json(run.messages[i]) << "}}";
+      }
+      out << "\n        ]";
+    }
+    out << "}\n      ],\n";
+  }
+
   void result(const Diagnostic& d, std::size_t ruleIndex) {
     out << "{\"ruleId\": " << json(infoOf(d.kind).id) << ", \"ruleIndex\": " << ruleIndex
         << ", \"level\": \"" << (d.severity == Severity::Error ? "error" : "warning")
@@ -196,9 +213,10 @@ class SarifWriter {
 }  // namespace
 
 void writeSarifLog(std::ostream& stream, const std::vector<const Diagnostic*>& diagnostics,
-                   const SourceFiles& files, const std::string& toolVersion) {
+                   const SourceFiles& files, const std::string& toolVersion,
+                   const SarifInvocation* invocation) {
   std::ostringstream out;
-  SarifWriter(out, files).write(diagnostics, toolVersion);
+  SarifWriter(out, files).write(diagnostics, toolVersion, invocation);
   stream << out.str();
   stream.flush();
 }

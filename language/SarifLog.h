@@ -8,11 +8,20 @@
 #include "language/Diagnostics.h"
 #include "language/SourceFiles.h"
 
+// How a run ended, for the log: its exit status and the messages it gave
+// that are about no place in a model ("cannot write out/a.H: ...").
+struct SarifInvocation {
+  int exitCode = 0;
+  std::vector<std::string> messages;
+};
+
 // Writes diagnostics as one SARIF 2.1.0 log of one run of mcgen: a rule for
 // each kind of diagnostic that occurs, and a result for each diagnostic with
 // its level, message and region, its notes as related locations and its
-// suggestion as a fix. Columns count code points.
+// suggestion as a fix; with an invocation, how the run ended. Columns count
+// code points.
 void writeSarifLog(std::ostream& out, const std::vector<const Diagnostic*>& diagnostics,
-                   const SourceFiles& files, const std::string& toolVersion);
+                   const SourceFiles& files, const std::string& toolVersion,
+                   const SarifInvocation* invocation = nullptr);
 
 #endif

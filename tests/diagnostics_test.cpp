@@ -1,8 +1,8 @@
-// Diagnostic cases as data: each tests/data/diagnostics/NAME.mc is a case,
-// run as `mcgen -o out [ARGS] NAME.mc` in a fresh folder that holds the case
-// and the folder files/ beside it. NAME.err holds the whole standard error
-// expected; NAME.args, if present, the arguments ARGS, one a line (NAME.mc
-// is not added when they name it). A case whose expected output reports an
+// Diagnostic cases as data: each tests/data/diagnostics/NAME.mc or NAME.args
+// is a case, run as `mcgen -o out [ARGS] [NAME.mc]` in a fresh folder that
+// holds NAME.mc and a copy of the folder files/ beside it. NAME.err holds the
+// whole standard error expected; NAME.args, the arguments ARGS, one a line
+// (NAME.mc is not added when they name it; they may name models in files/). A case whose expected output reports an
 // error must exit with 1, leave the output folder exactly as it was, and
 // give the same diagnostics and no graph when asked for one; any other must
 // exit with 0. MODEGEN_REWRITE_EXPECTED=1 rewrites the .err files.
@@ -26,9 +26,11 @@ const fs::path CASES = fs::path(MODEGEN_TEST_DATA_DIR) / "diagnostics";
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(CASES)) {
-    if (entry.path().extension() == ".mc") names.push_back(entry.path().stem().string());
+    const fs::path extension = entry.path().extension();
+    if (extension == ".mc" || extension == ".args") names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -67,8 +69,9 @@ TEST_P(DiagnosticCase, GivesItsExpectedDiagnostics) {
   const std::string name = GetParam();
   const std::string model = name + ".mc";
   TempDir dir;
-  fs::copy_file(CASES / model, dir / model);
-  if (fs::exists(CASES / "files")) fs::copy(CASES / "files", dir / "files", fs::copy_options::recursive);
+  const bool hasModel = fs::exists(CASES / model);
+  if (hasModel) fs::copy_file(CASES / model, dir / model);
+  fs::copy(CASES / "files", dir / "files", fs::copy_options::recursive);
   fs::create_directory(dir / "out");
   writeFile(dir / "out/kept.H", "// an earlier header\n");
   const FolderState before = stateOf(dir / "out");
@@ -78,7 +81,7 @@ TEST_P(DiagnosticCase, GivesItsExpectedDiagnostics) {
     const auto extra = linesOf(readFile((CASES / (name + ".args")).string()));
     arguments.insert(arguments.end(), extra.begin(), extra.end());
   }
-  if (std::find(arguments.begin(), arguments.end(), model) == arguments.end()) {
+  if (hasModel && std::find(arguments.begin(), arguments.end(), model) == arguments.end()) {
     arguments.push_back(model);
   }
   const auto run = runProcess(MCGEN_PATH, arguments, dir.path());

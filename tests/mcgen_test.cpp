@@ -191,6 +191,23 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--graph-out", "g.dot", "m.mc"}, "mcgen: option '--graph-out' needs '--graph'\n"},
       {{"--graph=dot", "--list-outputs", "m.mc"},
        "mcgen: options '--graph' and '--list-outputs' cannot be given together\n"},
+      {{"--wrror", "m.mc"}, "mcgen: unknown option '--wrror'; did you mean '--werror'?\n"},
+      {{"--out-dri=gen", "m.mc"},
+       "mcgen: unknown option '--out-dri=gen'; did you mean '--out-dir'?\n"},
+      {{"-Wno-trigger-argument", "m.mc"},
+       "mcgen: unknown warning option '-Wno-trigger-argument'; did you mean "
+       "'-Wno-trigger-arguments'?\n"},
+      {{"-Werror=bottom-servce", "m.mc"},
+       "mcgen: unknown warning option '-Werror=bottom-servce'; did you mean "
+       "'-Werror=bottom-service'?\n"},
+      {{"-Wfrobnicate", "m.mc"}, "mcgen: unknown warning option '-Wfrobnicate'\n"},
+      {{"--color=sometimes", "m.mc"},
+       "mcgen: option '--color' takes 'auto', 'always' or 'never', not 'sometimes'\n"},
+      {{"--color=alway", "m.mc"},
+       "mcgen: option '--color' takes 'auto', 'always' or 'never', not 'alway'; did you mean "
+       "'always'?\n"},
+      {{"--diagnostics-format=json", "m.mc"},
+       "mcgen: option '--diagnostics-format' takes 'text' or 'sarif', not 'json'\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

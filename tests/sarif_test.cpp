@@ -1,0 +1,90 @@
+// SARIF logs validate against the official SARIF 2.1.0 schema, checked with
+// Python's jsonschema; the test is skipped where either is missing. What the
+// logs hold is shown by the cases of diagnostics_test.cpp that ask for SARIF.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Golden.h"
+#include "Process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SKIPPED = 77;
+
+const char* const VALIDATE =
+    "import json, sys\n"
+    "try:\n"
+    "    import jsonschema\n"
+    "except ImportError:\n"
+    "    sys.exit(77)\n"
+    "schema = json.load(open(sys.argv[1]))\n"
+    "for path in sys.argv[2:]:\n"
+    "    try:\n"
+    "        jsonschema.validate(json.load(open(path)), schema)\n"
+    "    except Exception as error:\n"
+    "        print(path + ': ' + str(error)[:2000])\n"
+    "        sys.exit(1)\n";
+
+// Validates the logs; skips the calling test without Python, jsonschema or
+// the schema.
+void expectValid(const std::vector<std::string>& logs, const fs::path& dir) {
+  if (!fs::exists(MODEGEN_SARIF_SCHEMA)) GTEST_SKIP() << "no schema at " MODEGEN_SARIF_SCHEMA;
+  std::vector<std::string> arguments{"-c", VALIDATE, MODEGEN_SARIF_SCHEMA};
+  arguments.insert(arguments.end(), logs.begin(), logs.end());
+  const ProcessResult run = runProcess("python3", arguments, dir);
+  if (run.exitStatus == SKIPPED || run.exitStatus == 127) GTEST_SKIP() << "no python3 jsonschema";
+  EXPECT_EQ(0, run.exitStatus) << run.out << run.err;
+}
+
+TEST(Sarif, TheExpectedLogsValidate) {
+  const fs::path cases = fs::path(MODEGEN_TEST_DATA_DIR) / "diagnostics";
+  std::vector<std::string> logs;
+  for (const auto& entry : fs::directory_iterator(cases)) {
+    if (entry.path().extension() != ".args") continue;
+    if (readFile(entry.path().string()).find("--diagnostics-format=sarif") == std::string::npos)
+      continue;
+    fs::path log = entry.path();
+    logs.push_back(log.replace_extension(".err").string());
+  }
+  ASSERT_FALSE(logs.empty());
+  TempDir dir;
+  expectValid(logs, dir.path());
+}
+
+// Errors, warnings with notes, a failed write and an unreadable file in one
+// run: the log holds them all and nothing else is written to standard error.
+TEST(Sarif, ARunWithEveryKindOfMessageGivesOneValidLog) {
+  TempDir dir;
+  fs::copy(fs::path(MODEGEN_TEST_DATA_DIR) / "diagnostics/files", dir.path(),
+           fs::copy_options::recursive);
+  fs::create_directories(dir / "out/lamp.H");
+  const ProcessResult failedWrite = runProcess(
+      MCGEN_PATH, {"--diagnostics-format=sarif", "-o", "out", "lamp.mc"}, dir.path());
+  EXPECT_EQ(1, failedWrite.exitStatus);
+  writeFile(dir / "write.sarif", failedWrite.err);
+  EXPECT_NE(std::string::npos, failedWrite.err.find("\"text\": \"cannot write out/lamp.H: Is a "
+                                                    "directory\"}"));
+  EXPECT_NE(std::string::npos, failedWrite.err.find("\"exitCode\": 1"));
+
+  const ProcessResult warningAsError = runProcess(
+      MCGEN_PATH, {"--diagnostics-format=sarif", "-Werror=bottom-service", "lamp.mc"}, dir.path());
+  EXPECT_EQ(1, warningAsError.exitStatus);
+  writeFile(dir / "error.sarif", warningAsError.err);
+  EXPECT_NE(std::string::npos, warningAsError.err.find("\"ruleId\": \"bottom-service\", "
+                                                       "\"ruleIndex\": 1, \"level\": \"error\""));
+
+  const ProcessResult unreadable =
+      runProcess(MCGEN_PATH, {"--diagnostics-format=sarif", "missing.mc", "lamp.mc"}, dir.path());
+  EXPECT_EQ(1, unreadable.exitStatus);
+  writeFile(dir / "read.sarif", unreadable.err);
+  EXPECT_EQ(0u, unreadable.err.rfind("{\n", 0));
+  EXPECT_NE(std::string::npos, unreadable.err.find("cannot read missing.mc: No such file"));
+  expectValid({"write.sarif", "error.sarif", "read.sarif"}, dir.path());
+}
+
+}  // namespace
