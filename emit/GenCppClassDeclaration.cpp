@@ -22,10 +22,14 @@ bool GenCppClassDeclaration::superClassName(std::string& superName) const {
   return true;
 }
 
+std::string GenCppClassDeclaration::includeGuard(const std::string& name) {
+  return tolv::upperCase(name) + DASH_H;
+}
+
 void GenCppClassDeclaration::openMultipleIncludeProtection(const std::string& name) {
-  const std::string guard = tolv::upperCase(name);
-  outputStream << tolv::IFNDEF << guard << DASH_H << std::endl;
-  outputStream << tolv::DEFINE << guard << DASH_H << std::endl;
+  const std::string guard = includeGuard(name);
+  outputStream << tolv::IFNDEF << guard << std::endl;
+  outputStream << tolv::DEFINE << guard << std::endl;
   outputStream << std::endl;
 }
 

@@ -21,6 +21,9 @@ class GenCppClassDeclaration {
   // False, and `superName` untouched, for a class opened without a superclass.
   bool superClassName(std::string& superName) const;
 
+  // The macro of the include guard written for `name`: it upper-cased, then
+  // "_H". What a model's checks assume of a header's guard comes from here.
+  static std::string includeGuard(const std::string& name);
   void openMultipleIncludeProtection(const std::string& name);
   void closeMultipleIncludeProtection();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "emit/GenCppClassDeclaration.h"
 #include "emit/Naming.h"
 #include "emit/tolv.h"
 
@@ -9,9 +10,14 @@ namespace {
 
 HeaderName named(HeaderKind kind, std::size_t declaration, std::string_view baseName,
                  std::string fileName, const SourceLocation& where) {
-  // The writer's guard is the upper-cased base of the file name.
+  // The writer is given the file name's stem (the class or layer name).
   const std::string stem = fileName.substr(0, fileName.size() - DOT_H.size());
-  return {kind, declaration, std::string(baseName), std::move(fileName), tolv::upperCase(stem) + "_H", where};
+  return {kind,
+          declaration,
+          std::string(baseName),
+          std::move(fileName),
+          GenCppClassDeclaration::includeGuard(stem),
+          where};
 }
 
 }  // namespace
