@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "language/Ast.h"
@@ -48,19 +49,42 @@ bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-// Every diagnostic line names one of the files and a place in it:
-// "FILE:LINE:COLUMN: error: ..." (or warning, or note).
+// Every diagnostic line names one of the files and a place in it that is
+// there, "FILE:LINE:COLUMN: error: ..." (or warning, or note; columns in
+// bytes, one past the end of a line included), and diagnostics come in the
+// order of the places they are about, each followed by its notes.
 void requireLocatedDiagnostics(const std::string& printed, const SourceFiles& files) {
   std::istringstream lines(printed);
+  std::tuple<std::size_t, long, long> previous{0, 0, 0};
   for (std::string line; std::getline(lines, line);) {
-    bool located = false;
-    for (std::size_t file = 0; file < files.size() && !located; ++file) {
-      located = startsWith(line, files.name(file) + ":");
+    std::size_t file = 0;
+    while (file < files.size() && !startsWith(line, files.name(file) + ":")) ++file;
+    require(file < files.size(), "every diagnostic names a file", line);
+    const char* place = line.c_str() + files.name(file).size() + 1;
+    char* end = nullptr;
+    const long lineNumber = std::strtol(place, &end, 10);
+    require(*end == ':', "every diagnostic has a line", line);
+    const long column = std::strtol(end + 1, &end, 10);
+    const std::string_view rest(end);
+    const bool note = startsWith(rest, ": note: ");
+    require(note || startsWith(rest, ": error: ") || startsWith(rest, ": warning: "),
+            "every diagnostic has a column and a kind", line);
+
+    const std::string_view text = files.text(file);
+    std::size_t start = 0;
+    for (long n = 1; n < lineNumber && start != std::string_view::npos; ++n) {
+      start = text.find('\n', start);
+      if (start != std::string_view::npos) ++start;
     }
-    const bool kind = line.find(": error: ") != std::string::npos ||
-                      line.find(": warning: ") != std::string::npos ||
-                      line.find(": note: ") != std::string::npos;
-    require(located && kind, "every diagnostic is located", line);
+    require(lineNumber >= 1 && start != std::string_view::npos, "the line is in the file", line);
+    const std::size_t lineLength = std::min(text.find('\n', start), text.size()) - start;
+    require(column >= 1 && static_cast<std::size_t>(column) <= lineLength + 1,
+            "the column is on the line", line);
+
+    if (note) continue;
+    const std::tuple<std::size_t, long, long> here{file, lineNumber, column};
+    require(!(here < previous), "diagnostics come in the order of their places", line);
+    previous = here;
   }
 }
 
