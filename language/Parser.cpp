@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,19 +113,32 @@ class Parser {
       advance();
       expect(TokenKind::LeftBrace);
       StatusSection section{keyword.where, {}};
-      parseBlock([&] { parseVariable(section); });
+      variableBuffer.clear();
+      parseBlock([&] { parseVariable(variableBuffer); });
+      movedInto(section.variables, variableBuffer);
       keepFirst(component.status, std::move(section), "status", component.name);
     } else if (atWord("top") || atWord("bottom")) {
       const bool top = keyword.text == "top";
       advance();
       expect(TokenKind::LeftBrace);
       ServicesSection section{keyword.where, {}};
-      parseBlock([&] { parseService(section); });
+      serviceBuffer.clear();
+      parseBlock([&] { parseService(serviceBuffer); });
+      movedInto(section.services, serviceBuffer);
       keepFirst(top ? component.top : component.bottom, std::move(section),
                 top ? "top" : "bottom", component.name);
     } else {
       fail("'status', 'top' or 'bottom'", {"status", "top", "bottom"});
     }
+  }
+
+  // A section's items are parsed into a buffer reused for every section and
+  // then moved into a vector of their number: grown item by item, the
+  // vectors of a large model held a third more than their items, and its
+  // peak memory was that much higher.
+  template <typename Item>
+  static void movedInto(std::vector<Item>& items, std::vector<Item>& buffer) {
+    items.assign(std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
   }
 
   template <typename Section>
@@ -143,16 +157,16 @@ class Parser {
   }
 
   // STATUS_TYPE NAME ;
-  void parseVariable(StatusSection& section) {
+  void parseVariable(std::vector<VariableDecl>& variables) {
     VariableDecl decl;
     decl.type = expectName();
     decl.name = expectName();
     expect(TokenKind::Semicolon);
-    section.variables.push_back(std::move(decl));
+    variables.push_back(std::move(decl));
   }
 
   // RETURN_TYPE NAME ( TYPE NAME, ... ) ;
-  void parseService(ServicesSection& section) {
+  void parseService(std::vector<ServiceDecl>& services) {
     ServiceDecl decl;
     const auto& head = collectType(TokenKind::LeftParen, TokenKind::LeftParen);
     splitTypeAndName(head, "a return type", decl.returnType, decl.name);
@@ -169,7 +183,7 @@ class Parser {
     }
     expect(TokenKind::RightParen);
     expect(TokenKind::Semicolon);
-    section.services.push_back(std::move(decl));
+    services.push_back(std::move(decl));
   }
 
   // refine COMPONENT { demon TYPE invokes COMPONENT.SERVICE; references COMPONENT; }
@@ -421,6 +435,8 @@ class Parser {
   Lexer& lexer;
   Token current;
   std::vector<Token> typeTokens;
+  std::vector<VariableDecl> variableBuffer;
+  std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress
   ModelAst& model;
   Diagnostics& diagnostics;
