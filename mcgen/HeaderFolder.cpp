@@ -54,6 +54,26 @@ bool isRegularFile(DIR* folder, const dirent& entry) {
   return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
+// Gives the unnamed file `file` the name `path`; false with errno set when
+// it cannot (the name is taken, or the system lacks /proc).
+bool linkUnnamed(const FileDescriptor& file, const std::string& path) {
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(file.get());
+  return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Renames the complete temporary over `path`; on `error` (writing it
+// failed), or when renaming fails, removes it instead.
+HeaderWrite renamedOver(const std::string& temporary, const std::string& path, int error,
+                        std::string& reason) {
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    reason = reasonOf(error);
+    return HeaderWrite::Failed;
+  }
+  return HeaderWrite::Written;
+}
+
 struct FolderCloser {
   void operator()(DIR* folder) const { ::closedir(folder); }
 };
@@ -101,24 +121,51 @@ std::string headerPath(const std::string& dir, const std::string& fileName) {
 // meanwhile: the caller then takes the way of a named file and a rename,
 // which also tells the reason of any failure.
 bool HeaderFolder::createWhole(const std::string& path, const std::string& text) {
-#ifdef O_TMPFILE
-  FileDescriptor file(
-      ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  FileDescriptor file = openUnnamed();
   if (!file.isOpen()) return false;
-  const std::string anonymous = "/proc/self/fd/" + std::to_string(file.get());
-  const bool linked = writeAll(file.get(), text) &&
-                      ::linkat(AT_FDCWD, anonymous.c_str(), AT_FDCWD, path.c_str(),
-                               AT_SYMLINK_FOLLOW) == 0;
+  const bool linked = writeAll(file.get(), text) && linkUnnamed(file, path);
   // Closing drops the unnamed file if it was not linked.
   if (!file.close() && linked) {
     ::unlink(path.c_str());
     return false;
   }
   return linked;
+}
+
+FileDescriptor HeaderFolder::openUnnamed() const {
+#ifdef O_TMPFILE
+  return FileDescriptor(
+      ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
 #else
-  (void)path, (void)text;
-  return false;
+  return FileDescriptor(-1);
 #endif
+}
+
+HeaderWrite HeaderFolder::placeUnnamed(FileDescriptor file, const std::string& fileName,
+                                       std::string& reason) {
+  const std::string path = pathOf(fileName);
+  if (!mayHold(fileName) && linkUnnamed(file, path)) {
+    if (file.close()) return HeaderWrite::Written;
+    reason = reasonOf(errno);
+    ::unlink(path.c_str());
+    return HeaderWrite::Failed;
+  }
+  // In place of a file: linked under a temporary name first, and renamed
+  // over it, as a replaced header is.
+  const std::lock_guard<std::mutex> turn(folderChanges);
+  std::string temporary;
+  bool linked = false;
+  for (int tries = 0; !linked && tries < 100; ++tries) {
+    if (!temporaries.nextPath(temporary)) break;
+    linked = linkUnnamed(file, temporary);
+    if (!linked && errno != EEXIST) break;
+  }
+  if (!linked) {
+    reason = reasonOf(errno);
+    return HeaderWrite::Failed;
+  }
+  const int error = file.close() ? 0 : errno;
+  return renamedOver(temporary, path, error, reason);
 }
 
 HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& text,
@@ -146,11 +193,5 @@ HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& 
   }
   int error = writeAll(file.get(), text) ? 0 : errno;
   if (!file.close() && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    reason = reasonOf(error);
-    return HeaderWrite::Failed;
-  }
-  return HeaderWrite::Written;
+  return renamedOver(temporary, path, error, reason);
 }

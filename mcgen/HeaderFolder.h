@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mcgen/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 
 enum class HeaderWrite { Written, Unchanged, Failed };
@@ -33,6 +34,12 @@ class HeaderFolder {
   }
   // On failure, `reason` says why and the file is as it was.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
+
+  // For a header written as it is rendered: a file in the folder with no
+  // name yet (not open when the file system cannot make one), and putting
+  // it, complete, in place of the header.
+  FileDescriptor openUnnamed() const;
+  HeaderWrite placeUnnamed(FileDescriptor file, const std::string& fileName, std::string& reason);
 
   // Removes the temporaries that runs which are over (killed ones) left in
   // the folder, as the listing found them.

@@ -10,21 +10,20 @@
 
 namespace {
 
-// Collects what is written in a block of its own and appends it to a string
-// that the caller then owns, a block at a time: the stream then copies most
-// pieces straight into the block, and the string grows by few large appends.
-// The flush of every std::endl leaves the block as it is (the inherited
-// sync). This also saves the copy that std::ostringstream::str() makes.
-// The block lives on the heap: the stack may be small (ulimit -s).
-class StringBuffer : public std::streambuf {
+// Collects what is written in a block of its own and gives it to a sink a
+// block at a time: the stream then copies most pieces straight into the
+// block, and the sink takes few large pieces. The flush of every std::endl
+// leaves the block as it is (the inherited sync). The block lives on the
+// heap: the stack may be small (ulimit -s).
+class BlockBuffer : public std::streambuf {
  public:
-  explicit StringBuffer(std::string& text) : text(text), block(new char[BLOCK_SIZE]) {
+  explicit BlockBuffer(TextSink& sink) : sink(sink), block(new char[BLOCK_SIZE]) {
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
-  // Puts what the block holds into the string.
+  // Gives what the block holds to the sink.
   void drain() {
-    text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    sink.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
@@ -43,22 +42,38 @@ class StringBuffer : public std::streambuf {
       pbump(static_cast<int>(count));
     } else {
       drain();
-      text.append(data, static_cast<std::size_t>(count));
+      sink.append(data, static_cast<std::size_t>(count));
     }
     return count;
   }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
-  std::string& text;
+  TextSink& sink;
   const std::unique_ptr<char[]> block;
+};
+
+// Collects the whole text (the copy that std::ostringstream::str() would
+// make is saved).
+class StringSink : public TextSink {
+ public:
+  explicit StringSink(std::string& text) : text(text) {}
+  void append(const char* data, std::size_t size) override { text.append(data, size); }
+
+ private:
+  std::string& text;
 };
 
 }  // namespace
 
 void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text) {
   text.clear();
-  StringBuffer buffer(text);
+  StringSink sink(text);
+  renderHeader(header, model, sink);
+}
+
+void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink) {
+  BlockBuffer buffer(sink);
   std::ostream out(&buffer);
   // A stream swallows what its buffer throws; running out of memory must
   // not give a header cut short that is then written as if whole.

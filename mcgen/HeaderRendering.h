@@ -1,14 +1,27 @@
 #ifndef MCGEN_HEADERRENDERING_H
 #define MCGEN_HEADERRENDERING_H
 
+#include <cstddef>
 #include <string>
 
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 
-// Puts the text of one header, as its generator writes it, into `text`,
-// replacing what it held. Reusing one string for every header saves
-// allocating and faulting in fresh memory for each.
+// Takes the text of a header a block at a time, as it is rendered.
+class TextSink {
+ public:
+  virtual void append(const char* data, std::size_t size) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+
+// Gives the text of one header, as its generator writes it, to `sink`.
+void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink);
+
+// Puts the text of one header into `text`, replacing what it held. Reusing
+// one string for every header saves allocating and faulting in fresh memory
+// for each.
 void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text);
 
 #endif

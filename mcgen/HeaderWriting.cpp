@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "mcgen/HeaderPlacement.h"
 #include "mcgen/HeaderRendering.h"
 
 namespace {
@@ -53,9 +54,10 @@ std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
       while (!stopped) {
         const std::size_t index = nextHeader++;
         if (index >= headers.size()) return;
-        renderHeader(headers[index], model, text);
+        HeaderPlacement placement(folder, headers[index].fileName, text);
+        renderHeader(headers[index], model, placement);
         HeaderOutcome& outcome = outcomes[index];
-        outcome.result = folder.write(headers[index].fileName, text, outcome.reason);
+        outcome.result = placement.finish(outcome.reason);
       }
     } catch (...) {
       stopped = true;

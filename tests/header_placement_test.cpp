@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Golden.h"
+#include "Process.h"
+#include "mcgen/HeaderFolder.h"
+#include "mcgen/HeaderPlacement.h"
+
+namespace {
+
+// Larger than a header that is collected whole, so that it is compared and
+// written as it comes, block by block.
+std::string largeText() {
+  std::string text;
+  for (int line = 0; text.size() < 9 * 1024 * 1024; ++line) {
+    text += "  typedef S" + std::to_string(line) + " SUPERCLASS_S" + std::to_string(line) + ";\n";
+  }
+  return text;
+}
+
+// Gives `text` to a placement in pieces of uneven sizes, as a stream does.
+HeaderWrite place(HeaderFolder& folder, const std::string& fileName, const std::string& text,
+                  std::string& reason) {
+  std::string buffer;
+  HeaderPlacement placement(folder, fileName, buffer);
+  for (std::size_t at = 0, piece = 1; at < text.size(); at += piece, piece = piece * 7 % 100003) {
+    placement.append(text.data() + at, std::min(piece, text.size() - at));
+  }
+  return placement.finish(reason);
+}
+
+ino_t inodeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The header that is there before, against the one rendered.
+TEST(HeaderPlacement, ALargeHeaderEndsUpAsRenderedWhateverWasThere) {
+  const std::string text = largeText();
+  std::string early = text, late = text;
+  early[100] = '#';
+  late[text.size() - 1] = '#';
+  struct Case {
+    const char* what;
+    bool exists;
+    std::string before;
+    HeaderWrite expected;
+  };
+  const std::vector<Case> cases = {
+      {"no header", false, "", HeaderWrite::Written},
+      {"the same header", true, text, HeaderWrite::Unchanged},
+      {"one differing early", true, early, HeaderWrite::Written},
+      {"one differing in its last byte", true, late, HeaderWrite::Written},
+      {"one cut short", true, text.substr(0, text.size() - 5000), HeaderWrite::Written},
+      {"one longer", true, text + "more", HeaderWrite::Written},
+      {"an empty file", true, "", HeaderWrite::Written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.exists) writeFile(dir / "big.H", c.before);
+    const ino_t inodeBefore = inodeOf(dir / "big.H");
+    {
+      HeaderFolder folder(dir.path().string());
+      std::string reason;
+      EXPECT_EQ(c.expected, place(folder, "big.H", text, reason)) << reason;
+    }
+    EXPECT_TRUE(readFile((dir / "big.H").string()) == text) << "the header is not as rendered";
+    if (c.expected == HeaderWrite::Unchanged) {
+      EXPECT_EQ(inodeBefore, inodeOf(dir / "big.H")) << "an unchanged header was replaced";
+    }
+    EXPECT_EQ(std::vector<std::string>{"big.H"}, listFolder(dir.path()))
+        << "the run left temporaries behind";
+  }
+}
+
+}  // namespace
