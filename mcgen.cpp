@@ -155,6 +155,10 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   LoadedModel& loaded = keptUntilExit<LoadedModel>(model);
   std::size_t modelBytes = 0;
   for (std::size_t file = 0; file < sources.size(); ++file) modelBytes += sources.text(file).size();
+  // The model objects hold what the headers need; the syntax tree and its
+  // symbols, a third of the memory of a large model, go before the headers
+  // take theirs. Freeing them costs little: their items own few blocks.
+  model = ModelAst();
   const std::unique_ptr<HeaderFolder> listed =
       listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
   HeaderFolder& folder = *listed;

@@ -1,18 +1,24 @@
 #include "language/LoadedModel.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 
-constexpr std::size_t NOT_DECLARED = static_cast<std::size_t>(-1);
+// 32 bits, as symbols are: an index has an entry for every symbol, and a
+// model of a million elements has two million of them.
+using DeclIndex = std::uint32_t;
+constexpr DeclIndex NOT_DECLARED = UINT32_MAX;
 
 // Indices of the declarations by the symbol of their names, for linking.
 template <typename Decl>
-std::vector<std::size_t> indexBySymbol(const std::vector<Decl>& decls, const Symbols& symbols) {
-  std::vector<std::size_t> index(symbols.size(), NOT_DECLARED);
-  for (std::size_t i = 0; i < decls.size(); ++i) index[decls[i].name.symbol] = i;
+std::vector<DeclIndex> indexBySymbol(const std::vector<Decl>& decls, const Symbols& symbols) {
+  std::vector<DeclIndex> index(symbols.size(), NOT_DECLARED);
+  for (std::size_t i = 0; i < decls.size(); ++i) {
+    index[decls[i].name.symbol] = static_cast<DeclIndex>(i);
+  }
   return index;
 }
 
@@ -75,7 +81,7 @@ LoadedModel::LoadedModel(const ModelAst& model) {
   }
   const auto typeOf = [&](const TypeText& type) -> const Type* {
     if (type.text == "void") return nullptr;
-    const std::size_t status = statusTypeOf(type);
+    const DeclIndex status = statusTypeOf(type);
     if (status != NOT_DECLARED) return &statusTypes[status];
     return &cppTypes[cppTypeIndex.at(type.text)];
   };

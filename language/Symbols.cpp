@@ -1,6 +1,7 @@
 #include "language/Symbols.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -29,8 +30,9 @@ std::uint32_t Symbols::intern(std::string_view name) {
   const std::size_t slot = slotOf(name, hash);
   if (slots[slot] != 0) return idIn(slots[slot]);
   const auto id = static_cast<std::uint32_t>(size());
+  if (pool.size() + name.size() > UINT32_MAX) throw std::length_error("too many names");
   pool.append(name);
-  starts.push_back(pool.size());
+  starts.push_back(static_cast<std::uint32_t>(pool.size()));
   slots[slot] = (std::uint64_t{hash} << 32) | (id + 1);
   if (2 * size() > slots.size()) grow();
   return id;

@@ -31,7 +31,8 @@ class Symbols {
   void grow();
 
   std::string pool;                 // every name, one after the other
-  std::vector<std::size_t> starts;  // name i is pool[starts[i], starts[i + 1])
+  // Name i is pool[starts[i], starts[i + 1]); 32 bits, as ids are.
+  std::vector<std::uint32_t> starts;
   // A power of two of slots, each 0 (empty) or the name's hash in the high
   // half and its id + 1 in the low half: a probe compares hashes without
   // touching the names, and growing needs no name again.
