@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "emit/GenCppClassDeclaration.h"
 #include "emit/Naming.h"
 #include "emit/tolv.h"
 #include "language/HeaderNames.h"
 #include "language/Names.h"
+#include "language/Suggestions.h"
 
 namespace {
 
@@ -88,23 +91,24 @@ class Checker {
   // A name that the generated code declares must be usable there.
   void checkName(const Name& name, const char* kind) {
     const NameClass nameClass = classOf(name);
-    if (nameClass == NameClass::Keyword) {
-      diagnostics.error(name.where, quoted(name.text) + " is a C++ keyword and cannot name a " +
-                                        kind);
-    } else if (nameClass == NameClass::UsedByGeneratedCode) {
-      diagnostics.error(name.where, quoted(name.text) +
-                                        " is used by the generated code and cannot name a " + kind);
-    } else if (nameClass == NameClass::Reserved) {
-      diagnostics.error(name.where, quoted(name.text) +
-                                        " is reserved for the C++ implementation and cannot name "
-                                        "a " + kind);
+    const char* why = nameClass == NameClass::Keyword               ? " is a C++ keyword"
+                      : nameClass == NameClass::UsedByGeneratedCode ? " is used by the generated code"
+                      : nameClass == NameClass::Reserved
+                          ? " is reserved for the C++ implementation"
+                          : nullptr;
+    if (why) {
+      diagnostics.error(name.range(), quoted(name.text) + why + " and cannot name a " + kind,
+                        DiagnosticKind::ReservedName);
     } else if (nameClass == NameClass::PredefinedMacro) {
-      diagnostics.error(name.where, quoted(name.text) + " is " + PREDEFINED_MACRO +
-                                        " and cannot name a " + kind);
+      diagnostics.error(name.range(),
+                        quoted(name.text) + " is " + PREDEFINED_MACRO + " and cannot name a " + kind,
+                        DiagnosticKind::ReservedName);
     } else if (std::optional<GuardedHeader> header = headerGuardedBy(name.text)) {
       diagnostics
-          .error(name.where, quoted(name.text) + " is the include guard of header " +
-                                 quoted(header->fileName) + " and cannot name a " + kind)
+          .error(name.range(),
+                 quoted(name.text) + " is the include guard of header " +
+                     quoted(header->fileName) + " and cannot name a " + kind,
+                 DiagnosticKind::ReservedName)
           .notes(std::move(header->notes));
     }
   }
@@ -147,17 +151,65 @@ class Checker {
     return known;
   }
 
+  // "WHAT 'NAME' is already declared[ SCOPE]", with a note at the first.
+  void alreadyDeclared(const char* what, const Name& name, const Name& previous,
+                       const std::string& scope = "") {
+    diagnostics
+        .error(name.range(),
+               std::string(what) + " " + quoted(name.text) + " is already declared" + scope,
+               DiagnosticKind::Duplicate)
+        .note(previous.range(), "previous declaration is here");
+  }
+
   // Files `decl` under its name, or reports the name as declared before.
   template <typename Decl>
-  void declareUnique(std::vector<const Decl*>& table, const Decl& decl, const std::string& what) {
+  void declareUnique(std::vector<const Decl*>& table, const Decl& decl, const char* what) {
     const Decl*& entry = table[decl.name.symbol];
     if (!entry) {
       entry = &decl;
       return;
     }
-    diagnostics
-        .error(decl.name.where, what + " " + quoted(decl.name.text) + " is already declared")
-        .note(entry->name.where, "previous declaration is here");
+    alreadyDeclared(what, decl.name, entry->name);
+  }
+
+  // An unknown name is reported at its first use only; "unknown status
+  // type" and "unknown component" each keep the names they reported.
+  bool firstReport(std::unordered_set<std::uint32_t>& reported, const Name& name) {
+    return reported.insert(name.symbol).second;
+  }
+
+  // Suggests in `report` the candidate whose name is closest to `name`, when
+  // one is close enough, with a note where it is declared. Each unknown name
+  // is compared with the names of its kind; past a budget of comparisons for
+  // the run no more suggestions are made, so that a model of a million
+  // unknown names does not take a million times a million.
+  template <typename Decls, typename NameOf>
+  void suggest(Diagnostics::Report report, const Name& name, const Decls& candidates,
+               NameOf nameOf) {
+    ClosestName closest(name.text);
+    for (const auto& candidate : candidates) {
+      if (suggestionBudget == 0) return;
+      --suggestionBudget;
+      closest.consider(nameOf(candidate).text);
+    }
+    const std::optional<std::string> best = closest.best();
+    if (!best) return;
+    report.suggest(best);
+    for (const auto& candidate : candidates) {
+      if (nameOf(candidate).text != *best) continue;
+      report.note(nameOf(candidate).range(), quoted(*best) + " declared here");
+      return;
+    }
+  }
+  std::size_t suggestionBudget = 20'000'000;
+
+  void unknownStatusType(const Name& name) {
+    if (!firstReport(unknownStatusTypes, name)) return;
+    suggest(diagnostics.error(name.range(), "unknown status type " + quoted(name.text),
+                              DiagnosticKind::UnknownName),
+            name, model.statusTypes, [](const StatusTypeDecl& type) -> const Name& {
+              return type.name;
+            });
   }
 
   // The status type that a name or a type text names, if any.
@@ -182,27 +234,32 @@ class Checker {
       declareUnique(components, component, "component");
       const std::string nestedClass = tolv::upperCase(std::string(component.name.text));
       if (nestedClass == component.name.text) {
-        diagnostics.error(component.name.where,
+        diagnostics.error(component.name.range(),
                           "component " + quoted(component.name.text) +
                               " is its own name upper-cased, so its interface class and the "
-                              "nested class in it would share the name; use a lower-case letter");
+                              "nested class in it would share the name; use a lower-case letter",
+                          DiagnosticKind::NameClash);
         continue;
       }
       // g++ declares namespace std in every translation unit.
       if (component.name.text == "std") {
-        diagnostics.error(component.name.where,
+        diagnostics.error(component.name.range(),
                           "component 'std' would share its name with the namespace of the C++ "
-                          "standard library");
+                          "standard library",
+                          DiagnosticKind::NameClash);
       } else if (isReservedName(nestedClass) && !isReservedName(component.name.text)) {
-        diagnostics.error(component.name.where, "component " + quoted(component.name.text) +
-                                                    " would give its nested class the reserved "
-                                                    "name " + quoted(nestedClass));
+        diagnostics.error(component.name.range(),
+                          "component " + quoted(component.name.text) +
+                              " would give its nested class the reserved name " +
+                              quoted(nestedClass),
+                          DiagnosticKind::ReservedName);
       } else if (std::optional<GuardedHeader> header = headerGuardedBy(nestedClass)) {
         diagnostics
-            .error(component.name.where,
+            .error(component.name.range(),
                    "component " + quoted(component.name.text) +
                        " would give its nested class the name " + quoted(nestedClass) +
-                       ", the include guard of header " + quoted(header->fileName))
+                       ", the include guard of header " + quoted(header->fileName),
+                   DiagnosticKind::NameClash)
             .notes(std::move(header->notes));
       }
     }
@@ -211,16 +268,20 @@ class Checker {
   void checkWrappedType(const StatusTypeDecl& type) {
     const std::string& wrapped = type.wrapped.text;
     if (wrapped == "void") {
-      diagnostics.error(type.wrapped.where,
-                        "status type " + quoted(type.name.text) + " cannot wrap void");
+      diagnostics.error(type.wrapped.range(),
+                        "status type " + quoted(type.name.text) + " cannot wrap void",
+                        DiagnosticKind::InvalidType);
     } else if (statusTypeNamed(type.wrapped)) {
-      diagnostics.error(type.wrapped.where, "status type " + quoted(type.name.text) +
-                                                " wraps status type " + quoted(wrapped) +
-                                                "; a status type wraps a plain C++ type");
+      diagnostics.error(type.wrapped.range(),
+                        "status type " + quoted(type.name.text) + " wraps status type " +
+                            quoted(wrapped) + "; a status type wraps a plain C++ type",
+                        DiagnosticKind::InvalidType);
     } else if (std::optional<Problem> problem = problemOfWrappedType(type.wrapped)) {
       diagnostics
-          .error(type.wrapped.where, "status type " + quoted(type.name.text) + " wraps " +
-                                         quoted(wrapped) + ", which names " + problem->what)
+          .error(type.wrapped.range(),
+                 "status type " + quoted(type.name.text) + " wraps " + quoted(wrapped) +
+                     ", which names " + problem->what,
+                 DiagnosticKind::InvalidType)
           .notes(std::move(problem->notes));
     }
   }
@@ -249,11 +310,11 @@ class Checker {
     if (symbol != Symbols::NONE && components[symbol]) {
       return Problem{"component " + quoted(identifier) +
                          "; an interface header cannot refer to a component's class",
-                     {{components[symbol]->name.where, "declared here"}}};
+                     {{components[symbol]->name.range(), "declared here"}}};
     }
     const std::string upper = tolv::upperCase(std::string(identifier));
     if (upper == identifier) {
-      const auto interface = byGuard.find(upper + "_H");
+      const auto interface = byGuard.find(GenCppClassDeclaration::includeGuard(upper));
       if (interface != byGuard.end() && interface->second->kind == HeaderKind::Interface) {
         const HeaderName& header = *interface->second;
         return Problem{quoted(identifier) + ", the nested class " +
@@ -262,7 +323,7 @@ class Checker {
                        {comesFrom(header)}};
       }
     } else if (identifier.find("_status_") != std::string_view::npos) {
-      const auto layer = byGuard.find(upper + "_H");
+      const auto layer = byGuard.find(GenCppClassDeclaration::includeGuard(std::string(identifier)));
       if (layer != byGuard.end() && layer->second->fileName == std::string(identifier) + DOT_H) {
         return Problem{"the layer template " + quoted(identifier) +
                            ", which no interface header can see",
@@ -292,7 +353,7 @@ class Checker {
       if (!statusType) return std::nullopt;
       return Problem{"status type " + quoted(statusType->name.text) +
                          "; a status type wraps a plain C++ type",
-                     {{statusType->name.where, "declared here"}}};
+                     {{statusType->name.range(), "declared here"}}};
     });
   }
 
@@ -308,30 +369,31 @@ class Checker {
               return Problem{"status type " + quoted(statusType->name.text) +
                                  " before '::'; the interface class declares it, so the name "
                                  "looks into it",
-                             {{statusType->name.where, "declared here"}}};
+                             {{statusType->name.range(), "declared here"}}};
             }
             if (usedTypes.holds(typesInUse, symbol)) return std::nullopt;
             return Problem{"status type " + quoted(statusType->name.text) + ", but component " +
                                quoted(component.name.text) +
                                " has no variable of it; its interface class declares only the "
                                "status types of its variables",
-                           {{statusType->name.where, "declared here"}}};
+                           {{statusType->name.range(), "declared here"}}};
           }
           if (const ServiceDecl* service = sectionServices.find(services, symbol)) {
             return Problem{"service " +
                                quoted(memberName(component.name.text, ".", service->name.text)) +
                                ", which the nested class declares",
-                           {{service->name.where, "declared here"}}};
+                           {{service->name.range(), "declared here"}}};
           }
           if (const ParameterDecl* parameter = parameterNames.find(parameters, symbol)) {
             return Problem{"parameter " + quoted(parameter->name.text) + " before it",
-                           {{parameter->name.where, "declared here"}}};
+                           {{parameter->name.range(), "declared here"}}};
           }
           return std::nullopt;
         });
     if (problem) {
       diagnostics
-          .error(type.where, "type " + quoted(type.text) + " names " + problem->what)
+          .error(type.range(), "type " + quoted(type.text) + " names " + problem->what,
+                 DiagnosticKind::InvalidType)
           .notes(std::move(problem->notes));
     }
   }
@@ -355,31 +417,34 @@ class Checker {
       checkName(variable.name, "status variable");
       if (const VariableDecl* previous = variableNames.declare(variables, variable.name.symbol,
                                                                &variable)) {
-        diagnostics
-            .error(variable.name.where, "status variable " + quoted(variable.name.text) +
-                                            " is already declared in component " + quoted(name))
-            .note(previous->name.where, "previous declaration is here");
+        alreadyDeclared("status variable", variable.name, previous->name,
+                        " in component " + quoted(name));
       }
       const std::string_view type = variable.type.text;
       if (!statusTypeNamed(variable.type)) {
-        diagnostics.error(variable.type.where, "unknown status type " + quoted(type));
+        // What the variable's type was meant to be is unknown; no refinement
+        // is told that the component lacks a variable of its type.
+        withUnknownVariableType.insert(&component);
+        unknownStatusType(variable.type);
         continue;
       }
       if (type == name || type == nestedClass) {
-        diagnostics.error(variable.type.where,
+        diagnostics.error(variable.type.range(),
                           "status type " + quoted(type) + " would share its name with the " +
                               (type == name ? "interface class " + quoted(name)
-                                            : "nested class " + quoted(memberName(name, "::", type))));
+                                            : "nested class " + quoted(memberName(name, "::", type))),
+                          DiagnosticKind::NameClash);
         continue;
       }
       if (const VariableDecl* previous =
               usedTypes.declare(typesInUse, variable.type.symbol, &variable)) {
         diagnostics
-            .error(variable.type.where,
+            .error(variable.type.range(),
                    "component " + quoted(name) + " already has a variable of status type " +
                        quoted(type) + "; its interface class would declare " + quoted(type) +
-                       " twice")
-            .note(previous->type.where, "the first is here");
+                       " twice",
+                   DiagnosticKind::Duplicate)
+            .note(previous->type.range(), "the first is here");
       } else {
         firstOfType.push_back(&variable);
       }
@@ -391,37 +456,41 @@ class Checker {
       const std::string_view type = variable->type.text;
       const std::string alias = CG_SUPERCLASS_PREFIX + std::string(type);
       if (type == layer) {
-        diagnostics.error(variable->type.where,
+        diagnostics.error(variable->type.range(),
                           "status type " + quoted(type) +
                               " would share its name with the status type refinement layer " +
-                              quoted(layer) + " that declares it");
+                              quoted(layer) + " that declares it",
+                          DiagnosticKind::NameClash);
         continue;
       }
       if (std::optional<GuardedHeader> header = headerGuardedBy(alias)) {
         diagnostics
-            .error(variable->type.where,
+            .error(variable->type.range(),
                    "the refinement layer's name for status type " + quoted(type) +
                        " below it, " + quoted(alias) + ", is the include guard of header " +
-                       quoted(header->fileName))
+                       quoted(header->fileName),
+                   DiagnosticKind::NameClash)
             .notes(std::move(header->notes));
         continue;
       }
       if (alias == layer || alias == name) {
-        diagnostics.error(variable->type.where,
+        diagnostics.error(variable->type.range(),
                           "the refinement layer's name for status type " + quoted(type) +
                               " below it, " + quoted(alias) + ", would be the name of " +
                               (alias == layer ? "the layer itself" : "component " + quoted(name) +
-                                                                         ", which it re-exports"));
+                                                                         ", which it re-exports"),
+                          DiagnosticKind::NameClash);
         continue;
       }
       if (type.compare(0, CG_SUPERCLASS_PREFIX.size(), CG_SUPERCLASS_PREFIX) != 0) continue;
       const std::string_view below = type.substr(CG_SUPERCLASS_PREFIX.size());
       const auto symbol = model.symbols.find(below);
       if (symbol != Symbols::NONE && usedTypes.holds(typesInUse, symbol)) {
-        diagnostics.error(variable->type.where,
+        diagnostics.error(variable->type.range(),
                           "status type " + quoted(type) +
                               " would share its name with the refinement layer's name for " +
-                              quoted(below) + " below it");
+                              quoted(below) + " below it",
+                          DiagnosticKind::NameClash);
       }
     }
   }
@@ -440,27 +509,27 @@ class Checker {
       checkName(service.name, "service");
       if (const ServiceDecl* previous =
               serviceNames.declare(services, service.name.symbol, &service)) {
-        diagnostics
-            .error(service.name.where, "service " + quoted(service.name.text) +
-                                           " is already declared in the " + kind +
-                                           " services of " + quoted(component.name.text))
-            .note(previous->name.where, "previous declaration is here");
+        alreadyDeclared("service", service.name, previous->name,
+                        std::string(" in the ") + kind + " services of " +
+                            quoted(component.name.text));
       }
       // The nested class declares the top services; one of its name would be
       // taken for a constructor.
       if (top && service.name.text == nestedClass) {
-        diagnostics.error(service.name.where,
+        diagnostics.error(service.name.range(),
                           "service " + quoted(service.name.text) +
                               " would share its name with the nested class " +
-                              quoted(memberName(component.name.text, "::", nestedClass)));
+                              quoted(memberName(component.name.text, "::", nestedClass)),
+                          DiagnosticKind::NameClash);
       }
       // A function of a status type's name hides the typedef in the nested
       // class, and changes what the type means there.
       if (top && usedTypes.holds(typesInUse, service.name.symbol)) {
-        diagnostics.error(service.name.where,
+        diagnostics.error(service.name.range(),
                           "service " + quoted(service.name.text) + " would hide status type " +
                               quoted(service.name.text) + " of the interface class " +
-                              quoted(component.name.text) + " in its nested class");
+                              quoted(component.name.text) + " in its nested class",
+                          DiagnosticKind::NameClash);
       }
       const Scope parameters = parameterNames.open();
       if (top) checkServiceType(service.returnType, component, typesInUse, allServices, parameters);
@@ -469,15 +538,13 @@ class Checker {
         checkName(parameter.name, "parameter");
         if (const ParameterDecl* previous =
                 parameterNames.declare(parameters, parameter.name.symbol, &parameter)) {
-          diagnostics
-              .error(parameter.name.where, "parameter " + quoted(parameter.name.text) +
-                                               " is already declared in service " +
-                                               quoted(service.name.text))
-              .note(previous->name.where, "previous declaration is here");
+          alreadyDeclared("parameter", parameter.name, previous->name,
+                          " in service " + quoted(service.name.text));
         }
         if (parameter.type.text == "void") {
-          diagnostics.error(parameter.type.where, "parameter " + quoted(parameter.name.text) +
-                                                      " cannot be of type void");
+          diagnostics.error(parameter.type.range(),
+                            "parameter " + quoted(parameter.name.text) + " cannot be of type void",
+                            DiagnosticKind::InvalidType);
         }
       }
     }
@@ -485,7 +552,12 @@ class Checker {
 
   const ComponentDecl* lookupComponent(const Name& name) {
     if (const ComponentDecl* found = components[name.symbol]) return found;
-    diagnostics.error(name.where, "unknown component " + quoted(name.text));
+    if (firstReport(unknownComponents, name)) {
+      suggest(diagnostics.error(name.range(), "unknown component " + quoted(name.text),
+                                DiagnosticKind::UnknownName),
+              name, model.components,
+              [](const ComponentDecl& component) -> const Name& { return component.name; });
+    }
     return nullptr;
   }
 
@@ -502,22 +574,26 @@ class Checker {
     const ComponentDecl* refined = lookupComponent(refinement.component);
     if (refinement.references) lookupComponent(*refinement.references);
     if (!refinement.demon) {
-      diagnostics.error(refinement.where, "refinement of " + quoted(refinement.component.text) +
-                                              " has no demon");
+      diagnostics.error({refinement.where, REFINE_LENGTH},
+                        "refinement of " + quoted(refinement.component.text) + " has no demon",
+                        DiagnosticKind::InvalidRefinement);
       return;
     }
     const DemonDecl& demon = *refinement.demon;
     const std::string_view type = demon.statusType.text;
     if (!statusTypeNamed(demon.statusType)) {
-      diagnostics.error(demon.statusType.where, "unknown status type " + quoted(type));
+      unknownStatusType(demon.statusType);
     } else if (refined && !refined->status) {
-      diagnostics.error(refinement.component.where,
+      diagnostics.error(refinement.component.range(),
                         "component " + quoted(refined->name.text) +
-                            " has no status section to refine");
-    } else if (refined && !hasVariableOfType(*refined, type)) {
-      diagnostics.error(demon.statusType.where, "component " + quoted(refined->name.text) +
-                                                    " has no status variable of type " +
-                                                    quoted(type));
+                            " has no status section to refine",
+                        DiagnosticKind::InvalidRefinement);
+    } else if (refined && !withUnknownVariableType.count(refined) &&
+               !hasVariableOfType(*refined, type)) {
+      diagnostics.error(demon.statusType.range(),
+                        "component " + quoted(refined->name.text) +
+                            " has no status variable of type " + quoted(type),
+                        DiagnosticKind::InvalidRefinement);
     }
 
     const ComponentDecl* provider = lookupComponent(demon.provider);
@@ -526,27 +602,36 @@ class Checker {
     const ServiceDecl* service = findService(provider->top, demon.service.text);
     const bool inBottom = !service && (service = findService(provider->bottom, demon.service.text));
     if (!service) {
-      diagnostics.error(demon.service.where, "component " + quoted(provider->name.text) +
-                                                 " has no service " + quoted(demon.service.text));
+      std::vector<const ServiceDecl*> services;
+      for (const auto* section : {&provider->top, &provider->bottom}) {
+        if (!*section) continue;
+        for (const ServiceDecl& candidate : (*section)->services) services.push_back(&candidate);
+      }
+      suggest(diagnostics.error(demon.service.range(),
+                                "component " + quoted(provider->name.text) + " has no service " +
+                                    quoted(demon.service.text),
+                                DiagnosticKind::UnknownName),
+              demon.service, services,
+              [](const ServiceDecl* candidate) -> const Name& { return candidate->name; });
       return;
     }
     const std::string qualified = quoted(memberName(provider->name.text, ".", service->name.text));
     if (!service->parameters.empty()) {
       diagnostics
-          .warning(DiagnosticKind::TriggerArguments, demon.service.where,
+          .warning(DiagnosticKind::TriggerArguments, demon.service.range(),
                    "service " + qualified + " takes " + std::to_string(service->parameters.size()) +
                        (service->parameters.size() == 1 ? " parameter" : " parameters") +
                        ", but the trigger calls it with none")
-          .note(service->name.where, "declared here");
+          .note(service->name.range(), "declared here");
     }
     if (inBottom) {
       diagnostics
-          .warning(DiagnosticKind::BottomService, demon.service.where,
+          .warning(DiagnosticKind::BottomService, demon.service.range(),
                    "service " + qualified + " is a bottom service, but the trigger calls it "
                    "through " + quoted(memberName(provider->name.text, "::",
                                               tolv::upperCase(std::string(provider->name.text)))) +
                        ", which declares only top services")
-          .note(service->name.where, "declared here");
+          .note(service->name.range(), "declared here");
     }
   }
 
@@ -561,15 +646,17 @@ class Checker {
     const std::string pointer = providerName + "P";
     const std::string below = CG_SUPERCLASS_PREFIX + type;
     if (type == INITIALIZE_CONSTRAINT || type == pointer) {
-      diagnostics.error(demon.statusType.where,
+      diagnostics.error(demon.statusType.range(),
                         "status type " + quoted(type) + " would give the trigger class the name " +
                             (type == pointer ? "of its pointer to " + quoted(providerType)
-                                             : "of its member function " + quoted(type)));
+                                             : "of its member function " + quoted(type)),
+                        DiagnosticKind::NameClash);
     } else if (below == pointer) {
-      diagnostics.error(demon.statusType.where,
+      diagnostics.error(demon.statusType.range(),
                         "the trigger class's name for status type " + quoted(type) +
                             " below it, " + quoted(below) + ", would be the name of its pointer "
-                            "to " + quoted(providerType));
+                            "to " + quoted(providerType),
+                        DiagnosticKind::NameClash);
     }
     const char* const hiddenBy = providerName == type    ? "the trigger class's own name"
                                  : providerName == below ? "its name for the status type below"
@@ -577,11 +664,11 @@ class Checker {
                                      ? "its member function"
                                      : nullptr;
     if (hiddenBy) {
-      diagnostics.error(demon.provider.where,
+      diagnostics.error(demon.provider.range(),
                         "component " + quoted(providerName) +
                             " would be hidden inside the trigger class by " + hiddenBy +
-                            ", where the trigger names " +
-                            quoted(providerType));
+                            ", where the trigger names " + quoted(providerType),
+                        DiagnosticKind::NameClash);
     }
   }
 
@@ -612,20 +699,22 @@ class Checker {
       }
       if (fromDuplicate) continue;
       if (header.fileName.size() > MAX_FILE_NAME_BYTES) {
-        const SourceLocation& where =
-            header.kind == HeaderKind::ConstraintTrigger
-                ? header.where
-                : model.components[header.declaration].name.where;
-        diagnostics.error(where, "header file name " + quoted(header.fileName) + " would be " +
-                                     std::to_string(header.fileName.size()) +
-                                     " bytes long; a file system allows at most " +
-                                     std::to_string(MAX_FILE_NAME_BYTES));
+        const SourceRange where = header.kind == HeaderKind::ConstraintTrigger
+                                      ? SourceRange{header.where, REFINE_LENGTH}
+                                      : model.components[header.declaration].name.range();
+        diagnostics.error(where,
+                          "header file name " + quoted(header.fileName) + " would be " +
+                              std::to_string(header.fileName.size()) +
+                              " bytes long; a file system allows at most " +
+                              std::to_string(MAX_FILE_NAME_BYTES),
+                          DiagnosticKind::HeaderClash);
         continue;
       }
       if (header.guard == MODE_SUPPORT_GUARD) {
-        diagnostics.error(header.where, "header " + quoted(header.fileName) +
-                                            " would have the include guard " +
-                                            quoted(header.guard) + " of header 'mode_support.h'");
+        diagnostics.error(header.where,
+                          "header " + quoted(header.fileName) + " would have the include guard " +
+                              quoted(header.guard) + " of header 'mode_support.h'",
+                          DiagnosticKind::HeaderClash);
         continue;
       }
       const auto [entry, added] = byGuard.emplace(header.guard, &header);
@@ -633,12 +722,14 @@ class Checker {
       const HeaderName& first = *entry->second;
       Diagnostics::Report error =
           first.fileName == header.fileName
-              ? diagnostics.error(header.where, "header " + quoted(header.fileName) +
-                                                    " would be written twice")
-              : diagnostics.error(header.where, "header " + quoted(header.fileName) +
-                                                    " would have the include guard " +
-                                                    quoted(header.guard) + " of header " +
-                                                    quoted(first.fileName));
+              ? diagnostics.error(header.where,
+                                  "header " + quoted(header.fileName) + " would be written twice",
+                                  DiagnosticKind::HeaderClash)
+              : diagnostics.error(header.where,
+                                  "header " + quoted(header.fileName) +
+                                      " would have the include guard " + quoted(header.guard) +
+                                      " of header " + quoted(first.fileName),
+                                  DiagnosticKind::HeaderClash);
       error.note(first.where, quoted(first.fileName) + " comes from here");
     }
   }
@@ -659,6 +750,9 @@ class Checker {
   ScopedNames<ServiceDecl> sectionServices;  // all of a section's, for the types in it
   ScopedNames<ParameterDecl> parameterNames;
   std::vector<NameClass> nameClasses;
+  std::unordered_set<std::uint32_t> unknownStatusTypes, unknownComponents;  // reported, by symbol
+  std::unordered_set<const ComponentDecl*> withUnknownVariableType;
+  static constexpr std::uint32_t REFINE_LENGTH = sizeof "refine" - 1;
 };
 
 }  // namespace

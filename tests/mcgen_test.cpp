@@ -27,17 +27,17 @@ const char* const EXAMPLE_WARNINGS =
     "example.mc:18:36: warning: service 'vp.update_view' takes 2 parameters, but the trigger "
     "calls it with none [-Wtrigger-arguments]\n"
     "   18 |   demon STATUS_POSITION invokes vp.update_view;\n"
-    "      |                                    ^\n"
+    "      |                                    ^~~~~~~~~~~\n"
     "example.mc:6:10: note: declared here\n"
     "    6 |     void update_view(int index, float offset);\n"
-    "      |          ^\n"
+    "      |          ^~~~~~~~~~~\n"
     "example.mc:18:36: warning: service 'vp.update_view' is a bottom service, but the trigger "
     "calls it through 'vp::VP', which declares only top services [-Wbottom-service]\n"
     "   18 |   demon STATUS_POSITION invokes vp.update_view;\n"
-    "      |                                    ^\n"
+    "      |                                    ^~~~~~~~~~~\n"
     "example.mc:6:10: note: declared here\n"
     "    6 |     void update_view(int index, float offset);\n"
-    "      |          ^\n";
+    "      |          ^~~~~~~~~~~\n";
 
 const std::vector<std::string> EXAMPLE_HEADERS{
     "sb.H", "sb_status_constraint_STATUS_POSITION_updates_vp.H", "sb_status_type_refinement.H",
