@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -78,16 +79,25 @@ pid_t startMcgen(const std::vector<std::string>& arguments, const fs::path& work
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // A test run in the background ignores SIGINT, and a child would inherit that.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &interrupt);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : -1;
 }
 
-// mcgen is killed at moments spread over the time a whole run takes, while it
-// replaces a folder of headers by others. Each time, every header holds its
-// old or its new text in full and nothing else ends in ".H"; the next run
-// that completes leaves the headers and nothing else.
+// mcgen is killed (SIGKILL, or SIGINT) at moments spread over the time a
+// whole run takes, while it replaces a folder of headers by others. Each
+// time, every header holds its old or its new text in full and nothing else
+// ends in ".H"; the next run that completes leaves nothing but the headers.
 TEST(McgenRobustness, KilledRunsLeaveEveryHeaderOldOrNewAndTheNextRunRemovesTheRest) {
   TempDir dir;
   writeFile(dir / "a.mc", manyHeadersModel(1500, "apply"));
@@ -104,31 +114,30 @@ TEST(McgenRobustness, KilledRunsLeaveEveryHeaderOldOrNewAndTheNextRunRemovesTheR
   const auto wholeRun = std::chrono::steady_clock::now() - start;
 
   constexpr int KILLS = 40;
-  int leftBehind = 0;
+  std::set<std::string> leftBehind;  // files of the killed runs
   for (int kill = 0; kill < KILLS; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     // Every run replaces all the headers: the models take turns.
     const pid_t pid = startMcgen({"-o", "out", kill % 2 == 0 ? "a.mc" : "b.mc"}, dir.path());
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(wholeRun * (kill + 1) / KILLS);
-    ::kill(pid, SIGKILL);
+    // SIGKILL, or SIGINT as from Ctrl-C, in turn.
+    ::kill(pid, kill % 4 < 2 ? SIGKILL : SIGINT);
     int status = 0;
     ::waitpid(pid, &status, 0);
 
-    bool stray = false;
     for (const auto& [name, text] : readFolder(dir / "out")) {
       if (isRunFile(name)) {
         EXPECT_FALSE(endsInH(name)) << name;
-        stray = true;
+        leftBehind.insert(name);
         continue;
       }
       ASSERT_TRUE(oldHeaders.count(name)) << "unexpected file " << name;
       EXPECT_TRUE(text == oldHeaders.at(name) || text == newHeaders.at(name))
           << name << " is neither old nor new";
     }
-    leftBehind += stray;
   }
-  std::cout << leftBehind << " of " << KILLS << " kills left files of their run\n";
+  std::cout << "the killed runs left " << leftBehind.size() << " files\n";
 
   const auto run = mcgen({"-o", "out", "b.mc"}, dir);
   EXPECT_EQ(0, run.exitStatus) << run.err;
