@@ -213,7 +213,11 @@ TEST(McgenRobustness, ARunInProgressKeepsItsFilesWhileAnotherRunEnds) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
     liveFiles = runFiles();
   }
+  // Stopping takes effect a moment later; waitpid tells when.
   ::kill(live, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(live, ::waitpid(live, &status, WUNTRACED));
+  ASSERT_TRUE(WIFSTOPPED(status));
   liveFiles = runFiles();
   EXPECT_FALSE(liveFiles.empty()) << "the run ended before it could be stopped";
 
@@ -222,7 +226,6 @@ TEST(McgenRobustness, ARunInProgressKeepsItsFilesWhileAnotherRunEnds) {
   EXPECT_EQ(liveFiles, runFiles()) << "the stopped run's files are kept";
 
   ::kill(live, SIGCONT);
-  int status = 0;
   ASSERT_EQ(live, ::waitpid(live, &status, 0));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the stopped run failed";
   Folder expected = newHeaders;
