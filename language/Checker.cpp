@@ -76,6 +76,7 @@ class Checker {
     for (const StatusTypeDecl& type : model.statusTypes) checkWrappedType(type);
     for (const ComponentDecl& component : model.components) checkComponent(component);
     for (const RefineDecl& refinement : model.refinements) checkRefinement(refinement);
+    checkTriggerLayerNames();
   }
 
  private:
@@ -363,6 +364,11 @@ class Checker {
                         Scope services, Scope parameters) {
     std::optional<Problem> problem =
         problemOfType(type, [&](std::uint32_t symbol, bool scope) -> std::optional<Problem> {
+          // The innermost scope first: a parameter hides the rest.
+          if (const ParameterDecl* parameter = parameterNames.find(parameters, symbol)) {
+            return Problem{"parameter " + quoted(parameter->name.text) + " before it",
+                           {{parameter->name.range(), "declared here"}}};
+          }
           if (const StatusTypeDecl* statusType = statusTypes[symbol]) {
             if (usedTypes.holds(typesInUse, symbol) && scope) {
               // "std::string" where the class declares a status type 'std'.
@@ -383,10 +389,6 @@ class Checker {
                                quoted(memberName(component.name.text, ".", service->name.text)) +
                                ", which the nested class declares",
                            {{service->name.range(), "declared here"}}};
-          }
-          if (const ParameterDecl* parameter = parameterNames.find(parameters, symbol)) {
-            return Problem{"parameter " + quoted(parameter->name.text) + " before it",
-                           {{parameter->name.range(), "declared here"}}};
           }
           return std::nullopt;
         });
@@ -669,6 +671,29 @@ class Checker {
                             " would be hidden inside the trigger class by " + hiddenBy +
                             ", where the trigger names " + quoted(providerType),
                         DiagnosticKind::NameClash);
+    }
+  }
+
+  // A trigger layer derives from the layers below it, in whatever order they
+  // are stacked; a layer's own name found there hides the status type of that
+  // name that the layers above take from below.
+  void checkTriggerLayerNames() {
+    for (const HeaderName& header : headers) {
+      if (header.kind != HeaderKind::ConstraintTrigger) continue;
+      const std::string_view layer =
+          std::string_view(header.fileName).substr(0, header.fileName.size() - DOT_H.size());
+      const auto symbol = model.symbols.find(layer);
+      if (symbol == Symbols::NONE || !statusTypes[symbol]) continue;
+      const RefineDecl& refinement = model.refinements[header.declaration];
+      const ComponentDecl* refined = components[refinement.component.symbol];
+      if (!refined || !refined->status || !hasVariableOfType(*refined, layer)) continue;
+      diagnostics
+          .error({header.where, REFINE_LENGTH},
+                 "trigger layer " + quoted(layer) + " would share its name with status type " +
+                     quoted(layer) + " of component " + quoted(refined->name.text) +
+                     ", which the layers above it would not find",
+                 DiagnosticKind::NameClash)
+          .note(statusTypes[symbol]->name.range(), "declared here");
     }
   }
 
