@@ -115,14 +115,15 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
       !readModel(line.modelFiles, line.importDirs, sources, model, diagnostics, std::cerr);
   // Names are checked only in a model that is whole; otherwise every use of
   // a declaration that failed to parse would be reported again.
-  if (!unreadable && !diagnostics.hasErrors()) checkModel(model, diagnostics);
+  ModelResolution resolution;
+  if (!unreadable && !diagnostics.hasErrors()) resolution = checkModel(model, diagnostics);
   if (output.format == DiagnosticOutput::Format::Text) diagnostics.print(std::cerr, output);
   if (unreadable || diagnostics.hasErrors()) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
   if (line.graph) {
-    const std::string graph = renderGraph(graphOf(model, sources), *line.graph);
+    const std::string graph = renderGraph(graphOf(model, resolution, sources), *line.graph);
     if (line.graphOut.empty()) return printed(graph);
     return writeGraphFile(line.graphOut, graph, std::cerr) ? 0 : EXIT_MODEL_OR_WRITE_ERROR;
   }
@@ -152,7 +153,7 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
       return EXIT_MODEL_OR_WRITE_ERROR;
     }
   }
-  LoadedModel& loaded = keptUntilExit<LoadedModel>(model);
+  LoadedModel& loaded = keptUntilExit<LoadedModel>(model, resolution);
   std::size_t modelBytes = 0;
   for (std::size_t file = 0; file < sources.size(); ++file) modelBytes += sources.text(file).size();
   // The model objects hold what the headers need; the syntax tree and its

@@ -158,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Diagnostics diagnostics(sources);
   ModelAst model;
   readModel(files, sources, model, diagnostics);
-  if (!diagnostics.hasErrors()) checkModel(model, diagnostics);
+  ModelResolution resolution;
+  if (!diagnostics.hasErrors()) resolution = checkModel(model, diagnostics);
   // Source lines and carets, and a SARIF log, are rendered too, to be
   // exercised; the first lines are checked.
   std::ostringstream rendered;
@@ -181,11 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(fileNames.count(header.fileName) == 1, "the headers to write are the model's",
             header.fileName);
   }
-  const ModelGraph graph = graphOf(model, sources);
+  const ModelGraph graph = graphOf(model, resolution, sources);
   for (const GraphFormat format : {GraphFormat::Dot, GraphFormat::Mermaid}) {
     require(!renderGraph(graph, format).empty(), "a model has a graph");
   }
-  LoadedModel loaded(model);
+  LoadedModel loaded(model, resolution);
   std::string text;
   for (const HeaderName& header : headers) {
     renderHeader(header, loaded, text);

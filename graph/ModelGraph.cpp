@@ -1,12 +1,6 @@
 #include "graph/ModelGraph.h"
 
-#include <string_view>
-
-#include "language/HeaderNames.h"
-
 namespace {
-
-constexpr std::size_t NOT_DECLARED = static_cast<std::size_t>(-1);
 
 // UTF-8, as both formats read their input.
 const char* const RIGHT_ARROW = "\xE2\x86\x92";
@@ -31,26 +25,12 @@ bool triggerNeedsHelp(const ServiceDecl& service, bool bottom) {
   return bottom || !service.parameters.empty();
 }
 
-const ServiceDecl* serviceIn(const std::optional<ServicesSection>& section,
-                             std::string_view name) {
-  if (!section) return nullptr;
-  for (const ServiceDecl& service : section->services) {
-    if (service.name.text == name) return &service;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
-ModelGraph graphOf(const ModelAst& model, const SourceFiles& files) {
-  std::vector<std::size_t> componentIndex(model.symbols.size(), NOT_DECLARED);
-  std::vector<const StatusTypeDecl*> statusTypes(model.symbols.size(), nullptr);
-  for (std::size_t i = 0; i < model.components.size(); ++i) {
-    componentIndex[model.components[i].name.symbol] = i;
-  }
-  for (const StatusTypeDecl& type : model.statusTypes) statusTypes[type.name.symbol] = &type;
-
+ModelGraph graphOf(const ModelAst& model, const ModelResolution& resolution,
+                   const SourceFiles& files) {
   ModelGraph graph;
+  std::size_t variableIndex = 0;
   graph.components.reserve(model.components.size());
   for (const ComponentDecl& declared : model.components) {
     GraphComponent& component = graph.components.emplace_back();
@@ -58,9 +38,9 @@ ModelGraph graphOf(const ModelAst& model, const SourceFiles& files) {
     component.imported = files.imported(declared.name.where.file);
     if (declared.status) {
       for (const VariableDecl& variable : declared.status->variables) {
+        const StatusTypeDecl& type = model.statusTypes[resolution.variableTypes[variableIndex++]];
         component.variables.push_back({std::string(variable.name.text),
-                                       std::string(variable.type.text),
-                                       statusTypes[variable.type.symbol]->wrapped.text});
+                                       std::string(variable.type.text), type.wrapped.text});
       }
     }
     for (const auto* section : {&declared.top, &declared.bottom}) {
@@ -72,21 +52,18 @@ ModelGraph graphOf(const ModelAst& model, const SourceFiles& files) {
   }
 
   graph.triggers.reserve(model.refinements.size());
-  for (const RefineDecl& refinement : model.refinements) {
-    const DemonDecl& demon = *refinement.demon;
+  for (std::size_t i = 0; i < model.refinements.size(); ++i) {
+    const DemonDecl& demon = *model.refinements[i].demon;
+    const ModelResolution::Refinement& links = resolution.refinements[i];
     GraphTrigger& trigger = graph.triggers.emplace_back();
-    trigger.from = componentIndex[refinement.component.symbol];
-    trigger.to = componentIndex[demon.provider.symbol];
+    trigger.from = links.refined;
+    trigger.to = links.provider;
     trigger.statusType = demon.statusType.text;
     trigger.service = demon.service.text;
-    const std::size_t referenced = componentIndex[referencedComponent(refinement)->symbol];
-    if (referenced != trigger.to) trigger.references = referenced;
-    // As the checker resolves it: a top service before a bottom one.
-    const ComponentDecl& provider = model.components[trigger.to];
-    const ServiceDecl* service = serviceIn(provider.top, demon.service.text);
-    const bool bottom = !service;
-    if (bottom) service = serviceIn(provider.bottom, demon.service.text);
-    trigger.warned = triggerNeedsHelp(*service, bottom);
+    if (links.referenced != links.provider) trigger.references = links.referenced;
+    const ComponentDecl& provider = model.components[links.provider];
+    const ServicesSection& section = links.bottom ? *provider.bottom : *provider.top;
+    trigger.warned = triggerNeedsHelp(section.services[links.service], links.bottom);
   }
   return graph;
 }

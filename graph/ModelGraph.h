@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/Ast.h"
+#include "language/ModelResolution.h"
 #include "language/SourceFiles.h"
 
 // A checked model as a picture of it shows it: components as nodes and
@@ -50,9 +51,10 @@ struct ModelGraph {
   std::vector<GraphTrigger> triggers;
 };
 
-// `model` must have passed checkModel without errors; `files` are the files
-// it was read from.
-ModelGraph graphOf(const ModelAst& model, const SourceFiles& files);
+// `model` must have passed checkModel without errors, which gave
+// `resolution`; `files` are the files it was read from.
+ModelGraph graphOf(const ModelAst& model, const ModelResolution& resolution,
+                   const SourceFiles& files);
 
 // The lines that every format shows, so that the formats agree.
 std::vector<std::string> headingLines(const GraphComponent& component);

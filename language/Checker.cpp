@@ -69,14 +69,18 @@ class Checker {
         parameterNames(model.symbols.size()),
         nameClasses(model.symbols.size(), NameClass::Unknown) {}
 
-  void run() {
+  ModelResolution run() {
+    resolution.refinements.reserve(model.refinements.size());
     indexHeaders();
     declareStatusTypes();
     declareComponents();
     for (const StatusTypeDecl& type : model.statusTypes) checkWrappedType(type);
     for (const ComponentDecl& component : model.components) checkComponent(component);
-    for (const RefineDecl& refinement : model.refinements) checkRefinement(refinement);
+    for (const RefineDecl& refinement : model.refinements) {
+      checkRefinement(refinement, resolution.refinements.emplace_back());
+    }
     checkTriggerLayerNames();
+    return std::move(resolution);
   }
 
  private:
@@ -423,6 +427,7 @@ class Checker {
                         " in component " + quoted(name));
       }
       const std::string_view type = variable.type.text;
+      resolution.variableTypes.push_back(indexOf(statusTypeNamed(variable.type)));
       if (!statusTypeNamed(variable.type)) {
         // What the variable's type was meant to be is unknown; no refinement
         // is told that the component lacks a variable of its type.
@@ -508,6 +513,8 @@ class Checker {
       sectionServices.declare(allServices, service.name.symbol, &service);
     }
     for (const ServiceDecl& service : section.services) {
+      resolveType(service.returnType);
+      for (const ParameterDecl& parameter : service.parameters) resolveType(parameter.type);
       checkName(service.name, "service");
       if (const ServiceDecl* previous =
               serviceNames.declare(services, service.name.symbol, &service)) {
@@ -552,6 +559,25 @@ class Checker {
     }
   }
 
+  // The place of a declaration among its kind's, for the resolution.
+  template <typename Decl>
+  static std::uint32_t indexIn(const Decl* decl, const std::vector<Decl>& decls) {
+    return decl ? static_cast<std::uint32_t>(decl - decls.data()) : ModelResolution::NONE;
+  }
+  std::uint32_t indexOf(const StatusTypeDecl* type) const {
+    return indexIn(type, model.statusTypes);
+  }
+  std::uint32_t indexOf(const ComponentDecl* component) const {
+    return indexIn(component, model.components);
+  }
+
+  // A type that is a status type is the status type; any other a C++ type.
+  void resolveType(const TypeText& type) {
+    if (const StatusTypeDecl* statusType = statusTypeNamed(type)) {
+      resolution.statusTypeTexts.emplace(&type, indexOf(statusType));
+    }
+  }
+
   const ComponentDecl* lookupComponent(const Name& name) {
     if (const ComponentDecl* found = components[name.symbol]) return found;
     if (firstReport(unknownComponents, name)) {
@@ -572,9 +598,10 @@ class Checker {
     return nullptr;
   }
 
-  void checkRefinement(const RefineDecl& refinement) {
+  void checkRefinement(const RefineDecl& refinement, ModelResolution::Refinement& links) {
     const ComponentDecl* refined = lookupComponent(refinement.component);
-    if (refinement.references) lookupComponent(*refinement.references);
+    links.refined = indexOf(refined);
+    if (refinement.references) links.referenced = indexOf(lookupComponent(*refinement.references));
     if (!refinement.demon) {
       diagnostics.error({refinement.where, REFINE_LENGTH},
                         "refinement of " + quoted(refinement.component.text) + " has no demon",
@@ -583,6 +610,7 @@ class Checker {
     }
     const DemonDecl& demon = *refinement.demon;
     const std::string_view type = demon.statusType.text;
+    links.statusType = indexOf(statusTypeNamed(demon.statusType));
     if (!statusTypeNamed(demon.statusType)) {
       unknownStatusType(demon.statusType);
     } else if (refined && !refined->status) {
@@ -600,6 +628,8 @@ class Checker {
 
     const ComponentDecl* provider = lookupComponent(demon.provider);
     if (!provider) return;
+    links.provider = indexOf(provider);
+    if (!refinement.references) links.referenced = links.provider;
     if (statusTypeNamed(demon.statusType)) checkTriggerClassNames(demon, *provider);
     const ServiceDecl* service = findService(provider->top, demon.service.text);
     const bool inBottom = !service && (service = findService(provider->bottom, demon.service.text));
@@ -617,6 +647,9 @@ class Checker {
               [](const ServiceDecl* candidate) -> const Name& { return candidate->name; });
       return;
     }
+    links.bottom = inBottom;
+    const ServicesSection& section = inBottom ? *provider->bottom : *provider->top;
+    links.service = indexIn(service, section.services);
     const std::string qualified = quoted(memberName(provider->name.text, ".", service->name.text));
     if (!service->parameters.empty()) {
       diagnostics
@@ -764,6 +797,7 @@ class Checker {
 
   const ModelAst& model;
   Diagnostics& diagnostics;
+  ModelResolution resolution;
   std::vector<HeaderName> headers;
   std::unordered_map<std::string_view, const HeaderName*> byGuard;
   // Indexed by symbol.
@@ -782,6 +816,6 @@ class Checker {
 
 }  // namespace
 
-void checkModel(const ModelAst& model, Diagnostics& diagnostics) {
-  Checker(model, diagnostics).run();
+ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics) {
+  return Checker(model, diagnostics).run();
 }

@@ -3,11 +3,13 @@
 
 #include "language/Ast.h"
 #include "language/Diagnostics.h"
+#include "language/ModelResolution.h"
 
 // Checks everything the generators assume of a model and everything that
 // would make its headers clash or fail to compile: names, duplicates,
 // unknown names, collisions inside generated classes and between headers.
-// Reports each problem; the model may be built when no error was reported.
-void checkModel(const ModelAst& model, Diagnostics& diagnostics);
+// Reports each problem; the model may be built when no error was reported,
+// by what the names refer to, as the checker resolved them.
+ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics);
 
 #endif

@@ -1,5 +1,6 @@
 #include "language/LoadedModel.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,20 +8,7 @@
 
 namespace {
 
-// 32 bits, as symbols are: an index has an entry for every symbol, and a
-// model of a million elements has two million of them.
-using DeclIndex = std::uint32_t;
-constexpr DeclIndex NOT_DECLARED = UINT32_MAX;
-
-// Indices of the declarations by the symbol of their names, for linking.
-template <typename Decl>
-std::vector<DeclIndex> indexBySymbol(const std::vector<Decl>& decls, const Symbols& symbols) {
-  std::vector<DeclIndex> index(symbols.size(), NOT_DECLARED);
-  for (std::size_t i = 0; i < decls.size(); ++i) {
-    index[decls[i].name.symbol] = static_cast<DeclIndex>(i);
-  }
-  return index;
-}
+constexpr std::uint32_t NOT_DECLARED = ModelResolution::NONE;
 
 template <typename Visit>
 void forEachService(const ComponentDecl& component, Visit visit) {
@@ -32,13 +20,11 @@ void forEachService(const ComponentDecl& component, Visit visit) {
 
 }  // namespace
 
-LoadedModel::LoadedModel(const ModelAst& model) {
-  const auto statusTypeIndex = indexBySymbol(model.statusTypes, model.symbols);
-  const auto componentIndex = indexBySymbol(model.components, model.symbols);
-  // The status type that a type text names, or NOT_DECLARED.
+LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolution) {
+  // The status type that a service's type is, or NOT_DECLARED for a C++ type.
   const auto statusTypeOf = [&](const TypeText& type) {
-    const auto symbol = model.symbols.find(type.text);
-    return symbol == Symbols::NONE ? NOT_DECLARED : statusTypeIndex[symbol];
+    const auto found = resolution.statusTypeTexts.find(&type);
+    return found == resolution.statusTypeTexts.end() ? NOT_DECLARED : found->second;
   };
 
   // Every distinct C++ type text becomes one CppType.
@@ -81,32 +67,33 @@ LoadedModel::LoadedModel(const ModelAst& model) {
   }
   const auto typeOf = [&](const TypeText& type) -> const Type* {
     if (type.text == "void") return nullptr;
-    const DeclIndex status = statusTypeOf(type);
+    const std::uint32_t status = statusTypeOf(type);
     if (status != NOT_DECLARED) return &statusTypes[status];
     return &cppTypes[cppTypeIndex.at(type.text)];
   };
 
   // Per component: its variables, services interfaces and services, then
-  // the component itself, linked both ways. A component's services lie side
-  // by side, top ones first, from `firstService` on.
-  std::vector<std::size_t> firstService;
+  // the component itself, linked both ways. The services of each section lie
+  // side by side from `firstService` on: [component][0] top, [1] bottom.
+  std::vector<std::array<std::size_t, 2>> firstService;
   firstService.reserve(model.components.size());
+  std::size_t variableIndex = 0;
   for (const ComponentDecl& component : model.components) {
-    firstService.push_back(services.size());
     StatusAPI* statusAPI = nullptr;
     if (component.status) {
       statusAPI = &statusAPIs.emplace_back().object;
       for (const VariableDecl& variable : component.status->variables) {
+        const std::uint32_t type = resolution.variableTypes[variableIndex++];
         const StatusVariable& added =
-            variables.emplace_back(std::string(variable.name.text),
-                                   &statusTypes[statusTypeIndex[variable.type.symbol]])
-                .object;
+            variables.emplace_back(std::string(variable.name.text), &statusTypes[type]).object;
         statusAPI->addStatusVar(std::string(variable.name.text), &added);
       }
     }
     ServicesAPI* sections[2] = {nullptr, nullptr};
     const std::optional<ServicesSection>* declared[2] = {&component.top, &component.bottom};
+    std::array<std::size_t, 2>& first = firstService.emplace_back();
     for (int s = 0; s < 2; ++s) {
+      first[s] = services.size();
       if (!*declared[s]) continue;
       sections[s] = &servicesAPIs.emplace_back();
       for (const ServiceDecl& service : (*declared[s])->services) {
@@ -126,20 +113,13 @@ LoadedModel::LoadedModel(const ModelAst& model) {
     }
   }
 
-  for (const RefineDecl& refinement : model.refinements) {
-    const DemonDecl& demon = *refinement.demon;
-    const std::size_t providerIndex = componentIndex[demon.provider.symbol];
-    const ServiceInterface* service = nullptr;
-    std::size_t next = firstService[providerIndex];
-    forEachService(model.components[providerIndex], [&](const ServiceDecl& candidate) {
-      if (!service && candidate.name.text == demon.service.text) service = &services[next];
-      ++next;
-    });
-    const StatusVariableDemon& addedDemon = demons.emplace_back(
-        &statusTypes[statusTypeIndex[demon.statusType.symbol]], service);
-    const ModeComponent& refined = components[componentIndex[refinement.component.symbol]].object;
-    const ModeComponent& referenced =
-        components[componentIndex[referencedComponent(refinement)->symbol]].object;
-    refinements.emplace_back(refined.getStatusInterface(), &addedDemon, &referenced);
+  for (const ModelResolution::Refinement& links : resolution.refinements) {
+    const ServiceInterface& service =
+        services[firstService[links.provider][links.bottom ? 1 : 0] + links.service];
+    const StatusVariableDemon& addedDemon =
+        demons.emplace_back(&statusTypes[links.statusType], &service);
+    const ModeComponent& refined = components[links.refined].object;
+    refinements.emplace_back(refined.getStatusInterface(), &addedDemon,
+                             &components[links.referenced].object);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "language/Ast.h"
 #include "language/HeaderNames.h"
+#include "language/ModelResolution.h"
 #include "model/ModeComponent.h"
 #include "model/ServiceInterface.h"
 #include "model/ServicesAPI.h"
@@ -32,8 +33,9 @@ struct Held {
 // address order, and this makes that order the order of the files.
 class LoadedModel {
  public:
-  // `model` must have passed checkModel without errors.
-  explicit LoadedModel(const ModelAst& model);
+  // `model` must have passed checkModel without errors, which gave
+  // `resolution`.
+  LoadedModel(const ModelAst& model, const ModelResolution& resolution);
   LoadedModel(const LoadedModel&) = delete;
   LoadedModel& operator=(const LoadedModel&) = delete;
 
