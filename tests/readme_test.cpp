@@ -46,4 +46,27 @@ TEST(Readme, UsageSnippetCompilesAfterCstdlibAndIostreamAndTriggersOnce) {
   EXPECT_EQ("refresh\n", ran.out);
 }
 
+// The diagnostics the README shows in full are those of the case it names,
+// run under the name it gives.
+TEST(Readme, TheDiagnosticShownInFullIsMcgensOwn) {
+  const std::string readme = readFile(SOURCE_DIR + "/README.md");
+  const std::string marker = "<!-- diagnostics of tests/data/diagnostics/";
+  const auto markerAt = readme.find(marker);
+  ASSERT_NE(std::string::npos, markerAt) << "no '" << marker << "' in README.md";
+  const auto caseAt = markerAt + marker.size();
+  const auto asAt = readme.find(" as ", caseAt);
+  const auto endAt = readme.find(" -->\n```\n", asAt);
+  ASSERT_NE(std::string::npos, endAt);
+  const std::string model = readme.substr(caseAt, asAt - caseAt);
+  const std::string name = readme.substr(asAt + 4, endAt - asAt - 4);
+  const auto shownAt = endAt + std::string(" -->\n```\n").size();
+  const std::string shown = readme.substr(shownAt, readme.find("```", shownAt) - shownAt);
+
+  TempDir dir;
+  writeFile(dir / name, readFile(dataPath("diagnostics/" + model)));
+  const auto run = runProcess(MCGEN_PATH, {name}, dir.path());
+  EXPECT_EQ(1, run.exitStatus);
+  EXPECT_TRUE(sameText(shown, run.err));
+}
+
 }  // namespace
