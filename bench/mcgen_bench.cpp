@@ -102,14 +102,30 @@ void writeManyComponents(const fs::path& path, long elements) {
   }
 }
 
+// The benchmark never holds a large file whole: a child that mcgen_bench
+// starts reports as its peak memory at least what this process ever held
+// (the system counts the memory of a process before its exec too).
 std::string contentsOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 template <typename T>
-void appendRaw(std::string& pack, T value) {
-  pack.append(reinterpret_cast<const char*>(&value), sizeof value);
+void writeRaw(std::ostream& out, T value) {
+  out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool sameFiles(const fs::path& one, const fs::path& other) {
+  std::ifstream a(one, std::ios::binary), b(other, std::ios::binary);
+  std::vector<char> blockA(1 << 16), blockB(1 << 16);
+  while (a && b) {
+    a.read(blockA.data(), static_cast<std::streamsize>(blockA.size()));
+    b.read(blockB.data(), static_cast<std::streamsize>(blockB.size()));
+    if (a.gcount() != b.gcount() ||
+        !std::equal(blockA.begin(), blockA.begin() + a.gcount(), blockB.begin()))
+      return false;
+  }
+  return a.eof() && b.eof();
 }
 
 struct Pack {
@@ -128,25 +144,25 @@ bool makePack(const std::string& mcgen, const fs::path& model, const fs::path& w
           .exitStatus != 0)
     return false;
   std::istringstream paths(contentsOf(list));
-  std::string pack;
+  std::ofstream pack(work / "pack", std::ios::binary);
   for (std::string path; std::getline(paths, path);) {
     const std::string name = fs::path(path).filename().string();
-    const std::string text = contentsOf(reference / name);
-    appendRaw(pack, static_cast<std::uint32_t>(name.size()));
-    pack += name;
-    appendRaw(pack, static_cast<std::uint64_t>(text.size()));
-    pack += text;
+    const std::size_t size = fs::file_size(reference / name);
+    writeRaw(pack, static_cast<std::uint32_t>(name.size()));
+    pack << name;
+    writeRaw(pack, static_cast<std::uint64_t>(size));
+    if (size > 0) pack << std::ifstream(reference / name, std::ios::binary).rdbuf();
     made.names.push_back(name);
-    made.largest = std::max(made.largest, text.size());
+    made.largest = std::max(made.largest, size);
   }
-  std::ofstream(work / "pack", std::ios::binary) << pack;
+  pack.close();
   fs::remove_all(reference);
   return !made.names.empty();
 }
 
 bool sameHeaders(const Pack& pack, const fs::path& one, const fs::path& other) {
   for (const std::string& name : pack.names) {
-    if (contentsOf(one / name) != contentsOf(other / name)) return false;
+    if (!sameFiles(one / name, other / name)) return false;
   }
   return true;
 }

@@ -11,6 +11,7 @@
 // text's length (8 bytes), the text; lengths in the machine's byte order.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,21 +35,19 @@ struct Header {
   std::string_view text;
 };
 
-bool readWhole(const char* path, std::string& bytes) {
+// Mapped rather than read, so that taking the bytes costs the floor as
+// little as it can.
+bool mapWhole(const char* path, std::string_view& bytes) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return false;
-  bytes.resize(static_cast<std::size_t>(status.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
+  const bool sized = ::fstat(fd, &status) == 0;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  void* mapped = sized && size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
   ::close(fd);
-  return done == bytes.size();
+  if (mapped == MAP_FAILED || (size > 0 && !mapped)) return false;
+  bytes = std::string_view(static_cast<const char*>(mapped), size);
+  return sized;
 }
 
 bool unpack(std::string_view pack, std::vector<Header>& headers) {
@@ -137,9 +136,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: mcgen_floor PACK FOLDER [THREADS]\n");
     return 2;
   }
-  std::string pack;
+  std::string_view pack;
   std::vector<Header> headers;
-  if (!readWhole(argv[1], pack) || !unpack(pack, headers)) {
+  if (!mapWhole(argv[1], pack) || !unpack(pack, headers)) {
     std::fprintf(stderr, "mcgen_floor: cannot read the pack %s\n", argv[1]);
     return 1;
   }
