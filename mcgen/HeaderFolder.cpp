@@ -106,7 +106,7 @@ HeaderFolder::HeaderFolder(std::string dir) : dir(std::move(dir)), temporaries(t
   if (error == ENOMEM) throw std::bad_alloc();
   // A folder that is not there yet holds nothing. Listing failed otherwise:
   // every header is looked for on its own.
-  if (error != 0 && error != ENOENT) existing.clear(), existing.insert("");
+  if (error != 0 && error != ENOENT) existing.clear(), listingFailed = true;
 }
 
 std::string headerPath(const std::string& dir, const std::string& fileName) {

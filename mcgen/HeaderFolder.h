@@ -30,8 +30,10 @@ class HeaderFolder {
   std::string pathOf(const std::string& fileName) const { return headerPath(dir, fileName); }
   // False when the listing found no file of that name.
   bool mayHold(const std::string& fileName) const {
-    return existing.count(fileName) || existing.count("");
+    return listingFailed || existing.count(fileName);
   }
+  // How many regular files the listing found; none when it failed.
+  std::size_t filesListed() const { return existing.size(); }
   // On failure, `reason` says why and the file is as it was.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
 
@@ -50,6 +52,7 @@ class HeaderFolder {
 
   std::string dir;
   std::unordered_set<std::string> existing;
+  bool listingFailed = false;  // every header is then looked for on its own
   std::vector<std::string> leftovers;  // run files of any run
   // Creating and renaming named files in one folder goes slower from several
   // threads than from one, so replacing headers takes turns.

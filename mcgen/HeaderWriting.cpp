@@ -28,9 +28,10 @@ constexpr std::size_t MODEL_BYTES_PER_WORKER = 32 * 1024;
 
 unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolder& folder,
                        std::size_t modelBytes) {
-  std::size_t created = 0;
-  for (const HeaderName& header : headers) created += folder.mayHold(header.fileName) ? 0 : 1;
-  const std::size_t most = 2 * created > headers.size() ? MOST_CREATING_WORKERS : MOST_WORKERS;
+  // Most headers are new when the folder holds fewer files than half of them
+  // (a guess good enough here, and no lookup for each header).
+  const bool mostlyNew = 2 * folder.filesListed() < headers.size();
+  const std::size_t most = mostlyNew ? MOST_CREATING_WORKERS : MOST_WORKERS;
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t worthwhile =
       std::max(headers.size() / HEADERS_PER_WORKER, modelBytes / MODEL_BYTES_PER_WORKER);
