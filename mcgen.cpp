@@ -30,6 +30,7 @@
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelReading.h"
+#include "mcgen/OutputRecord.h"
 #include "mcgen/PosixFiles.h"
 #include "mcgen/SarifRun.h"
 
@@ -166,7 +167,12 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   const std::vector<HeaderOutcome> outcomes =
       writeHeaders(headers, loaded, folder, headerWorkers(headers, folder, modelBytes));
   folder.removeLeftovers();
-  if (reportFailedHeaders(std::cerr, headers, outcomes, folder)) return EXIT_MODEL_OR_WRITE_ERROR;
+  const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
+  // Kept up to date on every run that writes, so that a later --prune knows
+  // what this one wrote; it removes nothing after a failed header.
+  const bool recordKept =
+      keepOutputRecord(folder, line.modelFiles, headers, outcomes, line.prune, std::cerr);
+  if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
   // The stamp comes last: its time says when the run was complete.
   std::string reason;

@@ -25,6 +25,9 @@ const char* const USAGE =
     "                         file read, imports included\n"
     "  --stamp FILE           after a successful run, create FILE or set its\n"
     "                         modification time to now\n"
+    "  --prune                after a successful run, remove the headers that\n"
+    "                         earlier runs on the same model files wrote into\n"
+    "                         the output folder and this one no longer writes\n"
     "  --list-outputs         print the paths of the headers, one a line, and\n"
     "                         write nothing (no dependency file, no stamp)\n"
     "  --graph=FORMAT         print a graph of the model's components and\n"
@@ -120,6 +123,11 @@ const Option OPTIONS[] = {
     {"--stamp", nullptr, "a file",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.stamp = value;
+       return true;
+     }},
+    {"--prune", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.prune = true;
        return true;
      }},
     {"--list-outputs", nullptr, nullptr,

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Golden.h"
 #include "Process.h"
 #include "mcgen/DependencyFile.h"
+#include "mcgen/OutputRecord.h"
 
 namespace fs = std::filesystem;
 
@@ -212,6 +214,128 @@ TEST(DependencyFile, MakeAndNinjaReadTheDependencyFileAsWritten) {
             "st#amp: #deps 1, ",
             ninja.out.substr(0, 39));
   EXPECT_NE(std::string::npos, ninja.out.find("\n    " + model + "\n")) << ninja.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Components a, b and c in one model; the second drops b and c.
+const std::string THREE_COMPONENTS = "component a { }\ncomponent b { }\ncomponent c { }\n";
+const std::string ONE_COMPONENT = "component a { }\n";
+
+// A record line in the format mcgen reads, for the file at `path` as it is
+// now, under `name`.
+std::string recordLineFor(const std::string& runs, const std::string& name,
+                          const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(0, ::stat(path.c_str(), &info)) << path;
+  char line[128];
+  std::snprintf(line, sizeof line, " %llu %llu %lld.%09ld\n",
+                static_cast<unsigned long long>(info.st_ino),
+                static_cast<unsigned long long>(info.st_size),
+                static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
+  return runs + " " + name + line;
+}
+
+TEST(Prune, RemovesOnlyTheHeadersThatItWroteEarlierAndNoLongerWrites) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"m.mc", THREE_COMPONENTS}, {"other.mc", "component o { }\n"}});
+  ASSERT_EQ(0, mcgen({"-o", "out", "m.mc"}, dir).exitStatus);
+  // Another model's headers in the same folder are that model's.
+  ASSERT_EQ(0, mcgen({"-o", "out", "--prune", "other.mc"}, dir).exitStatus);
+  // A user's files, one of them named as mcgen names headers; and c.H, which
+  // mcgen wrote, changed by hand since.
+  writeFiles(dir.path(), {{"out/user.H", "// mine\n"}, {"out/notes.txt", "mine\n"}});
+  writeFile(dir / "out/c.H", readFile((dir / "out/c.H").string()) + "// edited\n");
+
+  writeFile(dir / "m.mc", ONE_COMPONENT);
+  ASSERT_EQ(0, mcgen({"-o", "out", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ((std::vector<std::string>{".mcgen-outputs", "a.H", "b.H", "c.H", "notes.txt", "o.H",
+                                      "user.H"}),
+            listFolder(dir / "out"))
+      << "nothing is removed without --prune";
+
+  const auto run = mcgen({"-o", "out", "--prune", "m.mc"}, dir);
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ((std::vector<std::string>{".mcgen-outputs", "a.H", "c.H", "notes.txt", "o.H",
+                                      "user.H"}),
+            listFolder(dir / "out"));
+
+  // The other model's run removes none of the first model's headers either.
+  writeFile(dir / "other.mc", "component p { }\n");
+  ASSERT_EQ(0, mcgen({"-o", "out", "--prune", "other.mc"}, dir).exitStatus);
+  EXPECT_EQ((std::vector<std::string>{".mcgen-outputs", "a.H", "c.H", "notes.txt", "p.H",
+                                      "user.H"}),
+            listFolder(dir / "out"));
+}
+
+TEST(Prune, NothingIsRemovedOnErrors) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> changes;
+    const char* diagnostics;
+  };
+  const Case cases[] = {
+      {"an error in the model",
+       {{"m.mc", "component a { }\ncomponent a { }\n"}},
+       "m.mc:2:11: error: component 'a' is already declared\n"
+       "m.mc:1:11: note: previous declaration is here\n"},
+      {"a header that cannot be written",
+       {{"m.mc", "component a { }\ncomponent d { }\n"}, {"out/d.H/", ""}},
+       "mcgen: cannot write out/d.H: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFiles(dir.path(), {{"m.mc", THREE_COMPONENTS}});
+    ASSERT_EQ(0, mcgen({"-o", "out", "m.mc"}, dir).exitStatus);
+    writeFiles(dir.path(), c.changes);
+    const auto run = mcgen({"--no-source", "-o", "out", "--prune", "m.mc"}, dir);
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_TRUE(sameText(c.diagnostics, run.err));
+    for (const char* header : {"a.H", "b.H", "c.H"}) {
+      EXPECT_TRUE(fs::is_regular_file(dir / "out" / header)) << header;
+    }
+    // Once the run succeeds, what it wrote earlier goes.
+    writeFile(dir / "m.mc", ONE_COMPONENT);
+    ASSERT_EQ(0, mcgen({"-o", "out", "--prune", "m.mc"}, dir).exitStatus);
+    EXPECT_FALSE(fs::exists(dir / "out/b.H"));
+    EXPECT_FALSE(fs::exists(dir / "out/c.H"));
+  }
+}
+
+// A record is text that anyone may write: what it names is removed only
+// while it is a header of the folder and the very file recorded.
+TEST(Prune, ARecordCannotReachBeyondTheFolderOrTheFilesItRecorded) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"m.mc", ONE_COMPONENT},
+                          {"outside.H", "// not in the folder\n"},
+                          {"out/user.H", "// mine\n"},
+                          {"out/gone.H", "// a header of mcgen's\n"}});
+  const std::string runs = runsOf({"m.mc"});
+  writeFile(dir / "out/.mcgen-outputs",
+            "mcgen-outputs 1\n" + recordLineFor(runs, "../outside.H", dir / "outside.H") +
+                recordLineFor(runs, "user.H", dir / "out/gone.H") +
+                recordLineFor(runs, "gone.H", dir / "out/gone.H"));
+  ASSERT_EQ(0, mcgen({"-o", "out", "--prune", "m.mc"}, dir).exitStatus);
+  EXPECT_TRUE(fs::exists(dir / "outside.H"));
+  EXPECT_EQ((std::vector<std::string>{".mcgen-outputs", "a.H", "user.H"}), listFolder(dir / "out"));
+
+  const std::vector<RecordedFile> record =
+      parseOutputRecord(readFile((dir / "out/.mcgen-outputs").string()));
+  ASSERT_EQ(1u, record.size());
+  EXPECT_EQ(runs, record[0].runs);
+  EXPECT_EQ("a.H", record[0].name);
+
+  // A record of another version names nothing that can be removed.
+  writeFile(dir / "m.mc", "component z { }\n");
+  std::string text = readFile((dir / "out/.mcgen-outputs").string());
+  text.replace(0, text.find('\n'), "mcgen-outputs 2");
+  writeFile(dir / "out/.mcgen-outputs", text);
+  ASSERT_EQ(0, mcgen({"-o", "out", "--prune", "m.mc"}, dir).exitStatus);
+  EXPECT_TRUE(fs::exists(dir / "out/a.H"));
 }
 
 }  // namespace

@@ -17,8 +17,14 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
+// The headers in a folder, without the record of what mcgen wrote.
 std::vector<std::string> headersIn(const fs::path& folder) {
-  return fs::exists(folder) ? listFolder(folder) : std::vector<std::string>{};
+  std::vector<std::string> headers;
+  if (!fs::exists(folder)) return headers;
+  for (const std::string& name : listFolder(folder)) {
+    if (name != ".mcgen-outputs") headers.push_back(name);
+  }
+  return headers;
 }
 
 std::vector<std::string> sortedLines(const std::string& text) {

@@ -57,9 +57,13 @@ std::string manyHeadersModel(int components, const std::string& service) {
 
 using Folder = std::map<std::string, std::string>;  // file name -> text
 
+// Without the record of what mcgen wrote, which names inodes that differ
+// from folder to folder; it has tests of its own.
 Folder readFolder(const fs::path& dir) {
   Folder files;
-  for (const std::string& name : listFolder(dir)) files[name] = readFile((dir / name).string());
+  for (const std::string& name : listFolder(dir)) {
+    if (name != ".mcgen-outputs") files[name] = readFile((dir / name).string());
+  }
   return files;
 }
 
@@ -256,7 +260,7 @@ TEST(McgenRobustness, RunningOutOfMemoryIsReportedOnAnyThread) {
       if (run.exitStatus == 0) {
         ++completed;
         EXPECT_EQ("", run.err);
-        EXPECT_EQ(3000u, listFolder(dir / "out").size());
+        EXPECT_EQ(3001u, listFolder(dir / "out").size()) << "the headers and the record";
       } else {
         ++outOfMemory;
         EXPECT_EQ(1, run.exitStatus) << run.err;

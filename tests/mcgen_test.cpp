@@ -43,6 +43,12 @@ const std::vector<std::string> EXAMPLE_HEADERS{
     "sb.H", "sb_status_constraint_STATUS_POSITION_updates_vp.H", "sb_status_type_refinement.H",
     "vp.H"};
 
+// What a run leaves in the output folder: the headers and the record of
+// what mcgen wrote there.
+const std::vector<std::string> EXAMPLE_OUTPUTS{
+    ".mcgen-outputs", "sb.H", "sb_status_constraint_STATUS_POSITION_updates_vp.H",
+    "sb_status_type_refinement.H", "vp.H"};
+
 // Expected files for each header of the example model: the driver's where
 // the driver writes the same header.
 const std::map<std::string, std::string> EXAMPLE_GOLDEN{
@@ -67,7 +73,7 @@ TEST(Mcgen, ExampleModelGivesTheDriversHeadersAndWarnsTwice) {
   EXPECT_EQ(0, run.exitStatus);
   EXPECT_EQ("", run.out);
   EXPECT_EQ(EXAMPLE_WARNINGS, run.err);
-  ASSERT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out/include"));
+  ASSERT_EQ(EXAMPLE_OUTPUTS, listFolder(dir / "out/include"));
   expectExampleHeaders(dir / "out/include");
 }
 
@@ -75,8 +81,8 @@ TEST(Mcgen, WritesIntoTheCurrentFolderByDefault) {
   TempDir dir;
   copyModel("example.mc", dir);
   ASSERT_EQ(0, mcgen({"example.mc"}, dir).exitStatus);
-  std::vector<std::string> expected = EXAMPLE_HEADERS;
-  expected.insert(expected.begin(), "example.mc");
+  std::vector<std::string> expected = EXAMPLE_OUTPUTS;
+  expected.insert(expected.begin() + 1, "example.mc");
   EXPECT_EQ(expected, listFolder(dir.path()));
 }
 
@@ -285,7 +291,7 @@ TEST(Mcgen, UnchangedHeadersKeepTheirTimeAndChangedOnesAreReplaced) {
   }
   EXPECT_NE(std::string::npos,
             readFile((dir / "out/vp.H").string()).find("    virtual void ping() = 0;\n"));
-  EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out")) << "no temporary file is left";
+  EXPECT_EQ(EXAMPLE_OUTPUTS, listFolder(dir / "out")) << "no temporary file is left";
 }
 
 // Only a file of exactly the header's bytes counts as unchanged; whatever
@@ -302,7 +308,7 @@ TEST(Mcgen, FilesThatDifferOrAreNoFilesAreReplaced) {
   ASSERT_EQ(0, mkfifo((dir / "out/sb_status_type_refinement.H").c_str(), 0644));
   const auto run = mcgen({"-o", "out", "example.mc"}, dir);
   EXPECT_EQ(0, run.exitStatus) << run.err;
-  EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out"));
+  EXPECT_EQ(EXAMPLE_OUTPUTS, listFolder(dir / "out"));
   for (const auto& header : EXAMPLE_HEADERS) {
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / header)) << header;
   }
@@ -329,7 +335,7 @@ TEST(Mcgen, HeadersThatCannotBeWrittenAreReportedInOrderAndTheOthersAreWritten) 
     const auto result = mcgen({"-o", "out", "example.mc"}, dir);
     EXPECT_EQ(1, result.exitStatus);
     EXPECT_EQ(expected, result.err) << "run " << run;
-    EXPECT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out")) << "no temporary file is left";
+    EXPECT_EQ(EXAMPLE_OUTPUTS, listFolder(dir / "out")) << "no temporary file is left";
     EXPECT_TRUE(matchesGolden(readFile((dir / "out/sb.H").string()), "driver/sb.H"));
   }
 }
@@ -350,7 +356,7 @@ TEST(Mcgen, HeadersAreWrittenWhenNoThreadCanBeStarted) {
       dir.path());
   EXPECT_EQ(0, run.exitStatus);
   EXPECT_EQ(EXAMPLE_WARNINGS, run.err);
-  ASSERT_EQ(EXAMPLE_HEADERS, listFolder(dir / "out"));
+  ASSERT_EQ(EXAMPLE_OUTPUTS, listFolder(dir / "out"));
   expectExampleHeaders(dir / "out");
 }
 

@@ -39,7 +39,8 @@ struct Layer {
 std::string layerStackProgram(const std::filesystem::path& folder) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    files.push_back(entry.path().filename().string());
+    // Only the headers: mcgen keeps a record of what it wrote beside them.
+    if (entry.path().extension() == ".H") files.push_back(entry.path().filename().string());
   }
   std::sort(files.begin(), files.end());
 
