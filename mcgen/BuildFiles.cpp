@@ -33,12 +33,13 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
 
 bool touchStamp(const std::string& path, std::string& reason) {
   if (!makeFolderOf(path, reason)) return false;
-  // O_NONBLOCK: a FIFO put there fails at once instead of waiting for a reader.
-  FileDescriptor file(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
-  if (!file.isOpen() || ::futimens(file.get(), nullptr) != 0 || !file.close()) {
-    reason = reasonOf(errno);
-    return false;
+  // Setting the time of what is there needs no open: a stamp that is
+  // read-only to its owner is touched all the same, and a FIFO is not waited on.
+  if (::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0) return true;
+  if (errno == ENOENT) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.isOpen() && file.close()) return true;
   }
-  return true;
+  reason = reasonOf(errno);
+  return false;
 }
