@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
@@ -26,7 +27,6 @@
 #include "mcgen/DependencyFile.h"
 #include "mcgen/DiagnosticSetup.h"
 #include "mcgen/FailureReport.h"
-#include "mcgen/GraphOutput.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelReading.h"
@@ -124,9 +124,12 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   }
 
   if (line.graph) {
-    const std::string graph = renderGraph(graphOf(model, resolution, sources), *line.graph);
+    const std::string graph = graphText(graphOf(model, resolution, sources), *line.graph);
     if (line.graphOut.empty()) return printed(graph);
-    return writeGraphFile(line.graphOut, graph, std::cerr) ? 0 : EXIT_MODEL_OR_WRITE_ERROR;
+    std::string reason;
+    if (writeWholeFile(line.graphOut, graph, reason)) return 0;
+    std::cerr << "mcgen: cannot write " << line.graphOut << ": " << reason << std::endl;
+    return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
   const std::vector<HeaderName> headers = headerNamesOfNamedFiles(model, sources);

@@ -32,7 +32,6 @@
 #include "language/SourceFiles.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
-#include "mcgen/GraphOutput.h"
 #include "mcgen/HeaderRendering.h"
 
 namespace {
@@ -184,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const ModelGraph graph = graphOf(model, resolution, sources);
   for (const GraphFormat format : {GraphFormat::Dot, GraphFormat::Mermaid}) {
-    require(!renderGraph(graph, format).empty(), "a model has a graph");
+    require(!graphText(graph, format).empty(), "a model has a graph");
   }
   LoadedModel loaded(model, resolution);
   std::string text;

@@ -1,5 +1,7 @@
 #include "graph/GraphFormat.h"
 
+#include <sstream>
+
 #include "graph/DotWriter.h"
 #include "graph/MermaidWriter.h"
 
@@ -12,4 +14,10 @@ void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out) 
       MermaidWriter(out).write(graph);
       return;
   }
+}
+
+std::string graphText(const ModelGraph& graph, GraphFormat format) {
+  std::ostringstream text;
+  writeGraph(graph, format, text);
+  return text.str();
 }

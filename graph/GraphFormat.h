@@ -2,6 +2,7 @@
 #define GRAPH_GRAPHFORMAT_H
 
 #include <ostream>
+#include <string>
 
 struct ModelGraph;
 
@@ -9,5 +10,6 @@ enum class GraphFormat { Dot, Mermaid };
 
 // Writes `graph` in `format` with that format's writer.
 void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out);
+std::string graphText(const ModelGraph& graph, GraphFormat format);
 
 #endif

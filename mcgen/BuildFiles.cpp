@@ -24,6 +24,12 @@ bool makeFolderOf(const std::filesystem::path& path, std::string& reason) {
 
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& reason) {
   const std::filesystem::path whole(path);
+  const std::filesystem::path name = whole.filename();
+  // "dir/", "." and "..": folders, which no file replaces.
+  if (name.empty() || name == "." || name == "..") {
+    reason = reasonOf(EISDIR);
+    return false;
+  }
   if (!makeFolderOf(whole, reason)) return false;
   HeaderFolder folder(whole.parent_path().string());
   const bool written = folder.write(whole.filename().string(), text, reason) != HeaderWrite::Failed;

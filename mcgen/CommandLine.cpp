@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <string_view>
 
 #include "language/DiagnosticKind.h"
@@ -135,16 +136,11 @@ const Option OPTIONS[] = {
        line.listOutputs = true;
        return true;
      }},
-    {"--graph", nullptr, "a format, dot or mermaid",
+    {"--graph", nullptr, "'dot' or 'mermaid'",
      [](CommandLine& line, const std::string& value, std::string& error) {
-       if (value == "dot") {
-         line.graph = GraphFormat::Dot;
-       } else if (value == "mermaid") {
-         line.graph = GraphFormat::Mermaid;
-       } else {
-         error = "option '--graph' needs dot or mermaid, not '" + value + "'";
-         return false;
-       }
+       const int format = oneOf("--graph", value, {"dot", "mermaid"}, error);
+       if (format < 0) return false;
+       line.graph = format == 0 ? GraphFormat::Dot : GraphFormat::Mermaid;
        return true;
      }},
     {"--graph-out", nullptr, "a file",
@@ -276,9 +272,15 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "option '--graph-out' needs '--graph'";
     return false;
   }
-  if (line.graph && line.listOutputs) {
-    error = "options '--graph' and '--list-outputs' cannot be given together";
-    return false;
+  // A graph run writes no header, so nothing of a run that does applies.
+  const std::pair<bool, const char*> headerRunOnly[] = {
+      {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
+      {!line.stamp.empty(), "--stamp"}};
+  for (const auto& [given, name] : headerRunOnly) {
+    if (line.graph && given) {
+      error = std::string("options '--graph' and '") + name + "' cannot be given together";
+      return false;
+    }
   }
   return true;
 }

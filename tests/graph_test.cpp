@@ -114,25 +114,26 @@ TEST(Graph, GraphOutWritesTheFileWholeInsteadOfStandardOutput) {
   EXPECT_TRUE(matchesGolden(readFile((dir / "model.mmd").string()), "graph/thermostat.dot"));
   EXPECT_EQ(std::vector<std::string>{"model.mmd"}, listFolder(dir.path()));
 
-  fs::create_directory(dir / "sub");
+  // As for headers, a missing folder is made.
   ASSERT_EQ(0, mcgen({"--graph=dot", "--graph-out", "sub/model.dot", THERMOSTAT}, dir).exitStatus);
   EXPECT_TRUE(matchesGolden(readFile((dir / "sub/model.dot").string()), "graph/thermostat.dot"));
 }
 
 TEST(Graph, AGraphThatCannotBeWrittenIsReported) {
   const std::pair<const char*, const char*> cases[] = {
-      {"missing/model.dot", "No such file or directory"},
+      {"file/model.dot", "Not a directory"},
       {"folder", "Is a directory"},
       {"folder/", "Is a directory"},
       {".", "Is a directory"},
   };
-  for (const auto& [file, reason] : cases) {
+  for (const auto& [path, reason] : cases) {
     TempDir dir;
     fs::create_directory(dir / "folder");
-    const auto run = mcgen({"--graph=dot", "--graph-out", file, THERMOSTAT}, dir);
+    writeFile(dir / "file", "");
+    const auto run = mcgen({"--graph=dot", "--graph-out", path, THERMOSTAT}, dir);
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_EQ(std::string("mcgen: cannot write ") + file + ": " + reason + "\n", run.err);
-    EXPECT_EQ(std::vector<std::string>{"folder"}, listFolder(dir.path()));
+    EXPECT_EQ(std::string("mcgen: cannot write ") + path + ": " + reason + "\n", run.err);
+    EXPECT_EQ((std::vector<std::string>{"file", "folder"}), listFolder(dir.path()));
     EXPECT_TRUE(listFolder(dir / "folder").empty());
   }
 }

@@ -192,8 +192,11 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--out-dir=", "m.mc"}, "mcgen: option '--out-dir' needs a folder\n"},
       {{"--werror=yes", "m.mc"}, "mcgen: option '--werror' takes no value\n"},
       {{"--list", "m.mc"}, "mcgen: unknown option '--list'\n"},
-      {{"--graph=svg", "m.mc"}, "mcgen: option '--graph' needs dot or mermaid, not 'svg'\n"},
-      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs a format, dot or mermaid\n"},
+      {{"--graph=svg", "m.mc"}, "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'svg'\n"},
+      {{"--graph=mermiad", "m.mc"},
+       "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'mermiad'; did you mean "
+       "'mermaid'?\n"},
+      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs 'dot' or 'mermaid'\n"},
       {{"--graph-out", "g.dot", "m.mc"}, "mcgen: option '--graph-out' needs '--graph'\n"},
       {{"--graph=dot", "--list-outputs", "m.mc"},
        "mcgen: options '--graph' and '--list-outputs' cannot be given together\n"},
@@ -214,6 +217,10 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "'always'?\n"},
       {{"--diagnostics-format=json", "m.mc"},
        "mcgen: option '--diagnostics-format' takes 'text' or 'sarif', not 'json'\n"},
+      {{"--graph=dot", "--depfile", "m.d", "m.mc"},
+       "mcgen: options '--graph' and '--depfile' cannot be given together\n"},
+      {{"--stamp=m.stamp", "--graph=mermaid", "m.mc"},
+       "mcgen: options '--graph' and '--stamp' cannot be given together\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
