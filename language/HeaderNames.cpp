@@ -29,7 +29,13 @@ const Name* referencedComponent(const RefineDecl& refinement) {
 }
 
 std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
+  // Sized up front: a model of 10^5 headers otherwise moves them all some
+  // seventeen times as the vector grows.
+  std::size_t count = model.components.size();
+  for (const ComponentDecl& component : model.components) count += component.status ? 1 : 0;
+  for (const RefineDecl& refinement : model.refinements) count += refinement.demon ? 1 : 0;
   std::vector<HeaderName> headers;
+  headers.reserve(count);
   for (std::size_t i = 0; i < model.components.size(); ++i) {
     const ComponentDecl& component = model.components[i];
     headers.push_back(named(HeaderKind::Interface, i, component.name.text,
