@@ -206,7 +206,7 @@ class Checker {
       return;
     }
   }
-  std::size_t suggestionBudget = 20'000'000;
+  std::size_t suggestionBudget = 10'000'000;
 
   void unknownStatusType(const Name& name) {
     if (!firstReport(unknownStatusTypes, name)) return;

@@ -20,6 +20,11 @@ constexpr const char* FIX_COLOUR = "\033[32m\033[K";
 constexpr const char* END_COLOUR = "\033[m\033[K";
 
 constexpr std::size_t TAB_STOP = 8;
+// Source lines are shown up to this many bytes in a run; past it only the
+// first lines. Every diagnostic shows its whole line, and a megabyte-long
+// line with an error at each of its characters would otherwise give
+// terabytes.
+constexpr std::size_t MOST_SOURCE_BYTES = std::size_t{16} << 20;
 constexpr std::size_t LEAST_GUTTER_WIDTH = 4;
 
 // A source line as shown: tabs widened to the next tab stop, so that what
@@ -95,10 +100,11 @@ class TextWriter {
   }
 
   void source(const SourceRange& where, const std::string& fix) {
-    if (!showSource) return;
+    if (!showSource || sourceBytes > MOST_SOURCE_BYTES) return;
     const std::optional<std::string_view> line = lines.line(where.start.file, where.start.line);
     if (!line) return;
     const ShownLine shown(*line);
+    sourceBytes += 2 * shown.text.size() + fix.size();
     const std::string number = std::to_string(where.start.line);
     const std::string gutter(std::max(number.size(), LEAST_GUTTER_WIDTH), ' ');
     out << ' ' << gutter.substr(number.size()) << number << " | " << shown.text << '\n';
@@ -124,6 +130,7 @@ class TextWriter {
   SourceLines lines;
   const bool colour;
   const bool showSource;
+  std::size_t sourceBytes = 0;
 };
 
 }  // namespace

@@ -11,7 +11,8 @@
 // each of its notes a line "FILE:LINE:COLUMN: error: MESSAGE", then, with
 // `showSource`, the source line in a gutter with its line number, a caret
 // under the column with '~' under the rest of the range, and a suggested
-// fix under that. `colour` adds the escape codes gcc uses on a terminal.
+// fix under that, as long as the source shown stays under 16 MiB. `colour`
+// adds the escape codes gcc uses on a terminal.
 void writeDiagnosticText(std::ostream& out, const std::vector<const Diagnostic*>& diagnostics,
                          const SourceFiles& files, bool colour, bool showSource);
 

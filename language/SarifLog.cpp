@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <string_view>
 
@@ -192,22 +195,37 @@ class SarifWriter {
   }
 
   // The column, counted in code points from 1, of a byte of a line; bytes
-  // that are no UTF-8 count one each.
+  // that are no UTF-8 count one each. A line's columns are counted once:
+  // many diagnostics may stand on one long line.
   std::size_t codePointColumn(const SourceLocation& at, std::size_t byte) {
-    const std::optional<std::string_view> line = lines.line(at.file, at.line);
-    if (!line) return byte + 1;
-    std::size_t column = 1, i = 0;
-    while (i < byte && i < line->size()) {
-      const std::size_t length = utf8Length(line->substr(i));
-      i += length == 0 ? 1 : length;
-      ++column;
+    const auto [entry, added] = lineColumns.try_emplace({at.file, at.line});
+    std::vector<std::uint32_t>& columns = entry->second;
+    if (added) {
+      const std::string_view line = lines.line(at.file, at.line).value_or("");
+      const bool ascii = std::all_of(line.begin(), line.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      // An ASCII line keeps no table: its columns are its bytes.
+      if (!ascii) {
+        std::uint32_t column = 1;
+        for (std::size_t i = 0; i < line.size();) {
+          const std::size_t length = std::max<std::size_t>(1, utf8Length(line.substr(i)));
+          columns.insert(columns.end(), std::min(length, line.size() - i), column++);
+          i += length;
+        }
+        columns.push_back(column);
+      }
     }
-    return column + (byte > i ? byte - i : 0);
+    if (columns.empty() || byte >= columns.size()) {
+      const std::size_t end = columns.empty() ? 0 : columns.size() - 1;
+      return (columns.empty() ? 1 : columns.back()) + (byte - std::min(byte, end));
+    }
+    return columns[byte];
   }
 
   std::ostream& out;
   const SourceFiles& files;
   SourceLines lines;
+  std::map<std::pair<std::uint32_t, int>, std::vector<std::uint32_t>> lineColumns;
 };
 
 }  // namespace

@@ -7,7 +7,13 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
   const std::size_t n = a.size(), m = b.size();
   if ((n > m ? n - m : m - n) > limit) return limit + 1;
   // Three rows of the table: the swap of neighbours looks two rows back.
-  std::vector<std::size_t> twoBack(m + 1), previous(m + 1), row(m + 1);
+  // Names are short; their rows stay on the stack.
+  constexpr std::size_t SHORT = 64;
+  std::size_t onStack[3][SHORT + 1];
+  std::vector<std::size_t> onHeap(m > SHORT ? 3 * (m + 1) : 0);
+  std::size_t* twoBack = m > SHORT ? onHeap.data() : onStack[0];
+  std::size_t* previous = m > SHORT ? twoBack + (m + 1) : onStack[1];
+  std::size_t* row = m > SHORT ? previous + (m + 1) : onStack[2];
   for (std::size_t j = 0; j <= m; ++j) previous[j] = j;
   std::size_t previousMinimum = 0;
   for (std::size_t i = 1; i <= n; ++i) {

@@ -402,6 +402,33 @@ TEST(Mcgen, LargeHeadersAreComparedToTheLastByte) {
   }
 }
 
+// Every diagnostic shows its whole source line, but a long line full of
+// errors shows its source only up to a budget, then the first lines alone:
+// 200000 errors on a line of 200 kB would otherwise print 80 GB, and take
+// time to match.
+TEST(Mcgen, ALongLineOfErrorsShowsItsSourceOnlyUpToABudget) {
+  TempDir dir;
+  const std::size_t errors = 200000;
+  writeFile(dir / "m.mc", std::string(errors, '#') + "\n");
+  const auto run = mcgen({"m.mc"}, dir);
+  EXPECT_EQ(1, run.exitStatus);
+  std::size_t firstLines = 0, sourceLines = 0;
+  for (std::size_t at = 0; at < run.err.size();) {
+    const std::size_t end = run.err.find('\n', at);
+    ASSERT_NE(std::string::npos, end);
+    (run.err.compare(at, 5, "m.mc:") == 0 ? firstLines : sourceLines) += 1;
+    at = end + 1;
+  }
+  EXPECT_EQ(errors, firstLines);
+  EXPECT_GT(sourceLines, 0u);
+  EXPECT_LT(run.err.size(), std::size_t{64} << 20);
+  // A SARIF log counts the line's columns once, not once per error.
+  const auto sarif = mcgen({"--diagnostics-format=sarif", "m.mc"}, dir);
+  EXPECT_EQ(1, sarif.exitStatus);
+  EXPECT_NE(std::string::npos, sarif.err.find("\"startColumn\": 200000, \"endLine\": 1, "
+                                              "\"endColumn\": 200001}"));
+}
+
 // Hostile inputs end in diagnostics, never in a crash, with a 1 MiB stack.
 TEST(Mcgen, HostileInputsNeitherCrashNorExhaustTheStack) {
   std::string noise;
