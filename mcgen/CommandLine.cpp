@@ -33,7 +33,8 @@ const char* const USAGE =
     "                         write nothing (no dependency file, no stamp)\n"
     "  --graph=FORMAT         print a graph of the model's components and\n"
     "                         triggers, FORMAT dot or mermaid, and write no\n"
-    "                         header\n"
+    "                         header (so not with --list-outputs, --depfile,\n"
+    "                         --stamp or --prune)\n"
     "  --graph-out FILE       write the graph into FILE instead\n"
     "  --werror, -Werror      treat warnings as errors\n"
     "  -Wno-NAME              do not give the warning NAME; -WNAME gives it again\n"
@@ -275,7 +276,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   // A graph run writes no header, so nothing of a run that does applies.
   const std::pair<bool, const char*> headerRunOnly[] = {
       {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
-      {!line.stamp.empty(), "--stamp"}};
+      {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (line.graph && given) {
       error = std::string("options '--graph' and '") + name + "' cannot be given together";

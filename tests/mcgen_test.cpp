@@ -221,6 +221,8 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: options '--graph' and '--depfile' cannot be given together\n"},
       {{"--stamp=m.stamp", "--graph=mermaid", "m.mc"},
        "mcgen: options '--graph' and '--stamp' cannot be given together\n"},
+      {{"--graph=dot", "--prune", "m.mc"},
+       "mcgen: options '--graph' and '--prune' cannot be given together\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
