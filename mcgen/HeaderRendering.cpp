@@ -17,14 +17,14 @@ namespace {
 // heap: the stack may be small (ulimit -s).
 class BlockBuffer : public std::streambuf {
  public:
-  explicit BlockBuffer(TextSink& sink) : sink(sink), block(threadBlock()) {
-    setp(block, block + BLOCK_SIZE);
+  explicit BlockBuffer(TextSink& sink) : sink(sink), block(new char[BLOCK_SIZE]) {
+    setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
   // Gives what the block holds to the sink.
   void drain() {
     sink.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(block, block + BLOCK_SIZE);
+    setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
  protected:
@@ -49,16 +49,8 @@ class BlockBuffer : public std::streambuf {
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
-  // One block for each thread, for all the headers it renders: allocated
-  // and freed for each header, the block made the allocator give memory
-  // back to the system and take it again, header after header.
-  static char* threadBlock() {
-    thread_local const std::unique_ptr<char[]> block(new char[BLOCK_SIZE]);
-    return block.get();
-  }
-
   TextSink& sink;
-  char* const block;
+  const std::unique_ptr<char[]> block;
 };
 
 // Collects the whole text (the copy that std::ostringstream::str() would
