@@ -166,12 +166,15 @@ class ModelBuilder {
     }
   }
 
-  // A type for a top service: a plain one, or one of the component's status
+  // A type for a service: a plain one, or one of the component's status
   // types, which its interface class declares.
-  CppTypeText serviceType(const Component& component, bool mayBeVoid) {
+  // A bottom service reaches no header, so its types may name any status
+  // type; a mutation that makes it a top service must then be refused.
+  CppTypeText serviceType(const Component& component, bool top, bool mayBeVoid) {
     if (mayBeVoid && choose.percent(40)) return {{"void"}, -1};
-    if (!component.heldTypes.empty() && choose.percent(30)) {
-      const std::string& held = choose.among(component.heldTypes);
+    const std::vector<std::string>& named = top ? component.heldTypes : statusTypes;
+    if (!named.empty() && choose.percent(30)) {
+      const std::string& held = choose.among(named);
       switch (choose.below(3)) {
         case 0:
           return {{held}, 0};
@@ -215,14 +218,14 @@ class ModelBuilder {
     for (std::uint32_t i = 0; i < count; ++i) names.push_back(freshName(names));
     for (const std::string& name : names) {
       std::vector<std::string> nearby = names;
-      appendType(tokens, serviceType(component, true), nearby);
+      appendType(tokens, serviceType(component, top, true), nearby);
       tokens.push_back(named(name));
       tokens.push_back(structure("("));
       const std::uint32_t parameterCount = choose.percent(50) ? 0 : 1 + choose.below(2);
       std::vector<std::string> parameters;
       for (std::uint32_t p = 0; p < parameterCount; ++p) {
         if (p > 0) tokens.push_back(structure(","));
-        appendType(tokens, serviceType(component, false), nearby);
+        appendType(tokens, serviceType(component, top, false), nearby);
         parameters.push_back(freshName(parameters));
         nearby.push_back(parameters.back());
         tokens.push_back(named(parameters.back()));
@@ -334,6 +337,13 @@ class ModelBuilder {
   std::vector<std::string> triggerHeaders;
 };
 
+const std::vector<std::string> LANGUAGE_WORDS{"status", "component", "top",     "bottom",
+                                              "refine", "demon",     "invokes", "references"};
+
+bool isWord(const std::string& text) {
+  return std::find(LANGUAGE_WORDS.begin(), LANGUAGE_WORDS.end(), text) != LANGUAGE_WORDS.end();
+}
+
 }  // namespace
 
 RandomModel randomModel(std::uint32_t seed) { return ModelBuilder(seed).build(); }
@@ -379,6 +389,10 @@ RandomModel mutated(const RandomModel& model, std::uint32_t seed) {
       pool.insert(pool.end(), TRICKY_NAMES.begin(), TRICKY_NAMES.end());
     }
     token.text = choose.among(pool);
+  } else if (token.role == Role::Structure && action < 25 && isWord(token.text)) {
+    // Another of the language's words: a top section made bottom, a
+    // component made a status type...
+    token.text = choose.among(LANGUAGE_WORDS);
   } else if (action < 85 || token.role == Role::Name) {
     // A doubled name after a type would join it: "long x x" is a parameter
     // of type "long x".
