@@ -60,14 +60,14 @@ function(modegen_generate_headers)
   # the next build. Ninja does bring build.ninja up to date first, with
   # everything that it depends on, and looks at every file afresh afterwards.
   # So build.ninja depends on a file that this command declares as output but
-  # never changes: the headers are up to date before Ninja looks at objects,
-  # and CMake does not rerun. Make runs each target in a make of its own, one
-  # after the other, and needs no such help.
+  # only makes when it is missing (after a clean): the headers are up to date
+  # before Ninja looks at objects, and CMake does not rerun. Make runs each
+  # target in a make of its own, one after the other, and needs no such help.
   set(ninja_anchor "")
   if(CMAKE_GENERATOR MATCHES "Ninja")
     set(ninja_anchor "${work_dir}/ninja-anchor")
     if(NOT EXISTS "${ninja_anchor}")
-      file(WRITE "${ninja_anchor}" "Lets Ninja bring the headers of ${arg_TARGET} up to date first.\n")
+      file(WRITE "${ninja_anchor}" "")
     endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ninja_anchor}")
   endif()
@@ -77,15 +77,16 @@ function(modegen_generate_headers)
     COMMAND modegen::mcgen --depfile "${mcgen_depfile}" --stamp "${stamp}" --prune
             -o "${output_dir}" ${import_options} ${werror_option} -- ${models}
     COMMAND "${CMAKE_COMMAND}" -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${stamp}"
-            -D "OUTPUT=${depfile}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenStampDepfile.cmake"
+            -D "OUTPUT=${depfile}" -D "ANCHOR=${ninja_anchor}"
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenAfterRun.cmake"
     DEPENDS ${models} modegen::mcgen
     DEPFILE "${depfile}"
     COMMENT "Generating the headers of ${arg_TARGET}"
     VERBATIM)
-  add_custom_target(${arg_TARGET}_headers DEPENDS "${stamp}")
+  add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
 
   add_library(${arg_TARGET} INTERFACE)
   target_include_directories(${arg_TARGET} INTERFACE "${output_dir}")
   target_link_libraries(${arg_TARGET} INTERFACE modegen::runtime)
-  add_dependencies(${arg_TARGET} ${arg_TARGET}_headers)
+  add_dependencies(${arg_TARGET} ${arg_TARGET}_mcgen)
 endfunction()

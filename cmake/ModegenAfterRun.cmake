@@ -1,8 +1,11 @@
-# cmake -D DEPFILE=<file> -D STAMP=<file> -D OUTPUT=<file> -P ModegenStampDepfile.cmake
+# cmake -D DEPFILE=<file> -D STAMP=<file> -D OUTPUT=<file> [-D ANCHOR=<file>]
+#       -P ModegenAfterRun.cmake
 #
-# Writes OUTPUT: mcgen's dependency file DEPFILE with STAMP as its only target.
-# Ninja accepts in a dependency file only targets that the build declares,
-# and the build declares the stamp alone, not the headers.
+# Run by modegen_generate_headers after each successful run of mcgen. Writes
+# OUTPUT: mcgen's dependency file DEPFILE with STAMP as its only target, since
+# Ninja accepts in a dependency file only targets that the build declares, and
+# the build declares the stamp alone, not the headers. Creates ANCHOR, with
+# Ninja, when it is missing (after a clean), and leaves it alone otherwise.
 cmake_minimum_required(VERSION 3.20)
 file(READ "${DEPFILE}" text)
 # The targets end at the first colon that is not escaped and is followed by a
@@ -31,3 +34,7 @@ string(REPLACE "$" "$$" stamp "${STAMP}")
 string(REGEX REPLACE "([ #])" "\\\\\\1" stamp "${stamp}")
 file(WRITE "${OUTPUT}.tmp" "${stamp}:${prerequisites}")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
+
+if(ANCHOR AND NOT EXISTS "${ANCHOR}")
+  file(WRITE "${ANCHOR}" "")
+endif()
