@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Builds the consumer project (tests/consumer/project) the ways a user does,
+# and checks at each step of its life what the build runs and rewrites:
+# against the installed package and with modegen added by add_subdirectory,
+# each with Ninja and with Unix Makefiles. Also checks modegen.pc and builds
+# the thermostat with the README's Makefile. Needs cmake, ninja, make,
+# pkg-config and a C++ compiler; MODEGEN_JOBS sets the build's parallelism.
+#
+#   tests/consumer/run.sh
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(cd "$here/../.." && pwd)"
+jobs="${MODEGEN_JOBS:-$(nproc)}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# --- modegen, installed ------------------------------------------------------
+prefix="$work/prefix"
+cmake -S "$source_dir" -B "$work/modegen-build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$work/modegen-build" -j "$jobs" >/dev/null
+cmake --install "$work/modegen-build" --prefix "$prefix" >/dev/null
+
+# --- pkg-config ----------------------------------------------------------------
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+cflags="$(pkg-config --cflags modegen)"
+[ "${cflags% }" = "-I$prefix/include/modegen" ] || fail "pkg-config --cflags modegen: '$cflags'"
+[ -f "$prefix/include/modegen/mode_support.h" ] || fail "no mode_support.h in $prefix/include/modegen"
+mcgen="$(pkg-config --variable=mcgen modegen)"
+[ "$mcgen" = "$prefix/bin/mcgen" ] || fail "pkg-config --variable=mcgen modegen: '$mcgen'"
+[ -x "$mcgen" ] || fail "$mcgen is not a program"
+echo "ok: pkg-config --cflags and --variable=mcgen name the installed header folder and mcgen"
+
+# The README's Makefile, as it stands, builds and runs the thermostat.
+make_dir="$work/make-thermostat"
+mkdir -p "$make_dir"
+cp "$source_dir/examples/thermostat/main.cpp" "$source_dir/examples/thermostat/thermostat.mc" \
+   "$make_dir/"
+sed -n '/<!-- pkg-config example/,/<!-- end of pkg-config example -->/p' "$source_dir/README.md" |
+  sed -n '/^```make$/,/^```$/{/^```/d;p;}' >"$make_dir/Makefile"
+[ -s "$make_dir/Makefile" ] || fail "no Makefile between the pkg-config example markers of README.md"
+make -C "$make_dir" -s >/dev/null || fail "the README's Makefile does not build the thermostat"
+"$make_dir/thermostat" | grep -q "display: temperature is 22" || fail "the thermostat built by make"
+make -C "$make_dir" -q --no-print-directory || fail "the README's Makefile: a second make has work to do"
+echo "ok: the README's Makefile builds the thermostat with pkg-config, and a second make does nothing"
+
+# --- the consumer build --------------------------------------------------------
+# Each walk works on its own copy of the project, which its steps change.
+src=""
+build=""
+log=""
+output=""
+
+snapshot() {  # snapshot NAME: file times and header texts of the build
+  (cd "$build" && find . -name '*.o' -printf '%p %T@\n' | sort) >"$work/$1.objects"
+  (cd "$build" && find . -path '*/include/*.H' -printf '%p %T@\n' | sort) >"$work/$1.header-times"
+  (cd "$build" && find . -path '*/include/*.H' -exec md5sum {} + | sort -k2) \
+    >"$work/$1.header-texts"
+  find "$build" -maxdepth 1 -name alarm_panel -printf '%T@\n' >"$work/$1.program"
+}
+
+changed() {  # changed KIND BEFORE AFTER: the files whose line differs
+  case "$1" in
+    objects | header-times) diff <(sort "$work/$2.$1") <(sort "$work/$3.$1") |
+                              sed -n 's/^> \([^ ]*\) .*/\1/p' | xargs -rn1 basename | sort ;;
+    header-texts) diff "$work/$2.$1" "$work/$3.$1" | sed -n 's/^> [^ ]*  //p' |
+                    xargs -rn1 basename | sort ;;
+  esac | tr '\n' ' ' | sed 's/ $//'
+}
+
+run_build() {  # run_build: builds; the status is the build's
+  : >"$log"
+  cmake --build "$build" -j "$jobs" >"$work/build.out" 2>&1
+}
+
+mcgen_runs() {  # how many times mcgen ran in the last build
+  awk '{ n = split($1, part, "/"); if (part[n] == "mcgen") runs++ } END { print runs + 0 }' "$log"
+}
+
+expect() {  # expect WHAT ACTUAL EXPECTED
+  [ "$2" = "$3" ] || { cat "$work/build.out" >&2; fail "$step: $1: '$2', expected '$3'"; }
+}
+
+# Builds and checks one step: the build's success, how often mcgen ran, which
+# headers changed text (each rewritten exactly when its text changed) and
+# which objects were compiled; and that no reconfigure took place.
+step_builds() {  # step_builds STATUS MCGEN_RUNS CHANGED_HEADERS RECOMPILED_OBJECTS
+  snapshot before
+  local status=0
+  run_build || status=$?
+  snapshot after
+  if [ "$1" = ok ]; then expect "build status" "$status" 0; else
+    [ "$status" != 0 ] || fail "$step: the build succeeded"
+  fi
+  expect "mcgen runs" "$(mcgen_runs)" "$2"
+  expect "headers whose text changed" "$(changed header-texts before after)" "$3"
+  expect "headers rewritten" "$(changed header-times before after)" "$3"
+  expect "objects compiled" "$(changed objects before after)" "$4"
+  if grep -q 'Re-running CMake\|Configuring done' "$work/build.out"; then
+    fail "$step: the build configured again"
+  fi
+}
+
+# The next build does nothing: mcgen is not started, nothing is compiled or
+# linked.
+next_build_does_nothing() {
+  local saved="$step"
+  step="$saved, then the next build"
+  step_builds ok 0 "" ""
+  expect "program relinked" "$(cat "$work/before.program")" "$(cat "$work/after.program")"
+  step="$saved"
+}
+
+program_prints() {  # program_prints EXPECTED_OUTPUT
+  expect "the program's output" "$("$build/alarm_panel")" "$1"
+}
+
+replace() {  # replace FILE OLD NEW: OLD must be in FILE
+  grep -qF -- "$2" "$1" || fail "'$2' is not in $1"
+  sed -i "s|$2|$3|" "$1"
+}
+
+walk() {  # walk HOW GENERATOR: HOW is installed or subdirectory
+  local name="$1-${2// /-}"
+  src="$work/$name/src"
+  build="$work/$name/build"
+  log="$work/$name/commands.log"
+  mkdir -p "$work/$name"
+  cp -r "$here/project" "$src"
+  local how=(-DCMAKE_PREFIX_PATH="$prefix")
+  [ "$1" = subdirectory ] && how=(-DMODEGEN_SOURCE_DIR="$source_dir")
+  cmake -S "$src" -B "$build" -G "$2" "${how[@]}" -DALARM_PANEL_COMMAND_LOG="$log" >/dev/null
+  local devices="$build/modegen/devices/include" alarm="$build/modegen/alarm/include"
+  echo "== $1, $2"
+
+  step="fresh build"
+  run_build || { cat "$work/build.out" >&2; fail "$step: the build failed"; }
+  expect "mcgen runs" "$(mcgen_runs)" 2
+  expect "devices' headers" "$(ls "$devices" | tr '\n' ' ')" "lamp.H meter.H siren.H "
+  expect "alarm's headers" "$(ls "$alarm" | tr '\n' ' ')" \
+    "alarm.H alarm_status_constraint_LEVEL_updates_lamp.H alarm_status_type_refinement.H "
+  program_prints "lamp: light
+level 2, meter is an interface: 1"
+  echo "ok: $step"
+
+  step="build again"
+  step_builds ok 0 "" ""
+  echo "ok: $step"
+
+  sleep 1  # file times: each change below is later than the build before it
+  step="touch a model, bytes unchanged"
+  touch "$src/alarm/alarm.mc"
+  step_builds ok 1 "" ""
+  next_build_does_nothing
+  echo "ok: $step"
+
+  sleep 1
+  step="change one service"
+  replace "$src/devices/devices.mc" "void show();" "void show(int digits);"
+  step_builds ok 2 "meter.H" "meter_probe.cpp.o"
+  grep -q "virtual void show(int digits) = 0;" "$devices/meter.H" || fail "$step: meter.H"
+  next_build_does_nothing
+  echo "ok: $step"
+
+  sleep 1
+  step="change the imported model"
+  replace "$src/devices/devices.mc" "status LEVEL : int;" "status LEVEL : long;"
+  step_builds ok 2 "alarm.H" "main.cpp.o"
+  grep -q "typedef status < long > LEVEL;" "$alarm/alarm.H" || fail "$step: alarm.H"
+  next_build_does_nothing
+  echo "ok: $step"
+
+  sleep 1
+  step="add a refinement and include its new header"
+  cat "$here/steps/siren_refinement.mc" >>"$src/alarm/alarm.mc"
+  cp "$here/steps/main_with_siren.cpp" "$src/main.cpp"
+  step_builds ok 1 "alarm_status_constraint_ARMED_updates_siren.H" "main.cpp.o"
+  program_prints "lamp: light
+siren: wail
+level 2, meter is an interface: 1"
+  next_build_does_nothing
+  echo "ok: $step"
+
+  sleep 1
+  step="a model error"
+  cp "$src/alarm/alarm.mc" "$work/alarm.mc.good"
+  replace "$src/alarm/alarm.mc" "demon ARMED invokes siren.wail;" "demon ARMED invokes siren.whistle;"
+  step_builds failed 1 "" ""
+  grep -q "alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$work/build.out" ||
+    { cat "$work/build.out" >&2; fail "$step: no FILE:LINE:COLUMN: error: line"; }
+  cp "$work/alarm.mc.good" "$src/alarm/alarm.mc"
+  step="a model error, mended"
+  step_builds ok 1 "" ""
+  next_build_does_nothing
+  echo "ok: a model error"
+
+  sleep 1
+  step="remove a component"
+  sed -i '/^component meter {/,/^}/d' "$src/devices/devices.mc"
+  step_builds failed 2 "" ""
+  [ ! -e "$devices/meter.H" ] || fail "$step: meter.H is still in the output folder"
+  grep -q "meter.H" "$work/build.out" ||
+    { cat "$work/build.out" >&2; fail "$step: the code that includes meter.H compiled"; }
+  echo "ok: $step"
+}
+
+for generator in Ninja "Unix Makefiles"; do
+  walk installed "$generator"
+  walk subdirectory "$generator"
+done
+echo "consumer builds: all steps passed"
