@@ -63,10 +63,9 @@ FolderState stateOf(const fs::path& out) {
   return {listFolder(out), readFile((out / "kept.H").string()), info.st_mtim};
 }
 
-class DiagnosticCase : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(DiagnosticCase, GivesItsExpectedDiagnostics) {
-  const std::string name = GetParam();
+// One case; failures name it.
+void runCase(const std::string& name) {
+  SCOPED_TRACE("case " + name);
   const std::string model = name + ".mc";
   TempDir dir;
   const bool hasModel = fs::exists(CASES / model);
@@ -112,9 +111,11 @@ TEST_P(DiagnosticCase, GivesItsExpectedDiagnostics) {
   EXPECT_FALSE(fs::exists(dir / "m.dot"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, DiagnosticCase, ::testing::ValuesIn(caseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+// The cases are found when the test runs, so a case added needs no build.
+TEST(DiagnosticCases, EachGivesItsExpectedDiagnostics) {
+  const std::vector<std::string> names = caseNames();
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) runCase(name);
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Golden.h"
+#include "language/DiagnosticKind.h"
 #include "Process.h"
 #include "Sanitizers.h"
 
@@ -241,6 +242,18 @@ TEST(Mcgen, HelpAndVersion) {
   const auto version = mcgen({"--version"}, dir);
   EXPECT_EQ(0, version.exitStatus);
   EXPECT_EQ("mcgen " MCGEN_VERSION "\n", version.out);
+}
+
+// The help and the README list the names that -W takes.
+TEST(Mcgen, EveryWarningIsNamedInTheHelpAndTheReadme) {
+  TempDir dir;
+  const std::string help = mcgen({"--help"}, dir).out;
+  const std::string readme = readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../README.md");
+  ASSERT_FALSE(warningIds().empty());
+  for (const std::string_view id : warningIds()) {
+    EXPECT_NE(std::string::npos, help.find(std::string(id))) << id;
+    EXPECT_NE(std::string::npos, readme.find("[-W" + std::string(id) + "]")) << id;
+  }
 }
 
 TEST(Mcgen, EveryFormOfAnOptionWithAValue) {
