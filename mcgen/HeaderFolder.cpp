@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -109,8 +108,16 @@ HeaderFolder::HeaderFolder(std::string dir) : dir(std::move(dir)), temporaries(t
   if (error != 0 && error != ENOENT) existing.clear(), listingFailed = true;
 }
 
+// As std::filesystem::path(dir) / fileName gives it for a plain file name
+// (no separator, not absolute), which every name here is, at a tenth of the
+// cost: it is made a few times for every header.
 std::string headerPath(const std::string& dir, const std::string& fileName) {
-  return dir.empty() ? fileName : (std::filesystem::path(dir) / fileName).string();
+  if (dir.empty()) return fileName;
+  std::string path;
+  path.reserve(dir.size() + 1 + fileName.size());
+  path += dir;
+  if (path.back() != '/') path += '/';
+  return path += fileName;
 }
 
 // A header that is not there yet starts as an unnamed file in the folder

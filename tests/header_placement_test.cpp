@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,16 @@ TEST(HeaderPlacement, ALargeHeaderEndsUpAsRenderedWhateverWasThere) {
     EXPECT_EQ(std::vector<std::string>{"big.H"}, listFolder(dir.path()))
         << "the run left temporaries behind";
   }
+}
+
+// Paths are joined by hand, as the standard library joins them.
+TEST(HeaderPath, JoinsAsFilesystemPathsDo) {
+  for (const std::string dir : {"out", "out/", "a/b", "/", "./x", "x//", "../up"}) {
+    EXPECT_EQ((std::filesystem::path(dir) / "c_status_type_refinement.H").string(),
+              headerPath(dir, "c_status_type_refinement.H"))
+        << dir;
+  }
+  EXPECT_EQ("c.H", headerPath("", "c.H"));
 }
 
 }  // namespace
