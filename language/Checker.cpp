@@ -1,5 +1,6 @@
 #include "language/Checker.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -317,8 +318,11 @@ class Checker {
                          "; an interface header cannot refer to a component's class",
                      {{components[symbol]->name.range(), "declared here"}}};
     }
-    const std::string upper = tolv::upperCase(std::string(identifier));
-    if (upper == identifier) {
+    // Type text is mostly builtin words: no string is built for those.
+    const bool upperCased = std::none_of(identifier.begin(), identifier.end(),
+                                         [](char c) { return c >= 'a' && c <= 'z'; });
+    if (upperCased) {
+      const std::string upper(identifier);
       const auto interface = byGuard.find(GenCppClassDeclaration::includeGuard(upper));
       if (interface != byGuard.end() && interface->second->kind == HeaderKind::Interface) {
         const HeaderName& header = *interface->second;
@@ -328,7 +332,8 @@ class Checker {
                        {comesFrom(header)}};
       }
     } else if (identifier.find("_status_") != std::string_view::npos) {
-      const auto layer = byGuard.find(GenCppClassDeclaration::includeGuard(std::string(identifier)));
+      const auto layer =
+          byGuard.find(GenCppClassDeclaration::includeGuard(std::string(identifier)));
       if (layer != byGuard.end() && layer->second->fileName == std::string(identifier) + DOT_H) {
         return Problem{"the layer template " + quoted(identifier) +
                            ", which no interface header can see",
@@ -461,7 +466,14 @@ class Checker {
     const std::string layer = name + CG_STATUS_TYPE_REFINEMENTS_SUFFIX;
     for (const VariableDecl* variable : firstOfType) {
       const std::string_view type = variable->type.text;
-      const std::string alias = CG_SUPERCLASS_PREFIX + std::string(type);
+      // The alias is built only where it is reported: this runs once per
+      // status type of the component.
+      const auto isAlias = [&](std::string_view full) {
+        return full.size() == CG_SUPERCLASS_PREFIX.size() + type.size() &&
+               full.substr(0, CG_SUPERCLASS_PREFIX.size()) == CG_SUPERCLASS_PREFIX &&
+               full.substr(CG_SUPERCLASS_PREFIX.size()) == type;
+      };
+      const auto alias = [&] { return CG_SUPERCLASS_PREFIX + std::string(type); };
       if (type == layer) {
         diagnostics.error(variable->type.range(),
                           "status type " + quoted(type) +
@@ -470,21 +482,25 @@ class Checker {
                           DiagnosticKind::NameClash);
         continue;
       }
-      if (std::optional<GuardedHeader> header = headerGuardedBy(alias)) {
+      std::optional<GuardedHeader> header;
+      if (type.size() >= 2 && type.substr(type.size() - 2) == "_H") {
+        header = headerGuardedBy(alias());
+      }
+      if (header) {
         diagnostics
             .error(variable->type.range(),
                    "the refinement layer's name for status type " + quoted(type) +
-                       " below it, " + quoted(alias) + ", is the include guard of header " +
+                       " below it, " + quoted(alias()) + ", is the include guard of header " +
                        quoted(header->fileName),
                    DiagnosticKind::NameClash)
             .notes(std::move(header->notes));
         continue;
       }
-      if (alias == layer || alias == name) {
+      if (isAlias(layer) || isAlias(name)) {
         diagnostics.error(variable->type.range(),
                           "the refinement layer's name for status type " + quoted(type) +
-                              " below it, " + quoted(alias) + ", would be the name of " +
-                              (alias == layer ? "the layer itself" : "component " + quoted(name) +
+                              " below it, " + quoted(alias()) + ", would be the name of " +
+                              (isAlias(layer) ? "the layer itself" : "component " + quoted(name) +
                                                                          ", which it re-exports"),
                           DiagnosticKind::NameClash);
         continue;
