@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Golden.h"
-#include "language/DiagnosticKind.h"
 #include "Process.h"
 #include "Sanitizers.h"
+#include "language/DiagnosticKind.h"
 
 namespace fs = std::filesystem;
 
