@@ -78,7 +78,7 @@ class TextWriter {
     for (const Note& note : d.notes) {
       place(note.where, "note: ", NOTE_COLOUR, note.message);
       out << '\n';
-      source(note.where, "");
+      source(note.where, note.fix);
     }
   }
 

@@ -9,13 +9,14 @@ Diagnostic* Diagnostics::Report::diagnostic() const {
   return index == DROPPED ? nullptr : &owner->diagnostics[index];
 }
 
-Diagnostics::Report& Diagnostics::Report::note(SourceRange where, std::string message) {
-  if (Diagnostic* d = diagnostic()) d->notes.push_back({where, std::move(message)});
+Diagnostics::Report& Diagnostics::Report::note(SourceRange where, std::string message,
+                                               std::string fix) {
+  if (Diagnostic* d = diagnostic()) d->notes.push_back({where, std::move(message), std::move(fix)});
   return *this;
 }
 
 Diagnostics::Report& Diagnostics::Report::note(Note note) {
-  return this->note(note.where, std::move(note.message));
+  return this->note(note.where, std::move(note.message), std::move(note.fix));
 }
 
 Diagnostics::Report& Diagnostics::Report::notes(std::vector<Note> notes) {

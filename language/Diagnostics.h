@@ -17,6 +17,7 @@ enum class Severity : std::uint8_t { Error, Warning };
 struct Note {
   SourceRange where;
   std::string message;
+  std::string fix = "";  // when not empty: the text suggested in place of the range
 };
 
 struct Diagnostic {
@@ -48,7 +49,7 @@ class Diagnostics {
   // warning that is turned off gives a report that adds nothing.
   class Report {
    public:
-    Report& note(SourceRange where, std::string message);
+    Report& note(SourceRange where, std::string message, std::string fix = "");
     Report& note(Note note);
     Report& notes(std::vector<Note> notes);
     // Ends the message with "; did you mean 'NAME'?" and shows NAME in

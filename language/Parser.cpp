@@ -1,5 +1,6 @@
 #include "language/Parser.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -344,6 +345,9 @@ class Parser {
 
   const Token& peek() const { return current; }
   void advance() {
+    const auto length = static_cast<int>(current.text.size());
+    previousEnd = current.where;
+    previousEnd.column = previousEnd.column > INT_MAX - length ? INT_MAX : previousEnd.column + length;
     current = lexer.next();
     ++consumed;
   }
@@ -363,20 +367,28 @@ class Parser {
   }
 
   void expect(TokenKind kind) {
-    if (!at(kind)) fail(describe(kind));
-    advance();
+    if (at(kind)) return advance();
+    // A ';' missing at the end of a line is found on a later one; the note
+    // shows where it belongs.
+    if (kind == TokenKind::Semicolon && consumed > 0 && previousEnd.line < peek().where.line) {
+      reportUnexpected(describe(kind), {}).note(previousEnd, "';' belongs here", ";");
+      if (at(TokenKind::EndOfFile)) throw EndOfInput{};
+      throw SyntaxError{};
+    }
+    fail(describe(kind));
   }
 
   // Reports what was expected instead of the current token. A name close to
   // one of the `words` that were expected is taken for a misspelling of it.
-  void reportUnexpected(const std::string& expected,
-                        std::initializer_list<std::string_view> words) {
+  Diagnostics::Report reportUnexpected(const std::string& expected,
+                                       std::initializer_list<std::string_view> words) {
     const Token& found = peek();
-    diagnostics
-        .error(found.range(), "expected " + expected + ", found " + describe(found),
-               DiagnosticKind::Syntax)
-        .suggest(found.kind == TokenKind::Identifier ? closestName(found.text, words)
-                                                     : std::nullopt);
+    Diagnostics::Report report = diagnostics.error(
+        found.range(), "expected " + expected + ", found " + describe(found),
+        DiagnosticKind::Syntax);
+    report.suggest(found.kind == TokenKind::Identifier ? closestName(found.text, words)
+                                                       : std::nullopt);
+    return report;
   }
 
   [[noreturn]] void fail(const std::string& expected,
@@ -434,6 +446,7 @@ class Parser {
 
   Lexer& lexer;
   Token current;
+  SourceLocation previousEnd;  // just after the token before `current`
   std::vector<Token> typeTokens;
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;

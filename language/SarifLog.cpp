@@ -159,15 +159,33 @@ class SarifWriter {
       }
       out << ']';
     }
-    if (!d.fix.empty()) {
-      out << ", \"fixes\": [{\"description\": {\"text\": "
-          << json("Replace with '" + d.fix + "'") << "}, \"artifactChanges\": [{";
-      artifactLocation(d.where);
-      out << ", \"replacements\": [{\"deletedRegion\": ";
-      region(d.where);
-      out << ", \"insertedContent\": {\"text\": " << json(d.fix) << "}}]}]}]";
+    // The diagnostic's suggestion and its notes' are the fixes.
+    std::vector<std::pair<const SourceRange*, const std::string*>> fixes;
+    if (!d.fix.empty()) fixes.emplace_back(&d.where, &d.fix);
+    for (const Note& note : d.notes) {
+      if (!note.fix.empty()) fixes.emplace_back(&note.where, &note.fix);
+    }
+    if (!fixes.empty()) {
+      out << ", \"fixes\": [";
+      for (std::size_t i = 0; i < fixes.size(); ++i) {
+        out << (i ? ", " : "");
+        fix(*fixes[i].first, *fixes[i].second);
+      }
+      out << ']';
     }
     out << '}';
+  }
+
+  // Text that replaces a range, or is inserted at a place without extent.
+  void fix(const SourceRange& where, const std::string& text) {
+    const std::string description =
+        (where.length == 0 ? "Insert '" : "Replace with '") + text + "'";
+    out << "{\"description\": {\"text\": " << json(description)
+        << "}, \"artifactChanges\": [{";
+    artifactLocation(where);
+    out << ", \"replacements\": [{\"deletedRegion\": ";
+    region(where);
+    out << ", \"insertedContent\": {\"text\": " << json(text) << "}}]}]}";
   }
 
   void artifactLocation(const SourceRange& where) {
