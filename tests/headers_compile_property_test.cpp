@@ -56,9 +56,10 @@ std::string firstLines(const std::string& text, std::size_t count) {
 
 enum class Outcome { Rejected, Warned, Compiled };
 
-// What is wrong with mcgen's handling of `model`; empty if nothing.
+// What is wrong with mcgen's handling of `model`; empty if nothing. With
+// `reversed`, the program includes the interface headers in reverse order.
 std::string problemWith(const std::string& model, const std::vector<std::string>& compilers,
-                        Outcome& outcome) {
+                        bool reversed, Outcome& outcome) {
   outcome = Outcome::Rejected;
   TempDir dir;
   writeFile(dir / "m.mc", model);
@@ -83,7 +84,7 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   // A warning says that the headers need help to compile.
   outcome = warnings ? Outcome::Warned : Outcome::Compiled;
   if (warnings) return "";
-  writeFile(dir / "stack.cpp", layerStackProgram(dir / "out"));
+  writeFile(dir / "stack.cpp", layerStackProgram(dir / "out", reversed));
   for (const std::string& compiler : compilers) {
     for (const char* dialect : {"-std=c++17", "-std=gnu++17"}) {
       const ProcessResult built =
@@ -130,7 +131,8 @@ TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
         for (const auto& [isMutation, text] :
              {std::pair{false, model.text()}, std::pair{true, mutation.text()}}) {
           Outcome outcome;
-          std::string what = problemWith(text, compilers, outcome);
+          // Mutations take the interface headers in the other order.
+          std::string what = problemWith(text, compilers, isMutation, outcome);
           ++outcomes[static_cast<int>(outcome)];
           if (what.empty()) continue;
           std::lock_guard<std::mutex> hold(failuresLock);

@@ -36,7 +36,7 @@ struct Layer {
 
 }  // namespace
 
-std::string layerStackProgram(const std::filesystem::path& folder) {
+std::string layerStackProgram(const std::filesystem::path& folder, bool reversed) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     // Only the headers: mcgen keeps a record of what it wrote beside them.
@@ -66,6 +66,7 @@ std::string layerStackProgram(const std::filesystem::path& folder) {
     (layer.triggered.empty() ? statusLayers : triggers).push_back(layer);
   }
 
+  if (reversed) std::reverse(interfaces.begin(), interfaces.end());
   std::ostringstream program;
   program << "#include \"mode_support.h\"\n";
   for (const Interface& interface : interfaces)

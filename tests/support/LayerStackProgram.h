@@ -10,7 +10,9 @@
 // holds its interface class, as the README shows; and assigns a value of
 // each of its status types through the top of the stack, giving each
 // triggered one a provider first. What each header is comes from its text,
-// not its file name, which a model's names can make ambiguous.
-std::string layerStackProgram(const std::filesystem::path& folder);
+// not its file name, which a model's names can make ambiguous. The interface
+// headers come in the order of their file names, or the reverse: no order
+// among them is promised, so none may matter.
+std::string layerStackProgram(const std::filesystem::path& folder, bool reversed = false);
 
 #endif
