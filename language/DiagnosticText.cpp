@@ -1,5 +1,6 @@
 #include "language/DiagnosticText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sstream>
