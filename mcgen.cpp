@@ -157,18 +157,26 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
       return EXIT_MODEL_OR_WRITE_ERROR;
     }
   }
-  LoadedModel& loaded = keptUntilExit<LoadedModel>(model, resolution);
   std::size_t modelBytes = 0;
   for (std::size_t file = 0; file < sources.size(); ++file) modelBytes += sources.text(file).size();
-  // The model objects hold what the headers need; the syntax tree and its
-  // symbols, a third of the memory of a large model, go before the headers
-  // take theirs. Freeing them costs little: their items own few blocks.
-  model = ModelAst();
   const std::unique_ptr<HeaderFolder> listed =
       listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
   HeaderFolder& folder = *listed;
-  const std::vector<HeaderOutcome> outcomes =
-      writeHeaders(headers, loaded, folder, headerWorkers(headers, folder, modelBytes));
+  // The model objects are built on this thread while the other threads
+  // render the headers of the components already built.
+  const auto load = [&](ModelInProgress& progress) {
+    const auto built = [&](LoadedModel& loaded, std::size_t count) {
+      progress.componentsLoaded(loaded, count);
+    };
+    progress.allLoaded(keptUntilExit<LoadedModel>(model, resolution, built));
+    // The model objects hold what the headers need; the syntax tree and its
+    // symbols, a third of the memory of a large model, go before the
+    // headers take theirs. Freeing them costs little: their items own few
+    // blocks.
+    model = ModelAst();
+  };
+  const std::vector<HeaderOutcome> outcomes = writeHeadersWhileLoading(
+      headers, load, folder, headerWorkers(headers, folder, modelBytes));
   folder.removeLeftovers();
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows

@@ -20,7 +20,8 @@ void forEachService(const ComponentDecl& component, Visit visit) {
 
 }  // namespace
 
-LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolution) {
+LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolution,
+                         const Progress& progress) {
   // The status type that a service's type is, or NOT_DECLARED for a C++ type.
   const auto statusTypeOf = [&](const TypeText& type) {
     const auto found = resolution.statusTypeTexts.find(&type);
@@ -111,6 +112,7 @@ LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolutio
     for (ServicesAPI* section : sections) {
       if (section) section->setContainer(&added);
     }
+    if (progress) progress(*this, components.size());
   }
 
   for (const ModelResolution::Refinement& links : resolution.refinements) {

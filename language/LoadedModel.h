@@ -1,6 +1,8 @@
 #ifndef LANGUAGE_LOADEDMODEL_H
 #define LANGUAGE_LOADEDMODEL_H
 
+#include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,9 +35,15 @@ struct Held {
 // address order, and this makes that order the order of the files.
 class LoadedModel {
  public:
+  // Told, as the model objects are built, that the first `count`
+  // components are complete; from then on they are only read, so that other
+  // threads may render their headers while the rest are built.
+  using Progress = std::function<void(LoadedModel& model, std::size_t count)>;
+
   // `model` must have passed checkModel without errors, which gave
   // `resolution`.
-  LoadedModel(const ModelAst& model, const ModelResolution& resolution);
+  LoadedModel(const ModelAst& model, const ModelResolution& resolution,
+              const Progress& progress = {});
   LoadedModel(const LoadedModel&) = delete;
   LoadedModel& operator=(const LoadedModel&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -39,9 +40,51 @@ unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolde
       std::max<std::size_t>(1, std::min({worthwhile, headers.size(), most, cores})));
 }
 
-std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
-                                        LoadedModel& model, HeaderFolder& folder,
-                                        unsigned workers) {
+// Waiting threads are woken every so many components, not for each.
+constexpr std::size_t COMPONENTS_PER_WAKING = 64;
+
+void ModelInProgress::componentsLoaded(LoadedModel& built, std::size_t count) {
+  model.store(&built, std::memory_order_relaxed);
+  complete.store(count, std::memory_order_release);
+  if (count % COMPONENTS_PER_WAKING == 0) tellWaiting();
+}
+
+void ModelInProgress::allLoaded(LoadedModel& built) {
+  model.store(&built, std::memory_order_relaxed);
+  complete.store(ALL, std::memory_order_release);
+  tellWaiting();
+}
+
+void ModelInProgress::abandoned() {
+  failed = true;
+  tellWaiting();
+}
+
+void ModelInProgress::tellWaiting() {
+  const std::lock_guard<std::mutex> guard(lock);
+  changed.notify_all();
+}
+
+LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
+  const std::size_t needed =
+      header.kind == HeaderKind::ConstraintTrigger ? ALL : header.declaration + 1;
+  const auto ready = [&] {
+    return failed || complete.load(std::memory_order_acquire) >= needed;
+  };
+  if (!ready()) {
+    // Progress is told without the lock, so a wake-up may come just before
+    // the wait: the wait is short, and the condition is looked at again.
+    std::unique_lock<std::mutex> guard(lock);
+    while (!ready()) changed.wait_for(guard, std::chrono::milliseconds(1));
+  }
+  return failed ? nullptr : model.load(std::memory_order_relaxed);
+}
+
+std::vector<HeaderOutcome> writeHeadersWhileLoading(
+    const std::vector<HeaderName>& headers,
+    const std::function<void(ModelInProgress& progress)>& load, HeaderFolder& folder,
+    unsigned workers) {
+  ModelInProgress progress;
   std::vector<HeaderOutcome> outcomes(headers.size());
   std::atomic<std::size_t> nextHeader{0};
   std::atomic<bool> stopped{false};
@@ -55,8 +98,10 @@ std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
       while (!stopped) {
         const std::size_t index = nextHeader++;
         if (index >= headers.size()) return;
+        LoadedModel* const model = progress.waitFor(headers[index]);
+        if (!model) return;
         HeaderPlacement placement(folder, headers[index].fileName, text);
-        renderHeader(headers[index], model, placement);
+        renderHeader(headers[index], *model, placement);
         HeaderOutcome& outcome = outcomes[index];
         outcome.result = placement.finish(outcome.reason);
       }
@@ -77,6 +122,14 @@ std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
     } catch (const std::exception&) {
       break;
     }
+  }
+  try {
+    load(progress);
+  } catch (...) {
+    progress.abandoned();
+    stopped = true;
+    const std::lock_guard<std::mutex> lock(failureLock);
+    if (!firstFailure) firstFailure = std::current_exception();
   }
   work();
   for (std::thread& thread : threads) thread.join();

@@ -1,6 +1,11 @@
 #ifndef MCGEN_HEADERWRITING_H
 #define MCGEN_HEADERWRITING_H
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,14 +18,45 @@ struct HeaderOutcome {
   std::string reason;  // why it failed
 };
 
-// Renders every header of `model` and puts it in `folder`, on up to
-// `workers` threads, each header by one of them. The outcomes are in the
-// order of `headers`, so whatever the threads did first, what is reported of
-// a run is the same every time. An exception on a thread (out of memory)
-// stops the others taking new headers and is thrown again here.
-std::vector<HeaderOutcome> writeHeaders(const std::vector<HeaderName>& headers,
-                                        LoadedModel& model, HeaderFolder& folder,
-                                        unsigned workers);
+// The model objects as one thread builds them, for the threads that render
+// the headers of what is built: a component's headers need only that
+// component (and the types, built before any), the constraint triggers the
+// whole model.
+class ModelInProgress {
+ public:
+  // The first `count` components of `model` are complete.
+  void componentsLoaded(LoadedModel& model, std::size_t count);
+  void allLoaded(LoadedModel& model);
+  // Building failed: nothing more will be complete.
+  void abandoned();
+
+  // Waits until what `header` is rendered from is complete, and returns the
+  // model; null once building has failed.
+  LoadedModel* waitFor(const HeaderName& header);
+
+ private:
+  static constexpr std::size_t ALL = static_cast<std::size_t>(-1);
+  void tellWaiting();
+
+  std::atomic<LoadedModel*> model{nullptr};
+  std::atomic<std::size_t> complete{0};  // components; ALL once all is
+  std::atomic<bool> failed{false};
+  std::mutex lock;
+  std::condition_variable changed;
+};
+
+// Renders every header and puts it in `folder`, on up to `workers` threads,
+// each header by one of them, while the model is built on the calling
+// thread by `load`, which tells `progress` what is complete: a header is
+// rendered once what it needs is. The outcomes are in the order of
+// `headers`, so whatever the threads did first, what is reported of a run is
+// the same every time. An exception on a thread (out of memory) stops the
+// others taking new headers, and is thrown again here, as is what `load`
+// throws, once the other threads have stopped.
+std::vector<HeaderOutcome> writeHeadersWhileLoading(
+    const std::vector<HeaderName>& headers,
+    const std::function<void(ModelInProgress& progress)>& load, HeaderFolder& folder,
+    unsigned workers);
 
 // The threads worth starting to put `headers`, from a model of `modelBytes`
 // bytes of text, into `folder` on this machine.
