@@ -13,6 +13,12 @@
 # removes the headers of components and refinements that are gone.
 include_guard(GLOBAL)
 
+# The function's dependency files are written for Ninja as it reads them (the
+# anchor's target named relative to the top binary folder), and the build's
+# run with Ninja rewrites the early run's one; CMake must not transform them.
+cmake_policy(PUSH)
+cmake_policy(SET CMP0116 OLD)
+
 function(modegen_generate_headers)
   cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR" "TARGET;OUTPUT_DIR" "MODELS;IMPORT_DIRS")
   if(arg_UNPARSED_ARGUMENTS)
@@ -55,38 +61,85 @@ function(modegen_generate_headers)
     set(werror_option --werror)
   endif()
 
-  # Ninja decides what is out of date before it runs anything, so an object
-  # whose header mcgen rewrites during the build would only be recompiled by
-  # the next build. Ninja does bring build.ninja up to date first, with
-  # everything that it depends on, and looks at every file afresh afterwards.
-  # So build.ninja depends on a file that this command declares as output but
-  # only makes when it is missing (after a clean): the headers are up to date
-  # before Ninja looks at objects, and CMake does not rerun. Make runs each
-  # target in a make of its own, one after the other, and needs no such help.
-  set(ninja_anchor "")
-  if(CMAKE_GENERATOR MATCHES "Ninja")
-    set(ninja_anchor "${work_dir}/ninja-anchor")
-    if(NOT EXISTS "${ninja_anchor}")
-      file(WRITE "${ninja_anchor}" "")
+  set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
+      ${werror_option} -- ${models})
+  set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
+  set(generate_comment "Generating the headers of ${arg_TARGET}")
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    # CMake's Makefiles add the files of each new dependency file to those
+    # they hold, so one that is no longer read, and gone, would run mcgen on
+    # every build; the files in this folder are made afresh when missing.
+    set(make_depends_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${arg_TARGET}_mcgen.dir")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND modegen::mcgen --depfile "${mcgen_depfile}" ${mcgen_arguments}
+      COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${mcgen_depfile}"
+              -D "TARGET=${stamp}" -D "OUTPUT=${depfile}"
+              -D "MAKE_DEPENDS_DIR=${make_depends_dir}" -P "${run_script}"
+      DEPENDS ${models} modegen::mcgen
+      DEPFILE "${depfile}"
+      COMMENT "${generate_comment}"
+      VERBATIM)
+  else()
+    # Ninja decides what is out of date before it runs anything, so an object
+    # whose header mcgen rewrote in the build would only recompile in the
+    # next one. But Ninja first brings build.ninja up to date, with all it
+    # depends on, and then looks at every file afresh. So build.ninja depends
+    # on an anchor, a file that an early command declares as its output but
+    # only makes when missing; that command runs mcgen whenever a model it
+    # read changed. It never fails, lest a fault block the rerun of CMake that
+    # mends it, and it depends on a mcgen built here only by its path, lest
+    # the check of build.ninja build mcgen from an outdated build.ninja. A
+    # failed early run stays quiet and removes the stamp; the build's own run
+    # below, which runs only without a stamp or after a new mcgen, then
+    # reports the error, and tells the early run which files mcgen read.
+    set(anchor "${work_dir}/ninja-anchor")
+    if(NOT EXISTS "${anchor}")
+      file(WRITE "${anchor}" "")
     endif()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ninja_anchor}")
+    file(RELATIVE_PATH anchor_in_ninja "${CMAKE_BINARY_DIR}" "${anchor}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${anchor}")
+    # mcgen's path, in a file: named in the command, it would make the
+    # command depend on the target.
+    set(mcgen_path_file "${work_dir}/mcgen-path")
+    file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
+    get_target_property(mcgen_is_imported modegen::mcgen IMPORTED)
+    set(installed_mcgen "")
+    if(mcgen_is_imported)
+      set(installed_mcgen "$<TARGET_FILE:modegen::mcgen>")
+    endif()
+    add_custom_command(
+      OUTPUT "${anchor}"
+      COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
+              -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${stamp}" -D "ANCHOR=${anchor}"
+              -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
+              -P "${run_script}"
+              -- --depfile "${mcgen_depfile}" ${mcgen_arguments}
+      DEPENDS ${models} ${installed_mcgen}
+      DEPFILE "${depfile}"
+      COMMENT "${generate_comment}, before the build"
+      VERBATIM)
+    # A target of its own, which depends on nothing: the commands of a target
+    # wait for all that the target depends on, mcgen here included.
+    add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND modegen::mcgen --depfile "${mcgen_depfile}" ${mcgen_arguments}
+      COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${mcgen_depfile}"
+              -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -P "${run_script}"
+      DEPENDS modegen::mcgen "${anchor}"
+      COMMENT "${generate_comment}"
+      VERBATIM)
   endif()
-
-  add_custom_command(
-    OUTPUT "${stamp}" ${ninja_anchor}
-    COMMAND modegen::mcgen --depfile "${mcgen_depfile}" --stamp "${stamp}" --prune
-            -o "${output_dir}" ${import_options} ${werror_option} -- ${models}
-    COMMAND "${CMAKE_COMMAND}" -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${stamp}"
-            -D "OUTPUT=${depfile}" -D "ANCHOR=${ninja_anchor}"
-            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenAfterRun.cmake"
-    DEPENDS ${models} modegen::mcgen
-    DEPFILE "${depfile}"
-    COMMENT "Generating the headers of ${arg_TARGET}"
-    VERBATIM)
   add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
+  if(TARGET ${arg_TARGET}_mcgen_ahead)
+    add_dependencies(${arg_TARGET}_mcgen ${arg_TARGET}_mcgen_ahead)
+  endif()
 
   add_library(${arg_TARGET} INTERFACE)
   target_include_directories(${arg_TARGET} INTERFACE "${output_dir}")
   target_link_libraries(${arg_TARGET} INTERFACE modegen::runtime)
   add_dependencies(${arg_TARGET} ${arg_TARGET}_mcgen)
 endfunction()
+
+cmake_policy(POP)

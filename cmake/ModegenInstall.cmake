@@ -19,7 +19,7 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/modegenConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/modegenConfigVersion.cmake
   cmake/ModegenGenerateHeaders.cmake
-  cmake/ModegenAfterRun.cmake
+  cmake/ModegenRun.cmake
   DESTINATION ${MODEGEN_PACKAGE_DIR})
 
 # The prefix is known only when installing (`cmake --install --prefix DIR`),

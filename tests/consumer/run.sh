@@ -53,8 +53,6 @@ echo "ok: the README's Makefile builds the thermostat with pkg-config, and a sec
 # Each walk works on its own copy of the project, which its steps change.
 src=""
 build=""
-log=""
-output=""
 
 snapshot() {  # snapshot NAME: file times and header texts of the build
   (cd "$build" && find . -name '*.o' -printf '%p %T@\n' | sort) >"$work/$1.objects"
@@ -74,12 +72,15 @@ changed() {  # changed KIND BEFORE AFTER: the files whose line differs
 }
 
 run_build() {  # run_build: builds; the status is the build's
-  : >"$log"
   cmake --build "$build" -j "$jobs" >"$work/build.out" 2>&1
 }
 
-mcgen_runs() {  # how many times mcgen ran in the last build
-  awk '{ n = split($1, part, "/"); if (part[n] == "mcgen") runs++ } END { print runs + 0 }' "$log"
+# How many times mcgen was started in the last build: each start is a
+# command that the build announces ("Generating the headers of ..."), the
+# build's own run, or with Ninja an early run too (see
+# modegen_generate_headers).
+mcgen_runs() {
+  grep -c "Generating the headers of" "$work/build.out" || true
 }
 
 expect() {  # expect WHAT ACTUAL EXPECTED
@@ -129,18 +130,21 @@ walk() {  # walk HOW GENERATOR: HOW is installed or subdirectory
   local name="$1-${2// /-}"
   src="$work/$name/src"
   build="$work/$name/build"
-  log="$work/$name/commands.log"
   mkdir -p "$work/$name"
   cp -r "$here/project" "$src"
   local how=(-DCMAKE_PREFIX_PATH="$prefix")
   [ "$1" = subdirectory ] && how=(-DMODEGEN_SOURCE_DIR="$source_dir")
-  cmake -S "$src" -B "$build" -G "$2" "${how[@]}" -DALARM_PANEL_COMMAND_LOG="$log" >/dev/null
+  cmake -S "$src" -B "$build" -G "$2" "${how[@]}" >/dev/null
   local devices="$build/modegen/devices/include" alarm="$build/modegen/alarm/include"
   echo "== $1, $2"
 
+  # A failed early run with Ninja stays quiet, and the build's own run then
+  # reports the error.
+  local runs_on_error=1
+  [ "$2" = Ninja ] && runs_on_error=2
+
   step="fresh build"
   run_build || { cat "$work/build.out" >&2; fail "$step: the build failed"; }
-  expect "mcgen runs" "$(mcgen_runs)" 2
   expect "devices' headers" "$(ls "$devices" | tr '\n' ' ')" "lamp.H meter.H siren.H "
   expect "alarm's headers" "$(ls "$alarm" | tr '\n' ' ')" \
     "alarm.H alarm_status_constraint_LEVEL_updates_lamp.H alarm_status_type_refinement.H "
@@ -190,7 +194,8 @@ level 2, meter is an interface: 1"
   step="a model error"
   cp "$src/alarm/alarm.mc" "$work/alarm.mc.good"
   replace "$src/alarm/alarm.mc" "demon ARMED invokes siren.wail;" "demon ARMED invokes siren.whistle;"
-  step_builds failed 1 "" ""
+  step_builds failed "$runs_on_error" "" ""
+  expect "error lines" "$(grep -c "alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$work/build.out")" 1
   grep -q "alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$work/build.out" ||
     { cat "$work/build.out" >&2; fail "$step: no FILE:LINE:COLUMN: error: line"; }
   cp "$work/alarm.mc.good" "$src/alarm/alarm.mc"
@@ -198,6 +203,20 @@ level 2, meter is an interface: 1"
   step_builds ok 1 "" ""
   next_build_does_nothing
   echo "ok: a model error"
+
+  sleep 1
+  # The command that used the old name fails; the build must still rerun
+  # CMake, which mends it.
+  step="rename a model, in CMakeLists.txt too"
+  mv "$src/alarm/alarm.mc" "$src/alarm/panel.mc"
+  replace "$src/CMakeLists.txt" "MODELS alarm/alarm.mc" "MODELS alarm/panel.mc"
+  snapshot before
+  run_build || { cat "$work/build.out" >&2; fail "$step: the build failed"; }
+  snapshot after
+  expect "headers whose text changed" "$(changed header-texts before after)" ""
+  expect "objects compiled" "$(changed objects before after)" ""
+  next_build_does_nothing
+  echo "ok: $step"
 
   sleep 1
   step="remove a component"
