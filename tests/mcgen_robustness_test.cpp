@@ -197,10 +197,8 @@ TEST(McgenRobustness, ARunInProgressKeepsItsFilesWhileAnotherRunEnds) {
   writeFile(dir / "b.mc", manyHeadersModel(1500, "bypass"));
   ASSERT_EQ(0, mcgen({"-o", "ref_b", "b.mc"}, dir).exitStatus);
   const Folder newHeaders = readFolder(dir / "ref_b");
-  ASSERT_EQ(0, mcgen({"-o", "out", "a.mc"}, dir).exitStatus);
   writeFile(dir / "small.mc", "component small { }\n");
   ASSERT_EQ(0, mcgen({"-o", "ref_small", "small.mc"}, dir).exitStatus);
-  writeFile(dir / "out/small.H", "an older small.H\n");
 
   const auto runFiles = [&] {
     std::vector<std::string> names;
@@ -209,27 +207,40 @@ TEST(McgenRobustness, ARunInProgressKeepsItsFilesWhileAnotherRunEnds) {
     }
     return names;
   };
-  const pid_t live = startMcgen({"-o", "out", "b.mc"}, dir.path());
-  ASSERT_GT(live, 0);
-  // Stopped once it has taken its lock, which it holds until it ends.
+  // The run must be stopped while it replaces headers, and a fast run may
+  // end before the stop takes effect: then the folder is made anew and the
+  // run tried again.
+  pid_t live = -1;
   std::vector<std::string> liveFiles;
-  for (int wait = 0; wait < 20000 && liveFiles.empty(); ++wait) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  for (int attempt = 0; attempt < 50 && liveFiles.empty(); ++attempt) {
+    fs::remove_all(dir / "out");
+    ASSERT_EQ(0, mcgen({"-o", "out", "a.mc"}, dir).exitStatus);
+    writeFile(dir / "out/small.H", "an older small.H\n");
+    live = startMcgen({"-o", "out", "b.mc"}, dir.path());
+    ASSERT_GT(live, 0);
+    // Stopped once it has taken its lock, which it holds until it ends.
+    for (int wait = 0; wait < 20000 && runFiles().empty(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    // Stopping takes effect a moment later; waitpid tells when.
+    ::kill(live, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(live, ::waitpid(live, &status, WUNTRACED));
+    if (!WIFSTOPPED(status)) continue;  // it ended first
     liveFiles = runFiles();
+    if (liveFiles.empty()) {  // stopped after its last file was gone
+      ::kill(live, SIGCONT);
+      ASSERT_EQ(live, ::waitpid(live, &status, 0));
+    }
   }
-  // Stopping takes effect a moment later; waitpid tells when.
-  ::kill(live, SIGSTOP);
-  int status = 0;
-  ASSERT_EQ(live, ::waitpid(live, &status, WUNTRACED));
-  ASSERT_TRUE(WIFSTOPPED(status));
-  liveFiles = runFiles();
-  EXPECT_FALSE(liveFiles.empty()) << "the run ended before it could be stopped";
+  ASSERT_FALSE(liveFiles.empty()) << "no run could be stopped while it replaced headers";
 
   const auto other = mcgen({"-o", "out", "small.mc"}, dir);
   EXPECT_EQ(0, other.exitStatus) << other.err;
   EXPECT_EQ(liveFiles, runFiles()) << "the stopped run's files are kept";
 
   ::kill(live, SIGCONT);
+  int status = 0;
   ASSERT_EQ(live, ::waitpid(live, &status, 0));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the stopped run failed";
   Folder expected = newHeaders;
