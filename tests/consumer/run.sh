@@ -2,9 +2,10 @@
 # Builds the consumer project (tests/consumer/project) the ways a user does,
 # and checks at each step of its life what the build runs and rewrites:
 # against the installed package and with modegen added by add_subdirectory,
-# each with Ninja and with Unix Makefiles. Also checks modegen.pc and builds
-# the thermostat with the README's Makefile. Needs cmake, ninja, make,
-# pkg-config and a C++ compiler; MODEGEN_JOBS sets the build's parallelism.
+# each with Ninja and with Unix Makefiles, and by FetchContent with Ninja.
+# Also checks modegen.pc and builds the thermostat with the README's
+# Makefile. Needs cmake, ninja, make, pkg-config and a C++ compiler;
+# MODEGEN_JOBS sets the build's parallelism.
 #
 #   tests/consumer/run.sh
 set -euo pipefail
@@ -126,7 +127,7 @@ replace() {  # replace FILE OLD NEW: OLD must be in FILE
   sed -i "s|$2|$3|" "$1"
 }
 
-walk() {  # walk HOW GENERATOR: HOW is installed or subdirectory
+walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   local name="$1-${2// /-}"
   src="$work/$name/src"
   build="$work/$name/build"
@@ -134,6 +135,7 @@ walk() {  # walk HOW GENERATOR: HOW is installed or subdirectory
   cp -r "$here/project" "$src"
   local how=(-DCMAKE_PREFIX_PATH="$prefix")
   [ "$1" = subdirectory ] && how=(-DMODEGEN_SOURCE_DIR="$source_dir")
+  [ "$1" = fetchcontent ] && how=(-DMODEGEN_FETCH_FROM="$source_dir")
   cmake -S "$src" -B "$build" -G "$2" "${how[@]}" >/dev/null
   local devices="$build/modegen/devices/include" alarm="$build/modegen/alarm/include"
   echo "== $1, $2"
@@ -232,4 +234,6 @@ for generator in Ninja "Unix Makefiles"; do
   walk installed "$generator"
   walk subdirectory "$generator"
 done
+# FetchContent adds the project as add_subdirectory does; once is enough.
+walk fetchcontent Ninja
 echo "consumer builds: all steps passed"
