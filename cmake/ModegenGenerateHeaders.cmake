@@ -3,9 +3,9 @@
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
-# anything that links <name> is compiled. Relative paths are taken from the
-# current source folder; OUTPUT_DIR defaults to a folder of <name>'s own under
-# the current binary folder.
+# anything that links <name> is compiled. Relative MODELS and IMPORT_DIRS are
+# taken from the current source folder, a relative OUTPUT_DIR from the current
+# binary folder; OUTPUT_DIR defaults to a folder of <name>'s own there.
 #
 # Which headers a model gives is known only once mcgen has read it, so the
 # build does not list them: mcgen's one declared output is a stamp file, its

@@ -27,6 +27,22 @@ cmake -S "$source_dir" -B "$work/modegen-build" -G Ninja -DBUILD_TESTING=OFF >/d
 cmake --build "$work/modegen-build" -j "$jobs" >/dev/null
 cmake --install "$work/modegen-build" --prefix "$prefix" >/dev/null
 
+# The package's version file: any 1.x is compatible, 2 is not.
+version_dir="$work/version-check"
+mkdir -p "$version_dir"
+cat >"$version_dir/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(version_check NONE)
+find_package(modegen 1.0 CONFIG REQUIRED)
+find_package(modegen 2 CONFIG QUIET)
+if(modegen_FOUND)
+  message(FATAL_ERROR "modegen ${modegen_VERSION} taken for version 2")
+endif()
+CMAKE
+cmake -S "$version_dir" -B "$version_dir/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+  fail "find_package(modegen) with versions 1.0 and 2"
+echo "ok: find_package(modegen 1.0) finds the installed package, find_package(modegen 2) does not"
+
 # --- pkg-config ----------------------------------------------------------------
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 cflags="$(pkg-config --cflags modegen)"
@@ -57,8 +73,9 @@ build=""
 
 snapshot() {  # snapshot NAME: file times and header texts of the build
   (cd "$build" && find . -name '*.o' -printf '%p %T@\n' | sort) >"$work/$1.objects"
-  (cd "$build" && find . -path '*/include/*.H' -printf '%p %T@\n' | sort) >"$work/$1.header-times"
-  (cd "$build" && find . -path '*/include/*.H' -exec md5sum {} + | sort -k2) \
+  (cd "$build" && find generated modegen -name '*.H' -printf '%p %T@\n' | sort) \
+    >"$work/$1.header-times"
+  (cd "$build" && find generated modegen -name '*.H' -exec md5sum {} + | sort -k2) \
     >"$work/$1.header-texts"
   find "$build" -maxdepth 1 -name alarm_panel -printf '%T@\n' >"$work/$1.program"
 }
@@ -137,7 +154,7 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   [ "$1" = subdirectory ] && how=(-DMODEGEN_SOURCE_DIR="$source_dir")
   [ "$1" = fetchcontent ] && how=(-DMODEGEN_FETCH_FROM="$source_dir")
   cmake -S "$src" -B "$build" -G "$2" "${how[@]}" >/dev/null
-  local devices="$build/modegen/devices/include" alarm="$build/modegen/alarm/include"
+  local devices="$build/generated/devices" alarm="$build/modegen/alarm/include"
   echo "== $1, $2"
 
   # A failed early run with Ninja stays quiet, and the build's own run then
