@@ -65,7 +65,16 @@ function(modegen_generate_headers)
       ${werror_option} -- ${models})
   set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
   set(generate_comment "Generating the headers of ${arg_TARGET}")
-  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+  if(NOT CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_GENERATOR STREQUAL "Ninja")
+    # Other generators read no dependency file here: mcgen runs again when a
+    # model named or mcgen changed, not when only an imported file did.
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND modegen::mcgen ${mcgen_arguments}
+      DEPENDS ${models} modegen::mcgen
+      COMMENT "${generate_comment}"
+      VERBATIM)
+  elseif(CMAKE_GENERATOR MATCHES "Makefiles")
     # CMake's Makefiles add the files of each new dependency file to those
     # they hold, so one that is no longer read, and gone, would run mcgen on
     # every build; the files in this folder are made afresh when missing.
