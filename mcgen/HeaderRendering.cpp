@@ -17,13 +17,17 @@ namespace {
 // heap: the stack may be small (ulimit -s).
 class BlockBuffer : public std::streambuf {
  public:
-  explicit BlockBuffer(TextSink& sink) : sink(sink), block(new char[BLOCK_SIZE]) {
+  BlockBuffer() : block(new char[BLOCK_SIZE]) { setp(block.get(), block.get() + BLOCK_SIZE); }
+
+  // Where the text goes from now on; the block is empty.
+  void startFor(TextSink& next) {
+    sink = &next;
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
   // Gives what the block holds to the sink.
   void drain() {
-    sink.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    sink->append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
@@ -42,14 +46,14 @@ class BlockBuffer : public std::streambuf {
       pbump(static_cast<int>(count));
     } else {
       drain();
-      sink.append(data, static_cast<std::size_t>(count));
+      sink->append(data, static_cast<std::size_t>(count));
     }
     return count;
   }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
-  TextSink& sink;
+  TextSink* sink = nullptr;
   const std::unique_ptr<char[]> block;
 };
 
@@ -66,18 +70,32 @@ class StringSink : public TextSink {
 
 }  // namespace
 
-void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text) {
-  text.clear();
-  StringSink sink(text);
-  renderHeader(header, model, sink);
-}
+// The stream over its block buffer.
+class HeaderRenderer::Stream {
+ public:
+  Stream() : out(&buffer), initialFlags(out.flags()) {
+    // A stream swallows what its buffer throws; running out of memory must
+    // not give a header cut short that is then written as if whole.
+    out.exceptions(std::ios::badbit);
+  }
 
-void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink) {
-  BlockBuffer buffer(sink);
-  std::ostream out(&buffer);
-  // A stream swallows what its buffer throws; running out of memory must
-  // not give a header cut short that is then written as if whole.
-  out.exceptions(std::ios::badbit);
+  BlockBuffer buffer;
+  std::ostream out;
+  const std::ios::fmtflags initialFlags;
+};
+
+HeaderRenderer::HeaderRenderer() : stream(std::make_unique<Stream>()) {}
+HeaderRenderer::~HeaderRenderer() = default;
+
+void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSink& sink) {
+  std::ostream& out = stream->out;
+  // Each header starts from a stream as fresh as a new one, whatever the
+  // last one left (a failure, a format).
+  out.clear();
+  out.flags(stream->initialFlags);
+  out.width(0);
+  out.precision(6);
+  stream->buffer.startFor(sink);
   switch (header.kind) {
     case HeaderKind::Interface: {
       GenModeComponentInterface generator(out, header.baseName);
@@ -95,5 +113,15 @@ void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink) 
       break;
     }
   }
-  buffer.drain();
+  stream->buffer.drain();
+}
+
+void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text) {
+  text.clear();
+  StringSink sink(text);
+  renderHeader(header, model, sink);
+}
+
+void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink) {
+  HeaderRenderer().render(header, model, sink);
 }

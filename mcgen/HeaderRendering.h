@@ -2,6 +2,7 @@
 #define MCGEN_HEADERRENDERING_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "language/HeaderNames.h"
@@ -14,6 +15,24 @@ class TextSink {
 
  protected:
   ~TextSink() = default;
+};
+
+// Renders headers one after another through one stream and one block, made
+// once: a stream costs the set-up of its locale, the block an allocation,
+// and a thread renders thousands of small headers.
+class HeaderRenderer {
+ public:
+  HeaderRenderer();
+  ~HeaderRenderer();
+  HeaderRenderer(const HeaderRenderer&) = delete;
+  HeaderRenderer& operator=(const HeaderRenderer&) = delete;
+
+  // Gives the text of one header, as its generator writes it, to `sink`.
+  void render(const HeaderName& header, LoadedModel& model, TextSink& sink);
+
+ private:
+  class Stream;
+  const std::unique_ptr<Stream> stream;
 };
 
 // Gives the text of one header, as its generator writes it, to `sink`.

@@ -94,14 +94,16 @@ std::vector<HeaderOutcome> writeHeadersWhileLoading(
   // The generators only read the model, so threads share it.
   const auto work = [&] {
     try {
-      std::string text;  // one buffer per thread, reused for each header
+      // One of each per thread, reused for each header.
+      HeaderRenderer renderer;
+      std::string text;
       while (!stopped) {
         const std::size_t index = nextHeader++;
         if (index >= headers.size()) return;
         LoadedModel* const model = progress.waitFor(headers[index]);
         if (!model) return;
         HeaderPlacement placement(folder, headers[index].fileName, text);
-        renderHeader(headers[index], *model, placement);
+        renderer.render(headers[index], *model, placement);
         HeaderOutcome& outcome = outcomes[index];
         outcome.result = placement.finish(outcome.reason);
       }
