@@ -132,7 +132,9 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
-  const std::vector<HeaderName> headers = headerNamesOfNamedFiles(model, sources);
+  // Made once, by the checker.
+  const std::vector<HeaderName> headers =
+      headerNamesOfNamedFiles(std::move(resolution.headers), sources);
   if (line.listOutputs) {
     std::string list;
     for (const HeaderName& header : headers) {

@@ -81,6 +81,7 @@ class Checker {
       checkRefinement(refinement, resolution.refinements.emplace_back());
     }
     checkTriggerLayerNames();
+    resolution.headers = std::move(headers);
     return std::move(resolution);
   }
 

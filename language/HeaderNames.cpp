@@ -61,7 +61,11 @@ std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
 }
 
 std::vector<HeaderName> headerNamesOfNamedFiles(const ModelAst& model, const SourceFiles& files) {
-  std::vector<HeaderName> headers = headerNamesOf(model);
+  return headerNamesOfNamedFiles(headerNamesOf(model), files);
+}
+
+std::vector<HeaderName> headerNamesOfNamedFiles(std::vector<HeaderName> headers,
+                                                const SourceFiles& files) {
   headers.erase(std::remove_if(headers.begin(), headers.end(),
                                [&](const HeaderName& header) {
                                  return files.imported(header.where.file);

@@ -31,6 +31,9 @@ std::vector<HeaderName> headerNamesOf(const ModelAst& model);
 // declarations in files that were not imported. A refinement's header
 // belongs to the file of the refinement, wherever its component is.
 std::vector<HeaderName> headerNamesOfNamedFiles(const ModelAst& model, const SourceFiles& files);
+// The same, of `all` the model's headers as headerNamesOf made them.
+std::vector<HeaderName> headerNamesOfNamedFiles(std::vector<HeaderName> all,
+                                                const SourceFiles& files);
 
 // The component a refinement references: the one it names, else the one
 // whose service its demon invokes; null without either.
