@@ -18,11 +18,20 @@ namespace {
 // header costs no second copy in memory.
 constexpr std::size_t COMPARED_BLOCK = 16 * 1024;
 
-// Only files that the listing found regular are opened here; O_NONBLOCK keeps
-// a FIFO that has taken such a file's place since from stalling the run.
+}  // namespace
+
+FileDescriptor HeaderFolder::openExisting(const std::string& fileName) const {
+  constexpr int READING = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  if (listedFolder.isOpen()) {
+    return FileDescriptor(::openat(listedFolder.get(), fileName.c_str(), READING));
+  }
+  return FileDescriptor(::open(pathOf(fileName).c_str(), READING));
+}
+
+// Only files that the listing found regular are opened here.
 // The block lives on the heap: the stack may be small (ulimit -s).
-bool holdsExactly(const std::string& path, const std::string& text) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+bool HeaderFolder::holdsExactly(const std::string& fileName, const std::string& text) const {
+  const FileDescriptor file = openExisting(fileName);
   if (!file.isOpen()) return false;
   const std::size_t blockSize = std::min(COMPARED_BLOCK, text.size() + 1);
   const std::unique_ptr<char[]> block(new char[blockSize]);
@@ -43,6 +52,8 @@ bool holdsExactly(const std::string& path, const std::string& text) {
   }
   return same && compared == text.size();
 }
+
+namespace {
 
 // Whether an entry of a listed folder is a regular file, or a symbolic link
 // to one.
@@ -87,6 +98,7 @@ HeaderFolder::HeaderFolder(std::string dir) : dir(std::move(dir)), temporaries(t
   const std::unique_ptr<DIR, FolderCloser> folder(
       ::opendir(this->dir.empty() ? "." : this->dir.c_str()));
   int error = folder ? 0 : errno;
+  if (folder) listedFolder = FileDescriptor(::fcntl(::dirfd(folder.get()), F_DUPFD_CLOEXEC, 0));
   while (folder) {
     errno = 0;
     const dirent* entry = ::readdir(folder.get());
@@ -181,7 +193,7 @@ HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& 
   // Anything else of that name (a folder, a FIFO) is not opened: the
   // rename below replaces it or fails with the system's reason.
   const bool mayExist = mayHold(fileName);
-  if (mayExist && holdsExactly(path, text)) return HeaderWrite::Unchanged;
+  if (mayExist && holdsExactly(fileName, text)) return HeaderWrite::Unchanged;
   if (!mayExist && createWhole(path, text)) return HeaderWrite::Written;
 
   // A temporary beside the target keeps the rename within one file system;

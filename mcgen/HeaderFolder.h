@@ -32,6 +32,10 @@ class HeaderFolder {
   bool mayHold(const std::string& fileName) const {
     return listingFailed || existing.count(fileName);
   }
+  // Opens the header of that name in the folder for reading (-1 with errno
+  // set when it cannot). O_NONBLOCK keeps a FIFO put in its place from
+  // stalling the run.
+  FileDescriptor openExisting(const std::string& fileName) const;
   // How many regular files the listing found; none when it failed.
   std::size_t filesListed() const { return existing.size(); }
   // On failure, `reason` says why and the file is as it was.
@@ -49,8 +53,13 @@ class HeaderFolder {
 
  private:
   bool createWhole(const std::string& path, const std::string& text);
+  bool holdsExactly(const std::string& fileName, const std::string& text) const;
 
   std::string dir;
+  // The folder as listed, for looking headers up in it without walking its
+  // path again for each (in a folder of 10^5 files that was a fifth of an
+  // unchanged run); not open when the folder was not there yet.
+  FileDescriptor listedFolder{-1};
   std::unordered_set<std::string> existing;
   bool listingFailed = false;  // every header is then looked for on its own
   std::vector<std::string> leftovers;  // run files of any run

@@ -1,6 +1,5 @@
 #include "mcgen/HeaderPlacement.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,10 +56,9 @@ void HeaderPlacement::startStreaming() {
   streaming = true;
   block.reset(new char[BLOCK_SIZE]);
   // As HeaderFolder::write does: only a file that the listing found regular
-  // is opened, and O_NONBLOCK keeps a FIFO put in its place from stalling.
+  // is opened.
   if (folder.mayHold(fileName)) {
-    old = FileDescriptor(::open(folder.pathOf(fileName).c_str(),
-                                O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    old = folder.openExisting(fileName);
   }
   std::string collected;
   collected.swap(text);
