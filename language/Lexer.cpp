@@ -6,14 +6,28 @@
 
 namespace {
 
-bool isIdentifierStart(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isIdentifierPart(unsigned char c) { return isIdentifierStart(c) || isDigit(c); }
-bool isBlank(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+// The classes of the bytes, looked up in one load each: a model of 10^6
+// elements is some ten million bytes, most of them in words.
+enum ByteClass : unsigned char { LETTER = 1, DIGIT = 2, BLANK = 4 };
+
+struct ByteClasses {
+  unsigned char of[256] = {};
+  constexpr ByteClasses() {
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = LETTER;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = LETTER;
+    of[static_cast<unsigned char>('_')] = LETTER;
+    for (int c = '0'; c <= '9'; ++c) of[c] = DIGIT;
+    for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) {
+      of[static_cast<unsigned char>(c)] = BLANK;
+    }
+  }
+};
+constexpr ByteClasses BYTE_CLASSES;
+
+bool isIdentifierStart(unsigned char c) { return BYTE_CLASSES.of[c] & LETTER; }
+bool isDigit(unsigned char c) { return BYTE_CLASSES.of[c] & DIGIT; }
+bool isIdentifierPart(unsigned char c) { return BYTE_CLASSES.of[c] & (LETTER | DIGIT); }
+bool isBlank(unsigned char c) { return BYTE_CLASSES.of[c] & BLANK; }
 bool isPrintable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
 bool punctuator(unsigned char c, TokenKind& kind) {
