@@ -38,8 +38,14 @@ constexpr std::string_view GENERATED_CODE_NAMES[] = {
 // x86-64, less the reserved names; -std=c++17 predefines none of them.
 constexpr std::string_view PREDEFINED_MACROS[] = {"i386", "linux", "unix"};
 
+// Most names checked are the model's own (v0, c12, Mode): a name shorter or
+// longer than every listed one, or starting with a byte none starts with, is
+// told apart without a search.
 bool contains(const std::string_view* first, const std::string_view* last,
               std::string_view name) {
+  if (name.empty() || name.front() < first->front() || name.front() > (last - 1)->front()) {
+    return false;
+  }
   return std::binary_search(first, last, name);
 }
 
