@@ -106,10 +106,11 @@ std::string runsOf(std::vector<std::string> modelFiles) {
   return runs;
 }
 
-std::string outputRecordText(const std::vector<RecordedFile>& files) {
+std::string outputRecordText(const std::vector<const RecordedFile*>& files) {
   std::string text = VERSION_LINE + "\n";
   text.reserve(files.size() * 64);
-  for (const RecordedFile& file : files) {
+  for (const RecordedFile* line : files) {
+    const RecordedFile& file = *line;
     text += file.runs;
     text += ' ';
     text += file.name;
@@ -120,9 +121,12 @@ std::string outputRecordText(const std::vector<RecordedFile>& files) {
     text += ' ';
     appendNumber(text, file.stamp.seconds);
     text += '.';
-    const std::string nanoseconds = std::to_string(file.stamp.nanoseconds);
-    text.append(9 - std::min<std::size_t>(9, nanoseconds.size()), '0');
-    text += nanoseconds;
+    char nanoseconds[24];
+    const std::size_t digits = static_cast<std::size_t>(
+        std::to_chars(nanoseconds, nanoseconds + sizeof nanoseconds, file.stamp.nanoseconds).ptr -
+        nanoseconds);
+    text.append(9 - std::min<std::size_t>(9, digits), '0');
+    text.append(nanoseconds, digits);
     text += '\n';
   }
   return text;
@@ -149,13 +153,21 @@ bool keepOutputRecord(HeaderFolder& folder, const std::vector<std::string>& mode
   std::string text, reason;
   FileIdentity identity;
   // Lines of other runs are kept as they are, in their order, before ours.
-  std::vector<RecordedFile> record, earlier;
+  std::vector<RecordedFile> others, earlier;
   if (readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular, text, identity,
                     reason)) {
     for (RecordedFile& file : parseOutputRecord(text)) {
-      (file.runs == runs ? earlier : record).push_back(std::move(file));
+      (file.runs == runs ? earlier : others).push_back(std::move(file));
     }
   }
+  // The new record's lines, where they lie: in `others`, in `earlier`, or,
+  // for a header written anew, in `written` (reserved whole, so that the
+  // lines stay in place).
+  std::vector<const RecordedFile*> record;
+  record.reserve(others.size() + headers.size() + earlier.size());
+  for (const RecordedFile& file : others) record.push_back(&file);
+  std::vector<RecordedFile> written;
+  written.reserve(headers.size());
 
   // The earlier line of a header: where the record lists the headers in the
   // order of this run, as it does while the model keeps its declarations,
@@ -184,12 +196,13 @@ bool keepOutputRecord(HeaderFolder& folder, const std::vector<std::string>& mode
     allWritten &= result != HeaderWrite::Failed;
     // A header left alone, or one that failed, is the file it was.
     if (known && result != HeaderWrite::Written) {
-      record.push_back(*known);
+      record.push_back(known);
       continue;
     }
     RecordedFile now{runs, headers[i].fileName, {}};
     if (result != HeaderWrite::Failed && stampNow(folder, now.name, now.stamp)) {
-      record.push_back(std::move(now));
+      written.push_back(std::move(now));
+      record.push_back(&written.back());
     }
   }
 
@@ -209,7 +222,7 @@ bool keepOutputRecord(HeaderFolder& folder, const std::vector<std::string>& mode
       errors << "mcgen: cannot remove " << path << ": " << why << '\n';
       removedAll = false;
     }
-    record.push_back(earlier[i]);
+    record.push_back(&earlier[i]);
   }
 
   if (folder.write(OUTPUT_RECORD_NAME, outputRecordText(record), reason) == HeaderWrite::Failed) {

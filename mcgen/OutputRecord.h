@@ -43,7 +43,9 @@ extern const char* const OUTPUT_RECORD_NAME;
 // What stands for the runs on these model files, in any order.
 std::string runsOf(std::vector<std::string> modelFiles);
 
-std::string outputRecordText(const std::vector<RecordedFile>& files);
+// The lines are taken where they lie: a record of 10^5 headers copied line
+// by line cost more than all else that a run does after its headers.
+std::string outputRecordText(const std::vector<const RecordedFile*>& files);
 std::vector<RecordedFile> parseOutputRecord(std::string_view text);
 
 // After `headers` were put in `folder` with `outcomes`: with `prune`, and
