@@ -111,13 +111,13 @@ HeaderFolder::HeaderFolder(std::string dir) : dir(std::move(dir)), temporaries(t
     if (RunTemporaries::isRunFile(name)) {
       leftovers.push_back(name);
     } else if (isRegularFile(folder.get(), *entry)) {
-      existing.insert(name);
+      existing.intern(name);
     }
   }
   if (error == ENOMEM) throw std::bad_alloc();
   // A folder that is not there yet holds nothing. Listing failed otherwise:
   // every header is looked for on its own.
-  if (error != 0 && error != ENOENT) existing.clear(), listingFailed = true;
+  if (error != 0 && error != ENOENT) existing = Symbols(), listingFailed = true;
 }
 
 // As std::filesystem::path(dir) / fileName gives it for a plain file name

@@ -3,8 +3,9 @@
 
 #include <mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include "language/Symbols.h"
 
 #include "mcgen/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
@@ -30,7 +31,7 @@ class HeaderFolder {
   std::string pathOf(const std::string& fileName) const { return headerPath(dir, fileName); }
   // False when the listing found no file of that name.
   bool mayHold(const std::string& fileName) const {
-    return listingFailed || existing.count(fileName);
+    return listingFailed || existing.find(fileName) != Symbols::NONE;
   }
   // Opens the header of that name in the folder for reading (-1 with errno
   // set when it cannot). O_NONBLOCK keeps a FIFO put in its place from
@@ -60,7 +61,9 @@ class HeaderFolder {
   // path again for each (in a folder of 10^5 files that was a fifth of an
   // unchanged run); not open when the folder was not there yet.
   FileDescriptor listedFolder{-1};
-  std::unordered_set<std::string> existing;
+  // The regular files listed, in one pool of characters: a node for each of
+  // 10^5 names took a while to make, and freeing them 4% of an unchanged run.
+  Symbols existing;
   bool listingFailed = false;  // every header is then looked for on its own
   std::vector<std::string> leftovers;  // run files of any run
   // Creating and renaming named files in one folder goes slower from several
