@@ -22,6 +22,16 @@ void forEachService(const ComponentDecl& component, Visit visit) {
 
 LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolution,
                          const Progress& progress) {
+  try {
+    build(model, resolution, progress);
+  } catch (...) {
+    if (progress) progress(*this, FAILED);
+    throw;
+  }
+}
+
+void LoadedModel::build(const ModelAst& model, const ModelResolution& resolution,
+                        const Progress& progress) {
   // The status type that a service's type is, or NOT_DECLARED for a C++ type.
   const auto statusTypeOf = [&](const TypeText& type) {
     const auto found = resolution.statusTypeTexts.find(&type);

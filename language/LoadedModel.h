@@ -37,8 +37,11 @@ class LoadedModel {
  public:
   // Told, as the model objects are built, that the first `count`
   // components are complete; from then on they are only read, so that other
-  // threads may render their headers while the rest are built.
+  // threads may render their headers while the rest are built. When
+  // building fails (out of memory), told so by a count of FAILED before any
+  // object is freed: the threads reading them must be stopped first.
   using Progress = std::function<void(LoadedModel& model, std::size_t count)>;
+  static constexpr std::size_t FAILED = static_cast<std::size_t>(-1);
 
   // `model` must have passed checkModel without errors, which gave
   // `resolution`.
@@ -52,6 +55,8 @@ class LoadedModel {
   StatusAPIRefinement& refinement(std::size_t index) { return refinements[index].object; }
 
  private:
+  void build(const ModelAst& model, const ModelResolution& resolution, const Progress& progress);
+
   std::vector<CppType> cppTypes;
   std::vector<StatusType> statusTypes;
   std::vector<Held<StatusVariable>> variables;

@@ -25,6 +25,12 @@ constexpr std::size_t MOST_CREATING_WORKERS = 4;
 constexpr std::size_t HEADERS_PER_WORKER = 16;
 constexpr std::size_t MODEL_BYTES_PER_WORKER = 32 * 1024;
 
+// Ends a thread's rendering from the model, however the rendering ends.
+struct RenderingTurn {
+  ModelInProgress& progress;
+  ~RenderingTurn() { progress.doneRendering(); }
+};
+
 }  // namespace
 
 unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolder& folder,
@@ -44,6 +50,7 @@ unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolde
 constexpr std::size_t COMPONENTS_PER_WAKING = 64;
 
 void ModelInProgress::componentsLoaded(LoadedModel& built, std::size_t count) {
+  if (count == LoadedModel::FAILED) return abandoned();
   model.store(&built, std::memory_order_relaxed);
   complete.store(count, std::memory_order_release);
   if (count % COMPONENTS_PER_WAKING == 0) tellWaiting();
@@ -56,8 +63,16 @@ void ModelInProgress::allLoaded(LoadedModel& built) {
 }
 
 void ModelInProgress::abandoned() {
+  // Either a thread starting to render sees `failed`, or this sees it
+  // rendering (both sequentially consistent).
   failed = true;
   tellWaiting();
+  std::unique_lock<std::mutex> guard(lock);
+  while (rendering != 0) changed.wait_for(guard, std::chrono::milliseconds(1));
+}
+
+void ModelInProgress::doneRendering() {
+  if (--rendering == 0 && failed) tellWaiting();
 }
 
 void ModelInProgress::tellWaiting() {
@@ -77,7 +92,12 @@ LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
     std::unique_lock<std::mutex> guard(lock);
     while (!ready()) changed.wait_for(guard, std::chrono::milliseconds(1));
   }
-  return failed ? nullptr : model.load(std::memory_order_relaxed);
+  ++rendering;
+  if (failed) {
+    doneRendering();
+    return nullptr;
+  }
+  return model.load(std::memory_order_relaxed);
 }
 
 std::vector<HeaderOutcome> writeHeadersWhileLoading(
@@ -102,6 +122,7 @@ std::vector<HeaderOutcome> writeHeadersWhileLoading(
         if (index >= headers.size()) return;
         LoadedModel* const model = progress.waitFor(headers[index]);
         if (!model) return;
+        const RenderingTurn turn{progress};
         HeaderPlacement placement(folder, headers[index].fileName, text);
         renderer.render(headers[index], *model, placement);
         HeaderOutcome& outcome = outcomes[index];

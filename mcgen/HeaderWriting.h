@@ -24,15 +24,19 @@ struct HeaderOutcome {
 // whole model.
 class ModelInProgress {
  public:
-  // The first `count` components of `model` are complete.
+  // The first `count` components of `model` are complete; LoadedModel::FAILED:
+  // as abandoned().
   void componentsLoaded(LoadedModel& model, std::size_t count);
   void allLoaded(LoadedModel& model);
-  // Building failed: nothing more will be complete.
+  // Building failed: nothing more will be complete. Returns once no thread
+  // renders from the model any more, so that it may be freed.
   void abandoned();
 
   // Waits until what `header` is rendered from is complete, and returns the
-  // model; null once building has failed.
+  // model; null once building has failed. Unless null, doneRendering() must
+  // follow.
   LoadedModel* waitFor(const HeaderName& header);
+  void doneRendering();
 
  private:
   static constexpr std::size_t ALL = static_cast<std::size_t>(-1);
@@ -41,6 +45,7 @@ class ModelInProgress {
   std::atomic<LoadedModel*> model{nullptr};
   std::atomic<std::size_t> complete{0};  // components; ALL once all is
   std::atomic<bool> failed{false};
+  std::atomic<unsigned> rendering{0};  // threads between waitFor and doneRendering
   std::mutex lock;
   std::condition_variable changed;
 };
