@@ -13,6 +13,11 @@ namespace {
 
 // What a file of unknown size is first read in; the text then doubles.
 constexpr std::size_t FIRST_READ = 64 * 1024;
+// A file that never ends (/dev/zero, a pipe that is never closed) must not
+// take all memory: past this, reading stops with an error. The largest
+// models of the benchmark are some tens of MB.
+constexpr std::size_t MOST_BYTES = std::size_t(1) << 30;
+const char* const TOO_LARGE = "larger than 1 GiB, the most that mcgen reads of a file";
 
 FileIdentity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -44,12 +49,31 @@ bool readModelFile(const std::string& path, ModelFileKind kind, std::string& tex
     reason = "not a regular file";
     return false;
   }
+  if (regular && static_cast<std::uint64_t>(status.st_size) > MOST_BYTES) {
+    reason = TOO_LARGE;
+    return false;
+  }
   // Room for one byte more than a regular file holds, so that its end
   // shows without growing the text.
   text.assign(regular ? static_cast<std::size_t>(status.st_size) + 1 : FIRST_READ, '\0');
   std::size_t used = 0;
   while (true) {
-    if (used == text.size()) text.resize(std::max(FIRST_READ, 2 * text.size()));
+    if (used == text.size()) {
+      if (used >= MOST_BYTES) {
+        // Full to the bound: one byte more, if there is one, tells a file
+        // too large (growing the text by one would double its capacity).
+        char more;
+        ssize_t got;
+        do got = ::read(file.get(), &more, 1);
+        while (got < 0 && errno == EINTR);
+        if (got == 0) break;
+        text.clear();
+        text.shrink_to_fit();
+        reason = got < 0 ? reasonOf(errno) : TOO_LARGE;
+        return false;
+      }
+      text.resize(std::min(MOST_BYTES, std::max(FIRST_READ, 2 * text.size())));
+    }
     const ssize_t got = ::read(file.get(), &text[used], text.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {

@@ -284,6 +284,22 @@ TEST(McgenRobustness, RunningOutOfMemoryIsReportedOnAnyThread) {
 }
 
 // What mcgen prints is read by builds: output that is lost is an error.
+// A model file that never ends (a device, a pipe never closed) is read only
+// up to a bound, well within memory, and then refused.
+TEST(McgenRobustness, AModelFileThatNeverEndsIsRefused) {
+#ifdef MCGEN_UNDER_SANITIZER
+  GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+#endif
+  TempDir dir;
+  const auto run = mcgenAfter("ulimit -v 3000000 && exec \"$0\" \"$@\"",
+                              {"--list-outputs", "/dev/zero"}, dir);
+  EXPECT_EQ(1, run.exitStatus);
+  EXPECT_EQ("mcgen: cannot read /dev/zero: larger than 1 GiB, the most that mcgen reads of a "
+            "file\n",
+            run.err);
+  EXPECT_EQ("", run.out);
+}
+
 TEST(McgenRobustness, StandardOutputThatCannotBeWrittenIsAnError) {
   TempDir dir;
   fs::copy_file(dataPath("models/order.mc"), dir / "order.mc");
