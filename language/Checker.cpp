@@ -92,7 +92,8 @@ class Checker {
     Keyword,
     UsedByGeneratedCode,
     Reserved,
-    PredefinedMacro
+    PredefinedMacro,
+    StandardLibraryMacro
   };
 
   // A name that the generated code declares must be usable there.
@@ -106,9 +107,12 @@ class Checker {
     if (why) {
       diagnostics.error(name.range(), quoted(name.text) + why + " and cannot name a " + kind,
                         DiagnosticKind::ReservedName);
-    } else if (nameClass == NameClass::PredefinedMacro) {
+    } else if (nameClass == NameClass::PredefinedMacro ||
+               nameClass == NameClass::StandardLibraryMacro) {
+      const char* macro =
+          nameClass == NameClass::PredefinedMacro ? PREDEFINED_MACRO : STANDARD_LIBRARY_MACRO;
       diagnostics.error(name.range(),
-                        quoted(name.text) + " is " + PREDEFINED_MACRO + " and cannot name a " + kind,
+                        quoted(name.text) + " is " + macro + " and cannot name a " + kind,
                         DiagnosticKind::ReservedName);
     } else if (std::optional<GuardedHeader> header = headerGuardedBy(name.text)) {
       diagnostics
@@ -123,6 +127,8 @@ class Checker {
   static constexpr std::string_view MODE_SUPPORT_GUARD = "MODE_SUPPORT_H";
   static constexpr const char* PREDEFINED_MACRO =
       "a macro that g++ and clang++ predefine in their GNU dialects";
+  static constexpr const char* STANDARD_LIBRARY_MACRO =
+      "a macro of the C and C++ standard library headers";
 
   static Note comesFrom(const HeaderName& header) {
     return {header.where, quoted(header.fileName) + " comes from here"};
@@ -153,7 +159,8 @@ class Checker {
               : isUsedByGeneratedCode(name.text) ? NameClass::UsedByGeneratedCode
               : isReservedName(name.text)        ? NameClass::Reserved
               : isPredefinedMacro(name.text)     ? NameClass::PredefinedMacro
-                                                 : NameClass::Plain;
+              : isStandardLibraryMacro(name.text) ? NameClass::StandardLibraryMacro
+                                                  : NameClass::Plain;
     }
     return known;
   }
@@ -253,6 +260,20 @@ class Checker {
         diagnostics.error(component.name.range(),
                           "component 'std' would share its name with the namespace of the C++ "
                           "standard library",
+                          DiagnosticKind::NameClash);
+      } else if (isStandardLibraryGlobalType(component.name.text)) {
+        // The interface class is declared at global scope, beside them.
+        diagnostics.error(component.name.range(),
+                          quoted(component.name.text) +
+                              " is a type of the C and C++ standard library headers at global "
+                              "scope and cannot name a component",
+                          DiagnosticKind::NameClash);
+      } else if (isStandardLibraryMacro(nestedClass) &&
+                 !isStandardLibraryMacro(component.name.text)) {
+        diagnostics.error(component.name.range(),
+                          "component " + quoted(component.name.text) +
+                              " would give its nested class the name " + quoted(nestedClass) +
+                              ", " + STANDARD_LIBRARY_MACRO,
                           DiagnosticKind::NameClash);
       } else if (isReservedName(nestedClass) && !isReservedName(component.name.text)) {
         diagnostics.error(component.name.range(),

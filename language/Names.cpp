@@ -1,5 +1,7 @@
 #include "language/Names.h"
 
+#include "language/StandardLibraryNames.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -66,4 +68,14 @@ bool isReservedName(std::string_view name) {
 
 bool isPredefinedMacro(std::string_view name) {
   return contains(std::begin(PREDEFINED_MACROS), std::end(PREDEFINED_MACROS), name);
+}
+
+bool isStandardLibraryMacro(std::string_view name) {
+  const NameTable macros = standardLibraryMacros();
+  return contains(macros.first, macros.last, name);
+}
+
+bool isStandardLibraryGlobalType(std::string_view name) {
+  const NameTable types = standardLibraryGlobalTypes();
+  return contains(types.first, types.last, name);
 }

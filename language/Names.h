@@ -17,6 +17,13 @@ bool isUsedByGeneratedCode(std::string_view name);
 bool isReservedName(std::string_view name);
 bool isPredefinedMacro(std::string_view name);
 
+// Names that the C and C++ standard library headers a program includes before
+// the generated ones (<cstdlib>, <iostream>, <string>...) define as macros
+// (errno, stdout, EOF), or declare as types at global scope (size_t, FILE),
+// where a component's class would clash with them.
+bool isStandardLibraryMacro(std::string_view name);
+bool isStandardLibraryGlobalType(std::string_view name);
+
 // Calls `visit(identifier, qualified, scope)` for each identifier in C++ type
 // text, in order; `qualified` is true for one that follows "::", which names a
 // member of something else, `scope` for one that "::" follows.

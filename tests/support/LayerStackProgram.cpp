@@ -68,6 +68,9 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
 
   if (reversed) std::reverse(interfaces.begin(), interfaces.end());
   std::ostringstream program;
+  // The standard headers first, as the README's usage shows: their macros and
+  // global types must not meet the model's names.
+  program << "#include <cstdlib>\n#include <iostream>\n#include <string>\n";
   program << "#include \"mode_support.h\"\n";
   for (const Interface& interface : interfaces)
     program << "#include \"" << interface.file << "\"\n";

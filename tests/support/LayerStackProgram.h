@@ -5,8 +5,8 @@
 #include <string>
 
 // A program that includes every header in `folder` (mcgen's output for one
-// model) in the README's order, mode_support.h first, then the interface
-// headers, then the layers; stacks each component's layers on a class that
+// model) in the README's order, <cstdlib>, <iostream> and <string> first,
+// then mode_support.h, then the interface headers, then the layers; stacks each component's layers on a class that
 // holds its interface class, as the README shows; and assigns a value of
 // each of its status types through the top of the stack, giving each
 // triggered one a provider first. What each header is comes from its text,

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "language/StandardLibraryNames.h"
+
 std::uint32_t Choices::below(std::uint32_t n) {
   // Rejection keeps every value equally likely: of the 2^32 outputs, the last
   // 2^32 mod n would favour the small values.
@@ -279,6 +281,8 @@ class ModelBuilder {
         name = derivedFrom(choose.among(drawn));
       } else if (kind < 9) {
         name = choose.among(TRICKY_NAMES);
+      } else if (kind < 12) {
+        name = standardLibraryName();
       } else {
         name = randomIdentifier();
       }
@@ -290,6 +294,15 @@ class ModelBuilder {
     std::string name = "n" + std::to_string(drawn.size());
     drawn.push_back(name);
     return name;
+  }
+
+  // A macro or a global type of the standard headers that a program
+  // includes before the generated ones: errno, EOF, size_t, FILE...
+  std::string standardLibraryName() {
+    const NameTable table =
+        choose.percent(50) ? standardLibraryMacros() : standardLibraryGlobalTypes();
+    const auto size = static_cast<std::uint32_t>(table.last - table.first);
+    return std::string(table.first[choose.below(size)]);
   }
 
   std::string derivedFrom(const std::string& name) {
@@ -387,6 +400,9 @@ RandomModel mutated(const RandomModel& model, std::uint32_t seed) {
         pool.push_back(name + "_status_type_refinement");
       }
       pool.insert(pool.end(), TRICKY_NAMES.begin(), TRICKY_NAMES.end());
+      for (const char* standard : {"errno", "stdout", "EOF", "size_t", "FILE"}) {
+        pool.push_back(standard);
+      }
     }
     token.text = choose.among(pool);
   } else if (token.role == Role::Structure && action < 25 && isWord(token.text)) {

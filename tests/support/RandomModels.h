@@ -55,7 +55,8 @@ struct RandomModel {
 // nothing is declared twice, and demons invoke top services without
 // parameters. The names are drawn so that they often meet what the headers
 // declare (nested classes, layers, include guards, members of the trigger
-// class, predefined macros), which the checks must catch.
+// class, predefined macros, the standard headers' macros and global types),
+// which the checks must catch.
 RandomModel randomModel(std::uint32_t seed);
 
 // `model` with one token replaced by another name, deleted or doubled.
