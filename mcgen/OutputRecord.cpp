@@ -64,9 +64,9 @@ bool parseLine(std::string_view line, RecordedFile& file) {
 
 // The file of that name in the folder as it is now; false when it is no
 // regular file (a symbolic link is taken as itself).
-bool stampNow(const HeaderFolder& folder, const std::string& name, FileStamp& stamp) {
+bool stampNow(const HeaderFolder& folder, std::string_view name, FileStamp& stamp) {
   struct stat status {};
-  if (::lstat(folder.pathOf(name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::lstat(folder.pathOf(std::string(name)).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return false;
   }
   stamp = {static_cast<std::uint64_t>(status.st_ino), static_cast<std::uint64_t>(status.st_size),
@@ -154,8 +154,9 @@ bool keepOutputRecord(HeaderFolder& folder, const std::vector<std::string>& mode
   FileIdentity identity;
   // Lines of other runs are kept as they are, in their order, before ours.
   std::vector<RecordedFile> others, earlier;
-  if (readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular, text, identity,
-                    reason)) {
+  const bool readWhole = readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular,
+                                       text, identity, reason);
+  if (readWhole) {
     for (RecordedFile& file : parseOutputRecord(text)) {
       (file.runs == runs ? earlier : others).push_back(std::move(file));
     }
@@ -216,7 +217,7 @@ bool keepOutputRecord(HeaderFolder& folder, const std::vector<std::string>& mode
     FileStamp now;
     if (!stampNow(folder, earlier[i].name, now) || !sameStamp(now, earlier[i].stamp)) continue;
     if (prune && allWritten) {
-      const std::string path = folder.pathOf(earlier[i].name);
+      const std::string path = folder.pathOf(std::string(earlier[i].name));
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) continue;
       const std::string why = reasonOf(errno);
       errors << "mcgen: cannot remove " << path << ": " << why << '\n';
@@ -225,7 +226,11 @@ bool keepOutputRecord(HeaderFolder& folder, const std::vector<std::string>& mode
     record.push_back(&earlier[i]);
   }
 
-  if (folder.write(OUTPUT_RECORD_NAME, outputRecordText(record), reason) == HeaderWrite::Failed) {
+  // A record read whole that is already what it should be is left alone,
+  // without reading it once more to compare.
+  const std::string newText = outputRecordText(record);
+  if (readWhole && newText == text) return removedAll;
+  if (folder.write(OUTPUT_RECORD_NAME, newText, reason) == HeaderWrite::Failed) {
     errors << "mcgen: cannot write " << folder.pathOf(OUTPUT_RECORD_NAME) << ": " << reason
            << '\n';
     return false;

@@ -32,9 +32,13 @@ struct FileStamp {
   long nanoseconds = 0;
 };
 
+// The runs and the name are views: into the record's text as it was read,
+// or into what the run holds for the whole of keeping the record. A record
+// of 10^5 headers made two strings for every line, a third of the time that
+// keeping it took.
 struct RecordedFile {
-  std::string runs;
-  std::string name;
+  std::string_view runs;
+  std::string_view name;
   FileStamp stamp;
 };
 
@@ -46,6 +50,7 @@ std::string runsOf(std::vector<std::string> modelFiles);
 // The lines are taken where they lie: a record of 10^5 headers copied line
 // by line cost more than all else that a run does after its headers.
 std::string outputRecordText(const std::vector<const RecordedFile*>& files);
+// The files' runs and names are views into `text`, which must outlive them.
 std::vector<RecordedFile> parseOutputRecord(std::string_view text);
 
 // After `headers` were put in `folder` with `outcomes`: with `prune`, and

@@ -323,8 +323,8 @@ TEST(Prune, ARecordCannotReachBeyondTheFolderOrTheFilesItRecorded) {
   EXPECT_TRUE(fs::exists(dir / "outside.H"));
   EXPECT_EQ((std::vector<std::string>{".mcgen-outputs", "a.H", "user.H"}), listFolder(dir / "out"));
 
-  const std::vector<RecordedFile> record =
-      parseOutputRecord(readFile((dir / "out/.mcgen-outputs").string()));
+  const std::string recordText = readFile((dir / "out/.mcgen-outputs").string());
+  const std::vector<RecordedFile> record = parseOutputRecord(recordText);
   ASSERT_EQ(1u, record.size());
   EXPECT_EQ(runs, record[0].runs);
   EXPECT_EQ("a.H", record[0].name);
