@@ -39,9 +39,12 @@ unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolde
   // (a guess good enough here, and no lookup for each header).
   const bool mostlyNew = 2 * folder.filesListed() < headers.size();
   const std::size_t most = mostlyNew ? MOST_CREATING_WORKERS : MOST_WORKERS;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t worthwhile =
       std::max(headers.size() / HEADERS_PER_WORKER, modelBytes / MODEL_BYTES_PER_WORKER);
+  // Counting the cores reads a file of the system, some 13 us; a small
+  // model runs on this thread alone in any case.
+  if (worthwhile <= 1) return 1;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return static_cast<unsigned>(
       std::max<std::size_t>(1, std::min({worthwhile, headers.size(), most, cores})));
 }
