@@ -53,11 +53,11 @@ bool punctuator(unsigned char c, TokenKind& kind) {
 Lexer::Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics)
     : text(text), file(static_cast<std::uint32_t>(file)), diagnostics(diagnostics) {}
 
-Token Lexer::next() {
+void Lexer::next(Token& token) {
   while (true) {
     skipBlanksAndComments();
     const SourceLocation start = here();
-    if (pos == text.size()) return {TokenKind::EndOfFile, text.substr(pos, 0), start};
+    if (pos == text.size()) return token.set(TokenKind::EndOfFile, text.substr(pos, 0), start);
     const unsigned char c = text[pos];
     const std::size_t begin = pos;
     if (isIdentifierStart(c) || isDigit(c)) {
@@ -69,13 +69,13 @@ Token Lexer::next() {
       } else {
         while (pos < text.size() && isIdentifierPart(text[pos])) ++pos;
       }
-      return {number ? TokenKind::Number : TokenKind::Identifier, text.substr(begin, pos - begin),
-              start};
+      return token.set(number ? TokenKind::Number : TokenKind::Identifier, text.substr(begin, pos - begin),
+              start);
     }
     if (c == ':' && pos + 1 < text.size() && text[pos + 1] == ':') {
       advance();
       advance();
-      return {TokenKind::DoubleColon, text.substr(begin, 2), start};
+      return token.set(TokenKind::DoubleColon, text.substr(begin, 2), start);
     }
     if (c == '"') {
       // A string holds printable characters on one line; no escapes.
@@ -87,12 +87,12 @@ Token Lexer::next() {
         diagnostics.error({start, static_cast<std::uint32_t>(pos - begin)}, "unterminated string",
                           DiagnosticKind::Lexical);
       }
-      return {TokenKind::String, text.substr(begin, pos - begin), start};
+      return token.set(TokenKind::String, text.substr(begin, pos - begin), start);
     }
     TokenKind kind;
     if (punctuator(c, kind)) {
       advance();
-      return {kind, text.substr(begin, 1), start};
+      return token.set(kind, text.substr(begin, 1), start);
     }
     if (isPrintable(c)) {
       diagnostics.error({start, 1}, std::string("unexpected character '") + char(c) + "'",

@@ -16,7 +16,10 @@ class Lexer {
  public:
   Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics);
 
-  Token next();
+  // Puts the next token into `token`, field by field: a token returned
+  // whole was copied with wider loads than its fields were stored with, and
+  // the processor then waited on each of three million tokens.
+  void next(Token& token);
 
  private:
   SourceLocation here() const;

@@ -24,7 +24,9 @@ bool isWordLike(TokenKind kind) { return kind == TokenKind::Identifier || kind =
 class Parser {
  public:
   Parser(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics)
-      : lexer(lexer), current(lexer.next()), model(model), diagnostics(diagnostics) {}
+      : lexer(lexer), model(model), diagnostics(diagnostics) {
+    lexer.next(current);
+  }
 
   void run() {
     try {
@@ -348,7 +350,7 @@ class Parser {
     const auto length = static_cast<int>(current.text.size());
     previousEnd = current.where;
     previousEnd.column = previousEnd.column > INT_MAX - length ? INT_MAX : previousEnd.column + length;
-    current = lexer.next();
+    lexer.next(current);
     ++consumed;
   }
   bool at(TokenKind kind) const { return peek().kind == kind; }
@@ -445,7 +447,7 @@ class Parser {
   }
 
   Lexer& lexer;
-  Token current;
+  Token current{};
   SourceLocation previousEnd;  // just after the token before `current`
   std::vector<Token> typeTokens;
   std::vector<VariableDecl> variableBuffer;

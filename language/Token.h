@@ -32,6 +32,12 @@ struct Token {
   std::string_view text;  // a view into the file's text
   SourceLocation where;
 
+  void set(TokenKind newKind, std::string_view newText, const SourceLocation& newWhere) {
+    kind = newKind;
+    text = newText;
+    where = newWhere;
+  }
+
   SourceRange range() const { return {where, static_cast<std::uint32_t>(text.size())}; }
 };
 
