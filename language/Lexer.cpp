@@ -54,12 +54,16 @@ Lexer::Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics)
     : text(text), file(static_cast<std::uint32_t>(file)), diagnostics(diagnostics) {}
 
 void Lexer::next(Token& token) {
+  previousEnd = here();
   while (true) {
     skipBlanksAndComments();
-    const SourceLocation start = here();
-    if (pos == text.size()) return token.set(TokenKind::EndOfFile, text.substr(pos, 0), start);
-    const unsigned char c = text[pos];
     const std::size_t begin = pos;
+    // Made where it is stored, not kept from here: a location kept on the
+    // stack was read back with loads wider than its stores, which stalled.
+    // No token and no report below passes a newline, so the line stays.
+    const auto start = [&] { return locationAt(begin); };
+    if (pos == text.size()) return token.set(TokenKind::EndOfFile, text.substr(pos, 0), start());
+    const unsigned char c = text[pos];
     if (isIdentifierStart(c) || isDigit(c)) {
       // A word holds no newline, so the line bookkeeping of advance() is not needed.
       const bool number = isDigit(c);
@@ -70,12 +74,12 @@ void Lexer::next(Token& token) {
         while (pos < text.size() && isIdentifierPart(text[pos])) ++pos;
       }
       return token.set(number ? TokenKind::Number : TokenKind::Identifier, text.substr(begin, pos - begin),
-              start);
+              start());
     }
     if (c == ':' && pos + 1 < text.size() && text[pos + 1] == ':') {
       advance();
       advance();
-      return token.set(TokenKind::DoubleColon, text.substr(begin, 2), start);
+      return token.set(TokenKind::DoubleColon, text.substr(begin, 2), start());
     }
     if (c == '"') {
       // A string holds printable characters on one line; no escapes.
@@ -84,18 +88,18 @@ void Lexer::next(Token& token) {
       if (pos < text.size() && text[pos] == '"') {
         ++pos;
       } else {
-        diagnostics.error({start, static_cast<std::uint32_t>(pos - begin)}, "unterminated string",
+        diagnostics.error({start(), static_cast<std::uint32_t>(pos - begin)}, "unterminated string",
                           DiagnosticKind::Lexical);
       }
-      return token.set(TokenKind::String, text.substr(begin, pos - begin), start);
+      return token.set(TokenKind::String, text.substr(begin, pos - begin), start());
     }
     TokenKind kind;
     if (punctuator(c, kind)) {
       advance();
-      return token.set(kind, text.substr(begin, 1), start);
+      return token.set(kind, text.substr(begin, 1), start());
     }
     if (isPrintable(c)) {
-      diagnostics.error({start, 1}, std::string("unexpected character '") + char(c) + "'",
+      diagnostics.error({start(), 1}, std::string("unexpected character '") + char(c) + "'",
                         DiagnosticKind::Lexical);
       advance();
       continue;
@@ -103,7 +107,7 @@ void Lexer::next(Token& token) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c));
     while (pos < text.size() && !isPrintable(text[pos]) && !isBlank(text[pos])) advance();
-    diagnostics.error({start, static_cast<std::uint32_t>(pos - begin)},
+    diagnostics.error({start(), static_cast<std::uint32_t>(pos - begin)},
                       std::string("unexpected byte ") + hex +
                           " (only printable ASCII may stand outside comments)",
                       DiagnosticKind::Lexical);
@@ -112,8 +116,10 @@ void Lexer::next(Token& token) {
 
 // Lines and columns beyond what an int holds (files of gigabytes) stay at the
 // largest value rather than wrap.
-SourceLocation Lexer::here() const {
-  const std::size_t column = pos - lineStart + 1;
+SourceLocation Lexer::here() const { return locationAt(pos); }
+
+SourceLocation Lexer::locationAt(std::size_t at) const {
+  const std::size_t column = at - lineStart + 1;
   return {file, line, column < INT_MAX ? static_cast<int>(column) : INT_MAX};
 }
 

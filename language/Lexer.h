@@ -20,9 +20,13 @@ class Lexer {
   // whole was copied with wider loads than its fields were stored with, and
   // the processor then waited on each of three million tokens.
   void next(Token& token);
+  // Just after the token before the one that next() gave last.
+  const SourceLocation& endOfPrevious() const { return previousEnd; }
 
  private:
   SourceLocation here() const;
+  // Of a byte on the current line.
+  SourceLocation locationAt(std::size_t at) const;
   void advance();
   void skipBlanksAndComments();
 
@@ -30,6 +34,9 @@ class Lexer {
   std::uint32_t file;  // a run never has four billion files
   Diagnostics& diagnostics;
   std::size_t pos = 0;
+  // Stored for each token and read only for a report, so that no token waits
+  // for it.
+  SourceLocation previousEnd;
   std::size_t lineStart = 0;
   int line = 1;
 };

@@ -347,9 +347,6 @@ class Parser {
 
   const Token& peek() const { return current; }
   void advance() {
-    const auto length = static_cast<int>(current.text.size());
-    previousEnd = current.where;
-    previousEnd.column = previousEnd.column > INT_MAX - length ? INT_MAX : previousEnd.column + length;
     lexer.next(current);
     ++consumed;
   }
@@ -372,6 +369,7 @@ class Parser {
     if (at(kind)) return advance();
     // A ';' missing at the end of a line is found on a later one; the note
     // shows where it belongs.
+    const SourceLocation previousEnd = lexer.endOfPrevious();
     if (kind == TokenKind::Semicolon && consumed > 0 && previousEnd.line < peek().where.line) {
       reportUnexpected(describe(kind), {}).note(previousEnd, "';' belongs here", ";");
       if (at(TokenKind::EndOfFile)) throw EndOfInput{};
@@ -448,7 +446,6 @@ class Parser {
 
   Lexer& lexer;
   Token current{};
-  SourceLocation previousEnd;  // just after the token before `current`
   std::vector<Token> typeTokens;
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
