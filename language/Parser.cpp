@@ -289,7 +289,9 @@ class Parser {
         default:
           fail(angles > 0 ? "'>'" : "a type");
       }
-      collected.push_back(token);
+      // Field by field, as the lexer stored them: a copy of the whole token
+      // reads them back with wider loads, which wait for the stores.
+      collected.emplace_back().set(token.kind, token.text, token.where);
       advance();
     }
     if (collected.empty()) fail("a type");
