@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -110,6 +111,14 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
     }
   }
 
+  // For a large model the threads that will render its headers are started
+  // now, while it is read: starting them after the checks was a tenth of a
+  // run of a hundred small components.
+  std::optional<WorkerThreads> threads;
+  if (!line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES) {
+    threads.emplace(mostHeaderWorkers() - 1);
+  }
+
   // The whole model is read and checked before anything is written.
   ModelAst& model = keptUntilExit<ModelAst>();
   const bool unreadable =
@@ -177,8 +186,10 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
     // blocks.
     model = ModelAst();
   };
-  const std::vector<HeaderOutcome> outcomes = writeHeadersWhileLoading(
-      headers, load, folder, headerWorkers(headers, folder, modelBytes));
+  const unsigned workers = headerWorkers(headers, folder, modelBytes);
+  if (!threads) threads.emplace(workers - 1);
+  const std::vector<HeaderOutcome> outcomes =
+      writeHeadersWhileLoading(headers, load, folder, *threads, workers);
   folder.removeLeftovers();
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows

@@ -33,6 +33,11 @@ struct RenderingTurn {
 
 }  // namespace
 
+unsigned mostHeaderWorkers() {
+  return static_cast<unsigned>(
+      std::min<std::size_t>(MOST_WORKERS, std::max(1u, std::thread::hardware_concurrency())));
+}
+
 unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolder& folder,
                        std::size_t modelBytes) {
   // Most headers are new when the folder holds fewer files than half of them
@@ -106,7 +111,7 @@ LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
 std::vector<HeaderOutcome> writeHeadersWhileLoading(
     const std::vector<HeaderName>& headers,
     const std::function<void(ModelInProgress& progress)>& load, HeaderFolder& folder,
-    unsigned workers) {
+    WorkerThreads& threads, unsigned workers) {
   ModelInProgress progress;
   std::vector<HeaderOutcome> outcomes(headers.size());
   std::atomic<std::size_t> nextHeader{0};
@@ -138,17 +143,7 @@ std::vector<HeaderOutcome> writeHeadersWhileLoading(
     }
   };
 
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < workers; ++i) {
-    // A thread that cannot be started, for want of threads or of memory,
-    // leaves its share to the others; the threads already started must be
-    // joined in any case, or the process aborts.
-    try {
-      threads.emplace_back(work);
-    } catch (const std::exception&) {
-      break;
-    }
-  }
+  threads.run(workers > 0 ? workers - 1 : 0, work);
   try {
     load(progress);
   } catch (...) {
@@ -158,7 +153,7 @@ std::vector<HeaderOutcome> writeHeadersWhileLoading(
     if (!firstFailure) firstFailure = std::current_exception();
   }
   work();
-  for (std::thread& thread : threads) thread.join();
+  threads.join();
   if (firstFailure) std::rethrow_exception(firstFailure);
   return outcomes;
 }

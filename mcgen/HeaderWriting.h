@@ -12,6 +12,7 @@
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "mcgen/HeaderFolder.h"
+#include "mcgen/WorkerThreads.h"
 
 struct HeaderOutcome {
   HeaderWrite result = HeaderWrite::Failed;
@@ -50,8 +51,8 @@ class ModelInProgress {
   std::condition_variable changed;
 };
 
-// Renders every header and puts it in `folder`, on up to `workers` threads,
-// each header by one of them, while the model is built on the calling
+// Renders every header and puts it in `folder`, on up to `workers` threads
+// (this one and `workers` - 1 of `threads`), each header by one of them, while the model is built on the calling
 // thread by `load`, which tells `progress` what is complete: a header is
 // rendered once what it needs is. The outcomes are in the order of
 // `headers`, so whatever the threads did first, what is reported of a run is
@@ -61,11 +62,13 @@ class ModelInProgress {
 std::vector<HeaderOutcome> writeHeadersWhileLoading(
     const std::vector<HeaderName>& headers,
     const std::function<void(ModelInProgress& progress)>& load, HeaderFolder& folder,
-    unsigned workers);
+    WorkerThreads& threads, unsigned workers);
 
 // The threads worth starting to put `headers`, from a model of `modelBytes`
 // bytes of text, into `folder` on this machine.
 unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolder& folder,
                        std::size_t modelBytes);
+// The most threads that headerWorkers gives on this machine.
+unsigned mostHeaderWorkers();
 
 #endif
