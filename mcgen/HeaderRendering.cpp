@@ -1,5 +1,7 @@
 #include "mcgen/HeaderRendering.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -9,6 +11,30 @@
 #include "generators/GenStatusTypeRefinement.h"
 
 namespace {
+
+// Copies `count` bytes. Most pieces of generated text are a few bytes (a
+// token, a name), and for them a few fixed-size moves cost a fraction of a
+// call of memcpy; a piece of 4 to 16 bytes is copied as two overlapping
+// halves.
+inline void copySmall(char* to, const char* from, std::size_t count) {
+  if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + count - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + count - 8, &tail, 8);
+  } else if (count >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + count - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + count - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
 
 // Collects what is written in a block of its own and gives it to a sink a
 // block at a time: the stream then copies most pieces straight into the
@@ -26,6 +52,13 @@ class BlockBuffer : public std::streambuf {
   }
 
   // Gives what the block holds to the sink.
+  // Gives the block, then `data`, to the sink.
+  [[gnu::noinline]] std::streamsize passOn(const char* data, std::streamsize count) {
+    drain();
+    sink->append(data, static_cast<std::size_t>(count));
+    return count;
+  }
+
   void drain() {
     sink->append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(block.get(), block.get() + BLOCK_SIZE);
@@ -40,14 +73,12 @@ class BlockBuffer : public std::streambuf {
     }
     return traits_type::not_eof(c);
   }
+  // Thousands of calls a header: the common case saves no registers, as the
+  // full block is handled apart.
   std::streamsize xsputn(const char* data, std::streamsize count) override {
-    if (count <= epptr() - pptr()) {
-      traits_type::copy(pptr(), data, static_cast<std::size_t>(count));
-      pbump(static_cast<int>(count));
-    } else {
-      drain();
-      sink->append(data, static_cast<std::size_t>(count));
-    }
+    if (count > epptr() - pptr()) return passOn(data, count);
+    copySmall(pptr(), data, static_cast<std::size_t>(count));
+    pbump(static_cast<int>(count));
     return count;
   }
 
