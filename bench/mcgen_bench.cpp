@@ -13,9 +13,16 @@
 // it, and for the generated models "check only" (--list-outputs, which reads
 // and checks the model and writes nothing; it has no floor).
 //
-// usage: mcgen_bench [--largest N] [--rounds N] [MCGEN [FLOOR]]
+// With flatc (the FlatBuffers compiler) found when the benchmark was
+// configured, a second table sets mcgen against flatc on the models of many
+// components: flatc compiles a schema that declares, for each component, a
+// table of its 10 status variables and an rpc_service of its 10 services
+// (flatc cannot take one table of 10^4 fields or more), into C++ headers.
+//
+// usage: mcgen_bench [--largest N] [--rounds N] [--flatc PATH] [MCGEN [FLOOR]]
 //   --largest: the largest generated model (10000, 100000 or 1000000)
 //   --rounds: paired rounds for the small models (fewer for larger ones)
+//   --flatc: the flatc to compare with ("" for none)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -218,7 +225,7 @@ void print(const std::string& model, std::size_t headers, const std::string& pas
 }
 
 struct Bench {
-  std::string mcgen, floor;
+  std::string mcgen, floor, flatc;
   fs::path work;
 };
 
@@ -281,11 +288,71 @@ void measure(const Bench& bench, const std::string& title, long elements, int ro
   }
 }
 
+// The same declarations as writeManyComponents makes, as a FlatBuffers
+// schema: for each component a table of its status variables and a service
+// of its operations.
+void writeFlatbuffersSchema(const fs::path& path, long components) {
+  std::ofstream out(path);
+  out << "namespace bench;\n";
+  for (long c = 0; c < components; ++c) {
+    out << "table C" << c << " {";
+    for (int v = 0; v < 10; ++v) out << " v" << v << ":long;";
+    out << " }\nrpc_service S" << c << " {";
+    for (int s = 0; s < 10; ++s) out << " s" << s << "(C" << c << "):C" << c << ";";
+    out << " }\n";
+  }
+}
+
+// Paired rounds of mcgen on the model of `components` components and flatc
+// on the equivalent schema, each into a folder of its own: first into an
+// empty one, then again into the same.
+void measureAgainstFlatc(const Bench& bench, const std::string& title, long components,
+                         int rounds) {
+  fs::remove_all(bench.work);
+  fs::create_directories(bench.work);
+  const fs::path model = bench.work / "model.mc", schema = bench.work / "model.fbs";
+  writeManyComponents(model, components * 20);
+  writeFlatbuffersSchema(schema, components);
+  const fs::path mcgenOut = bench.work / "mcgen", flatcOut = bench.work / "flatc";
+  const std::vector<std::string> mcgenArguments{"-o", mcgenOut.string(), model.string()};
+  const std::vector<std::string> flatcArguments{"--cpp", "-o", flatcOut.string(),
+                                                schema.string()};
+  Row first, again;
+  for (int round = 0; round < rounds; ++round) {
+    fs::remove_all(mcgenOut);
+    fs::remove_all(flatcOut);
+    fs::create_directories(mcgenOut);
+    fs::create_directories(flatcOut);
+    const bool mcgenFirst = round % 2 == 0;
+    for (Row* row : {&first, &again}) {
+      if (mcgenFirst) row->mcgen.push_back(run(bench.mcgen, mcgenArguments));
+      row->floor.push_back(run(bench.flatc, flatcArguments));
+      if (!mcgenFirst) row->mcgen.push_back(run(bench.mcgen, mcgenArguments));
+    }
+  }
+  for (const auto& [pass, row] : {std::pair<const char*, const Row*>{"first", &first},
+                                  std::pair<const char*, const Row*>{"again", &again}}) {
+    std::vector<double> mcgenSeconds, flatcSeconds, ratios;
+    bool failed = false;
+    for (std::size_t i = 0; i < row->mcgen.size(); ++i) {
+      failed |= row->mcgen[i].exitStatus != 0 || row->floor[i].exitStatus != 0;
+      mcgenSeconds.push_back(row->mcgen[i].seconds);
+      flatcSeconds.push_back(row->floor[i].seconds);
+      ratios.push_back(row->mcgen[i].seconds / row->floor[i].seconds);
+    }
+    std::printf("| %s | %s | %.2f | %.2f | %.2f |%s\n", title.c_str(), pass,
+                median(mcgenSeconds) * 1e3, median(flatcSeconds) * 1e3, median(ratios),
+                failed ? " (a run failed)" : "");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long largest = 1000000;
   int rounds = 41;
+  std::string flatc = FLATC_PATH;
   std::vector<std::string> programs;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -293,12 +360,14 @@ int main(int argc, char** argv) {
       largest = std::atol(argv[++i]);
     } else if (argument == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--flatc" && i + 1 < argc) {
+      flatc = argv[++i];
     } else {
       programs.push_back(argument);
     }
   }
   Bench bench{programs.size() > 0 ? programs[0] : MCGEN_PATH,
-              programs.size() > 1 ? programs[1] : MCGEN_FLOOR_PATH,
+              programs.size() > 1 ? programs[1] : MCGEN_FLOOR_PATH, flatc,
               fs::temp_directory_path() / ("mcgen-bench-" + std::to_string(getpid()))};
 
   printHeading();
@@ -322,6 +391,17 @@ int main(int argc, char** argv) {
       };
       measure(bench, title, elements, roundsFor(elements), write, true,
               many && elements == largest ? 8 : 0);
+    }
+  }
+  if (!bench.flatc.empty()) {
+    std::printf("\n| model | run | mcgen ms | flatc ms | mcgen / flatc |\n");
+    std::printf("|---|---|---:|---:|---:|\n");
+    for (const long components : {10L, 100L}) {
+      measureAgainstFlatc(bench, std::to_string(components) + " components", components, rounds);
+    }
+    for (long elements = 10000; elements <= largest; elements *= 10) {
+      measureAgainstFlatc(bench, "many components, " + std::to_string(elements), elements / 20,
+                          roundsFor(elements));
     }
   }
   fs::remove_all(bench.work);
