@@ -113,8 +113,9 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
 
   // For a large model the threads that will render its headers are started
   // now, while it is read: starting them after the checks was a tenth of a
-  // run of a hundred small components.
-  std::optional<WorkerThreads> threads;
+  // run of a hundred small components. The object is never destroyed, so
+  // that no run waits for its threads to end.
+  std::optional<WorkerThreads>& threads = keptUntilExit<std::optional<WorkerThreads>>();
   if (!line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES) {
     threads.emplace(mostHeaderWorkers() - 1);
   }
@@ -173,23 +174,20 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   const std::unique_ptr<HeaderFolder> listed =
       listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
   HeaderFolder& folder = *listed;
-  // The model objects are built on this thread while the other threads
-  // render the headers of the components already built.
-  const auto load = [&](ModelInProgress& progress) {
-    const auto built = [&](LoadedModel& loaded, std::size_t count) {
-      progress.componentsLoaded(loaded, count);
-    };
-    progress.allLoaded(keptUntilExit<LoadedModel>(model, resolution, built));
+  // The model objects are built by all the threads, a few components at a
+  // time, and each component's headers rendered as soon as it is built.
+  LoadedModel& loaded = keptUntilExit<LoadedModel>(LoadedModel::Planned{}, model, resolution);
+  ModelInProgress progress(loaded, [&model] {
     // The model objects hold what the headers need; the syntax tree and its
     // symbols, a third of the memory of a large model, go before the
     // headers take theirs. Freeing them costs little: their items own few
     // blocks.
     model = ModelAst();
-  };
+  });
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileLoading(headers, load, folder, *threads, workers);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers);
   folder.removeLeftovers();
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
@@ -234,6 +232,11 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
+
+// The header threads are never joined, on purpose (see WorkerThreads), so
+// ThreadSanitizer is not to report them; the hook is only called by its
+// runtime.
+extern "C" const char* __tsan_default_options() { return "report_thread_leaks=0"; }
 
 int main(int argc, char** argv) {
   try {

@@ -1,10 +1,6 @@
 #include "language/LoadedModel.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -18,98 +14,137 @@ void forEachService(const ComponentDecl& component, Visit visit) {
   }
 }
 
+// The status type that a service's type is, or NOT_DECLARED for a C++ type.
+std::uint32_t statusTypeOf(const ModelResolution& resolution, const TypeText& type) {
+  const auto found = resolution.statusTypeTexts.find(&type);
+  return found == resolution.statusTypeTexts.end() ? NOT_DECLARED : found->second;
+}
+
 }  // namespace
 
-LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolution,
-                         const Progress& progress) {
-  try {
-    build(model, resolution, progress);
-  } catch (...) {
-    if (progress) progress(*this, FAILED);
-    throw;
+LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolution)
+    : LoadedModel(Planned{}, model, resolution) {
+  for (std::size_t index = 0; index < componentCount(); ++index) buildComponent(index);
+  buildRefinements();
+}
+
+LoadedModel::LoadedModel(Planned, const ModelAst& model, const ModelResolution& resolution)
+    : source(&model), resolution(&resolution) {
+  plan();
+}
+
+LoadedModel::~LoadedModel() {
+  for (std::size_t index = 0; index < componentsBuilt.size(); ++index) {
+    if (!componentsBuilt[index]) continue;
+    const ComponentPlace& place = places[index];
+    const ComponentPlace& next = places[index + 1];
+    Made all;
+    all.statusAPI = place.statusAPI != NO_PLACE;
+    all.variables = next.firstVariable - place.firstVariable;
+    for (int s = 0; s < 2; ++s) all.servicesAPI[s] = place.servicesAPI[s] != NO_PLACE;
+    all.services[0] = place.firstService[1] - place.firstService[0];
+    all.services[1] = next.firstService[0] - place.firstService[1];
+    all.component = true;
+    destroyComponent(index, all);
   }
 }
 
-void LoadedModel::build(const ModelAst& model, const ModelResolution& resolution,
-                        const Progress& progress) {
-  // The status type that a service's type is, or NOT_DECLARED for a C++ type.
-  const auto statusTypeOf = [&](const TypeText& type) {
-    const auto found = resolution.statusTypeTexts.find(&type);
-    return found == resolution.statusTypeTexts.end() ? NOT_DECLARED : found->second;
-  };
-
+void LoadedModel::plan() {
+  const ModelAst& model = *source;
   // Every distinct C++ type text becomes one CppType.
-  std::unordered_map<std::string_view, std::size_t> cppTypeIndex;
   std::vector<const std::string*> cppTypeTexts;
   const auto noteCppType = [&](const TypeText& type) {
-    if (type.text == "void" || statusTypeOf(type) != NOT_DECLARED) return;
-    if (cppTypeIndex.emplace(type.text, cppTypeTexts.size()).second)
+    if (type.text == "void" || statusTypeOf(*resolution, type) != NOT_DECLARED) return;
+    if (cppTypeIndex.emplace(type.text, cppTypeTexts.size()).second) {
       cppTypeTexts.push_back(&type.text);
-  };
-  std::size_t variableCount = 0, servicesAPICount = 0, serviceCount = 0, statusAPICount = 0;
-  for (const StatusTypeDecl& type : model.statusTypes) noteCppType(type.wrapped);
-  for (const ComponentDecl& component : model.components) {
-    if (component.status) {
-      ++statusAPICount;
-      variableCount += component.status->variables.size();
     }
-    servicesAPICount += (component.top ? 1 : 0) + (component.bottom ? 1 : 0);
-    forEachService(component, [&](const ServiceDecl& service) {
-      ++serviceCount;
-      noteCppType(service.returnType);
-      for (const ParameterDecl& parameter : service.parameters) noteCppType(parameter.type);
+  };
+  for (const StatusTypeDecl& type : model.statusTypes) noteCppType(type.wrapped);
+
+  // Each component's objects follow those of the components before it. The
+  // last place, past the components, holds the totals.
+  places.reserve(model.components.size() + 1);
+  ComponentPlace next;
+  std::uint32_t statusAPICount = 0, servicesAPICount = 0;
+  for (const ComponentDecl& component : model.components) {
+    ComponentPlace& place = places.emplace_back(next);
+    if (component.status) {
+      place.statusAPI = statusAPICount++;
+      next.firstVariable += static_cast<std::uint32_t>(component.status->variables.size());
+    }
+    const std::optional<ServicesSection>* declared[2] = {&component.top, &component.bottom};
+    std::uint32_t service = place.firstService[0];
+    for (int s = 0; s < 2; ++s) {
+      place.firstService[s] = service;
+      if (!*declared[s]) continue;
+      place.servicesAPI[s] = servicesAPICount++;
+      service += static_cast<std::uint32_t>((*declared[s])->services.size());
+    }
+    next.firstService[0] = next.firstService[1] = service;
+    forEachService(component, [&](const ServiceDecl& declaredService) {
+      noteCppType(declaredService.returnType);
+      for (const ParameterDecl& parameter : declaredService.parameters) noteCppType(parameter.type);
     });
   }
+  places.push_back(next);
 
   // Reserved once: no array ever reallocates, so pointers into them hold.
   cppTypes.reserve(cppTypeTexts.size());
+  for (const std::string* text : cppTypeTexts) cppTypes.emplace_back(*text);
   statusTypes.reserve(model.statusTypes.size());
-  variables.reserve(variableCount);
-  servicesAPIs.reserve(servicesAPICount);
-  services.reserve(serviceCount);
-  statusAPIs.reserve(statusAPICount);
-  components.reserve(model.components.size());
+  for (const StatusTypeDecl& type : model.statusTypes) {
+    statusTypes.emplace_back(std::string(type.name.text),
+                             &cppTypes[cppTypeIndex.at(type.wrapped.text)]);
+  }
+  componentsBuilt.assign(model.components.size(), 0);
+  variables.allocate(next.firstVariable);
+  servicesAPIs.allocate(servicesAPICount);
+  services.allocate(next.firstService[0]);
+  statusAPIs.allocate(statusAPICount);
+  components.allocate(model.components.size());
   demons.reserve(model.refinements.size());
   refinements.reserve(model.refinements.size());
+}
 
-  for (const std::string* text : cppTypeTexts) cppTypes.emplace_back(*text);
-  for (const StatusTypeDecl& type : model.statusTypes) {
-    statusTypes.emplace_back(std::string(type.name.text), &cppTypes[cppTypeIndex.at(type.wrapped.text)]);
-  }
-  const auto typeOf = [&](const TypeText& type) -> const Type* {
-    if (type.text == "void") return nullptr;
-    const std::uint32_t status = statusTypeOf(type);
-    if (status != NOT_DECLARED) return &statusTypes[status];
-    return &cppTypes[cppTypeIndex.at(type.text)];
-  };
+const Type* LoadedModel::typeOf(const TypeText& type) const {
+  if (type.text == "void") return nullptr;
+  const std::uint32_t status = statusTypeOf(*resolution, type);
+  if (status != NOT_DECLARED) return &statusTypes[status];
+  return &cppTypes[cppTypeIndex.at(type.text)];
+}
 
-  // Per component: its variables, services interfaces and services, then
-  // the component itself, linked both ways. The services of each section lie
-  // side by side from `firstService` on: [component][0] top, [1] bottom.
-  std::vector<std::array<std::size_t, 2>> firstService;
-  firstService.reserve(model.components.size());
-  std::size_t variableIndex = 0;
-  for (const ComponentDecl& component : model.components) {
+// Its variables, services interfaces and services, then the component
+// itself, linked both ways. Should making one fail (out of memory), what was
+// made of the component is destroyed again.
+void LoadedModel::buildComponent(std::size_t index) {
+  const ComponentDecl& component = source->components[index];
+  const ComponentPlace& place = places[index];
+  Made made;
+  try {
     StatusAPI* statusAPI = nullptr;
     if (component.status) {
-      statusAPI = &statusAPIs.emplace_back().object;
+      statusAPI = &statusAPIs.make(place.statusAPI).object;
+      made.statusAPI = true;
       for (const VariableDecl& variable : component.status->variables) {
-        const std::uint32_t type = resolution.variableTypes[variableIndex++];
+        const std::size_t at = place.firstVariable + made.variables;
+        const std::uint32_t type = resolution->variableTypes[at];
         const StatusVariable& added =
-            variables.emplace_back(std::string(variable.name.text), &statusTypes[type]).object;
+            variables.make(at, std::string(variable.name.text), &statusTypes[type]).object;
+        ++made.variables;
         statusAPI->addStatusVar(std::string(variable.name.text), &added);
       }
     }
     ServicesAPI* sections[2] = {nullptr, nullptr};
     const std::optional<ServicesSection>* declared[2] = {&component.top, &component.bottom};
-    std::array<std::size_t, 2>& first = firstService.emplace_back();
     for (int s = 0; s < 2; ++s) {
-      first[s] = services.size();
       if (!*declared[s]) continue;
-      sections[s] = &servicesAPIs.emplace_back();
+      sections[s] = &servicesAPIs.make(place.servicesAPI[s]);
+      made.servicesAPI[s] = true;
       for (const ServiceDecl& service : (*declared[s])->services) {
         ServiceInterface& added =
-            services.emplace_back(std::string(service.name.text), sections[s], typeOf(service.returnType));
+            services.make(place.firstService[s] + made.services[s], std::string(service.name.text),
+                          sections[s], typeOf(service.returnType));
+        ++made.services[s];
         for (const ParameterDecl& parameter : service.parameters) {
           added.appendParameter(std::string(parameter.name.text), typeOf(parameter.type));
         }
@@ -117,17 +152,36 @@ void LoadedModel::build(const ModelAst& model, const ModelResolution& resolution
       }
     }
     ModeComponent& added =
-        components.emplace_back(std::string(component.name.text), statusAPI, sections[0], sections[1]).object;
+        components.make(index, std::string(component.name.text), statusAPI, sections[0], sections[1])
+            .object;
+    made.component = true;
     if (statusAPI) statusAPI->setParent(&added);
     for (ServicesAPI* section : sections) {
       if (section) section->setContainer(&added);
     }
-    if (progress) progress(*this, components.size());
+  } catch (...) {
+    destroyComponent(index, made);
+    throw;
   }
+  componentsBuilt[index] = 1;
+}
 
-  for (const ModelResolution::Refinement& links : resolution.refinements) {
+// Destroyed in the reverse order of making.
+void LoadedModel::destroyComponent(std::size_t index, const Made& made) {
+  const ComponentPlace& place = places[index];
+  if (made.component) components.destroy(index);
+  for (int s = 1; s >= 0; --s) {
+    for (std::size_t i = made.services[s]; i-- > 0;) services.destroy(place.firstService[s] + i);
+    if (made.servicesAPI[s]) servicesAPIs.destroy(place.servicesAPI[s]);
+  }
+  for (std::size_t i = made.variables; i-- > 0;) variables.destroy(place.firstVariable + i);
+  if (made.statusAPI) statusAPIs.destroy(place.statusAPI);
+}
+
+void LoadedModel::buildRefinements() {
+  for (const ModelResolution::Refinement& links : resolution->refinements) {
     const ServiceInterface& service =
-        services[firstService[links.provider][links.bottom ? 1 : 0] + links.service];
+        services[places[links.provider].firstService[links.bottom ? 1 : 0] + links.service];
     const StatusVariableDemon& addedDemon =
         demons.emplace_back(&statusTypes[links.statusType], &service);
     const ModeComponent& refined = components[links.refined].object;

@@ -2,7 +2,11 @@
 #define LANGUAGE_LOADEDMODEL_H
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,41 +33,105 @@ struct Held {
   T object;
 };
 
+// Room for a fixed number of objects, each made once in its own place, in
+// any order and from any thread (one thread for each place). The owner
+// destroys what it made.
+template <typename T>
+class Places {
+ public:
+  Places() = default;
+  ~Places() {
+    if (room) ::operator delete(room, std::align_val_t(alignof(T)));
+  }
+  Places(const Places&) = delete;
+  Places& operator=(const Places&) = delete;
+
+  // Room for `count` objects; once.
+  void allocate(std::size_t count) {
+    if (count > 0) {
+      room = static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t(alignof(T))));
+    }
+  }
+  template <typename... Arguments>
+  T& make(std::size_t index, Arguments&&... arguments) {
+    return *::new (static_cast<void*>(room + index)) T(std::forward<Arguments>(arguments)...);
+  }
+  void destroy(std::size_t index) { room[index].~T(); }
+  T& operator[](std::size_t index) { return room[index]; }
+
+ private:
+  T* room = nullptr;
+};
+
 // The model objects of a checked model, linked as the generators expect.
 // Each kind of object lives in one array sized up front, so that objects of a
 // kind lie in memory in declaration order: the generators visit sets in
 // address order, and this makes that order the order of the files.
+//
+// A model is built all at once, or planned and then built a component at a
+// time, from several threads: a component's objects need only the types,
+// which the plan builds, and their own places, which it gives them.
 class LoadedModel {
  public:
-  // Told, as the model objects are built, that the first `count`
-  // components are complete; from then on they are only read, so that other
-  // threads may render their headers while the rest are built. When
-  // building fails (out of memory), told so by a count of FAILED before any
-  // object is freed: the threads reading them must be stopped first.
-  using Progress = std::function<void(LoadedModel& model, std::size_t count)>;
-  static constexpr std::size_t FAILED = static_cast<std::size_t>(-1);
-
   // `model` must have passed checkModel without errors, which gave
-  // `resolution`.
-  LoadedModel(const ModelAst& model, const ModelResolution& resolution,
-              const Progress& progress = {});
+  // `resolution`; both are read while the model is built, not after.
+  LoadedModel(const ModelAst& model, const ModelResolution& resolution);
+
+  struct Planned {};
+  // Builds the types and gives every other object its place; then each
+  // component is built by buildComponent, and then the refinements.
+  LoadedModel(Planned, const ModelAst& model, const ModelResolution& resolution);
+  ~LoadedModel();
   LoadedModel(const LoadedModel&) = delete;
   LoadedModel& operator=(const LoadedModel&) = delete;
+
+  std::size_t componentCount() const { return componentsBuilt.size(); }
+  // Once for each component; components may be built on different threads
+  // at once. What a component holds is only read after it is built.
+  void buildComponent(std::size_t index);
+  // After every component is built; the model is then complete.
+  void buildRefinements();
 
   // Indexed as the declarations of the model.
   ModeComponent& component(std::size_t index) { return components[index].object; }
   StatusAPIRefinement& refinement(std::size_t index) { return refinements[index].object; }
 
  private:
-  void build(const ModelAst& model, const ModelResolution& resolution, const Progress& progress);
+  // Where one component's objects go.
+  struct ComponentPlace {
+    std::uint32_t firstVariable = 0;
+    std::uint32_t statusAPI = NO_PLACE;
+    std::uint32_t servicesAPI[2] = {NO_PLACE, NO_PLACE};  // top, bottom
+    std::uint32_t firstService[2] = {0, 0};
+  };
+  static constexpr std::uint32_t NO_PLACE = UINT32_MAX;
+
+  void plan();
+  const Type* typeOf(const TypeText& type) const;
+  // What of one component has been made so far.
+  struct Made {
+    bool statusAPI = false;
+    std::size_t variables = 0;
+    bool servicesAPI[2] = {false, false};
+    std::size_t services[2] = {0, 0};
+    bool component = false;
+  };
+  void destroyComponent(std::size_t index, const Made& made);
+
+  const ModelAst* source;
+  const ModelResolution* resolution;
 
   std::vector<CppType> cppTypes;
+  std::unordered_map<std::string_view, std::size_t> cppTypeIndex;
   std::vector<StatusType> statusTypes;
-  std::vector<Held<StatusVariable>> variables;
-  std::vector<ServicesAPI> servicesAPIs;
-  std::vector<ServiceInterface> services;
-  std::vector<Held<StatusAPI>> statusAPIs;
-  std::vector<Held<ModeComponent>> components;
+  std::vector<ComponentPlace> places;
+  // One byte for each component, set by the thread that built it.
+  std::vector<unsigned char> componentsBuilt;
+  Places<Held<StatusVariable>> variables;
+  Places<ServicesAPI> servicesAPIs;
+  Places<ServiceInterface> services;
+  Places<Held<StatusAPI>> statusAPIs;
+  Places<Held<ModeComponent>> components;
   std::vector<StatusVariableDemon> demons;
   std::vector<Held<StatusAPIRefinement>> refinements;
 };

@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "mcgen/HeaderPlacement.h"
 #include "mcgen/HeaderRendering.h"
@@ -24,12 +25,6 @@ constexpr std::size_t MOST_CREATING_WORKERS = 4;
 // or this much model text, on.
 constexpr std::size_t HEADERS_PER_WORKER = 16;
 constexpr std::size_t MODEL_BYTES_PER_WORKER = 32 * 1024;
-
-// Ends a thread's rendering from the model, however the rendering ends.
-struct RenderingTurn {
-  ModelInProgress& progress;
-  ~RenderingTurn() { progress.doneRendering(); }
-};
 
 }  // namespace
 
@@ -54,65 +49,66 @@ unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolde
       std::max<std::size_t>(1, std::min({worthwhile, headers.size(), most, cores})));
 }
 
-// Waiting threads are woken every so many components, not for each.
-constexpr std::size_t COMPONENTS_PER_WAKING = 64;
-
-void ModelInProgress::componentsLoaded(LoadedModel& built, std::size_t count) {
-  if (count == LoadedModel::FAILED) return abandoned();
-  model.store(&built, std::memory_order_relaxed);
-  complete.store(count, std::memory_order_release);
-  if (count % COMPONENTS_PER_WAKING == 0) tellWaiting();
+ModelInProgress::ModelInProgress(LoadedModel& model, std::function<void()> whenBuilt)
+    : model(model),
+      whenBuilt(std::move(whenBuilt)),
+      turns(std::max<std::size_t>(
+          1, (model.componentCount() + COMPONENTS_PER_TURN - 1) / COMPONENTS_PER_TURN)),
+      ready(new std::atomic<bool>[model.componentCount()]) {
+  for (std::size_t index = 0; index < model.componentCount(); ++index) ready[index] = false;
 }
 
-void ModelInProgress::allLoaded(LoadedModel& built) {
-  model.store(&built, std::memory_order_relaxed);
-  complete.store(ALL, std::memory_order_release);
-  tellWaiting();
+void ModelInProgress::build() {
+  const std::size_t count = model.componentCount();
+  for (std::size_t turn; !failed && (turn = nextTurn++) < turns;) {
+    const std::size_t end = std::min(count, (turn + 1) * COMPONENTS_PER_TURN);
+    for (std::size_t index = turn * COMPONENTS_PER_TURN; index < end; ++index) {
+      model.buildComponent(index);
+      ready[index] = true;
+    }
+    // The last turn done sees every component built, by whichever thread.
+    if (++turnsDone == turns) {
+      model.buildRefinements();
+      if (whenBuilt) whenBuilt();
+      complete = true;
+    }
+    tellWaiting();
+  }
 }
 
 void ModelInProgress::abandoned() {
-  // Either a thread starting to render sees `failed`, or this sees it
-  // rendering (both sequentially consistent).
   failed = true;
   tellWaiting();
-  std::unique_lock<std::mutex> guard(lock);
-  while (rendering != 0) changed.wait_for(guard, std::chrono::milliseconds(1));
 }
 
-void ModelInProgress::doneRendering() {
-  if (--rendering == 0 && failed) tellWaiting();
-}
-
+// A thread counts itself waiting before it looks at what is ready, and a
+// builder looks at the count after it has made something ready (all
+// sequentially consistent): either the thread sees it ready, or the builder
+// sees it waiting and wakes it.
 void ModelInProgress::tellWaiting() {
+  if (waiting == 0) return;
   const std::lock_guard<std::mutex> guard(lock);
   changed.notify_all();
 }
 
 LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
-  const std::size_t needed =
-      header.kind == HeaderKind::ConstraintTrigger ? ALL : header.declaration + 1;
-  const auto ready = [&] {
-    return failed || complete.load(std::memory_order_acquire) >= needed;
+  const bool wholeModel = header.kind == HeaderKind::ConstraintTrigger;
+  const auto isReady = [&] {
+    return failed || (wholeModel ? complete.load() : ready[header.declaration].load());
   };
-  if (!ready()) {
-    // Progress is told without the lock, so a wake-up may come just before
-    // the wait: the wait is short, and the condition is looked at again.
+  if (!isReady()) {
     std::unique_lock<std::mutex> guard(lock);
-    while (!ready()) changed.wait_for(guard, std::chrono::milliseconds(1));
+    ++waiting;
+    while (!isReady()) changed.wait_for(guard, std::chrono::milliseconds(1));
+    --waiting;
   }
-  ++rendering;
-  if (failed) {
-    doneRendering();
-    return nullptr;
-  }
-  return model.load(std::memory_order_relaxed);
+  return failed ? nullptr : &model;
 }
 
-std::vector<HeaderOutcome> writeHeadersWhileLoading(
-    const std::vector<HeaderName>& headers,
-    const std::function<void(ModelInProgress& progress)>& load, HeaderFolder& folder,
-    WorkerThreads& threads, unsigned workers) {
-  ModelInProgress progress;
+std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderName>& headers,
+                                                     ModelInProgress& progress,
+                                                     HeaderFolder& folder, WorkerThreads& threads,
+                                                     unsigned workers) {
   std::vector<HeaderOutcome> outcomes(headers.size());
   std::atomic<std::size_t> nextHeader{0};
   std::atomic<bool> stopped{false};
@@ -122,6 +118,7 @@ std::vector<HeaderOutcome> writeHeadersWhileLoading(
   // The generators only read the model, so threads share it.
   const auto work = [&] {
     try {
+      progress.build();
       // One of each per thread, reused for each header.
       HeaderRenderer renderer;
       std::string text;
@@ -130,7 +127,6 @@ std::vector<HeaderOutcome> writeHeadersWhileLoading(
         if (index >= headers.size()) return;
         LoadedModel* const model = progress.waitFor(headers[index]);
         if (!model) return;
-        const RenderingTurn turn{progress};
         HeaderPlacement placement(folder, headers[index].fileName, text);
         renderer.render(headers[index], *model, placement);
         HeaderOutcome& outcome = outcomes[index];
@@ -138,22 +134,15 @@ std::vector<HeaderOutcome> writeHeadersWhileLoading(
       }
     } catch (...) {
       stopped = true;
+      progress.abandoned();
       const std::lock_guard<std::mutex> lock(failureLock);
       if (!firstFailure) firstFailure = std::current_exception();
     }
   };
 
   threads.run(workers > 0 ? workers - 1 : 0, work);
-  try {
-    load(progress);
-  } catch (...) {
-    progress.abandoned();
-    stopped = true;
-    const std::lock_guard<std::mutex> lock(failureLock);
-    if (!firstFailure) firstFailure = std::current_exception();
-  }
   work();
-  threads.join();
+  threads.finish();
   if (firstFailure) std::rethrow_exception(firstFailure);
   return outcomes;
 }

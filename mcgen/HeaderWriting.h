@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,50 +20,55 @@ struct HeaderOutcome {
   std::string reason;  // why it failed
 };
 
-// The model objects as one thread builds them, for the threads that render
-// the headers of what is built: a component's headers need only that
-// component (and the types, built before any), the constraint triggers the
-// whole model.
+// The model objects as the threads build them, a few components at a time,
+// for the threads that render the headers of what is built: a component's
+// headers need only that component (and the types, which the plan built),
+// the constraint triggers the whole model. Built on the main thread alone,
+// the objects of a hundred small components were a fifth of the run.
 class ModelInProgress {
  public:
-  // The first `count` components of `model` are complete; LoadedModel::FAILED:
-  // as abandoned().
-  void componentsLoaded(LoadedModel& model, std::size_t count);
-  void allLoaded(LoadedModel& model);
-  // Building failed: nothing more will be complete. Returns once no thread
-  // renders from the model any more, so that it may be freed.
-  void abandoned();
+  // `whenBuilt` runs once every object is built, on the thread that built
+  // the last of them.
+  ModelInProgress(LoadedModel& model, std::function<void()> whenBuilt);
 
+  // Builds components while any are left to build. Should it throw (out of
+  // memory), abandoned() must follow.
+  void build();
+  // Building failed: nothing more will be complete.
+  void abandoned();
   // Waits until what `header` is rendered from is complete, and returns the
-  // model; null once building has failed. Unless null, doneRendering() must
-  // follow.
+  // model; null once building has failed.
   LoadedModel* waitFor(const HeaderName& header);
-  void doneRendering();
 
  private:
-  static constexpr std::size_t ALL = static_cast<std::size_t>(-1);
+  static constexpr std::size_t COMPONENTS_PER_TURN = 8;
   void tellWaiting();
 
-  std::atomic<LoadedModel*> model{nullptr};
-  std::atomic<std::size_t> complete{0};  // components; ALL once all is
+  LoadedModel& model;
+  const std::function<void()> whenBuilt;
+  const std::size_t turns;  // at least one, so that the last builds the refinements
+  std::atomic<std::size_t> nextTurn{0};
+  std::atomic<std::size_t> turnsDone{0};
+  const std::unique_ptr<std::atomic<bool>[]> ready;  // for each component
+  std::atomic<bool> complete{false};
   std::atomic<bool> failed{false};
-  std::atomic<unsigned> rendering{0};  // threads between waitFor and doneRendering
+  std::atomic<unsigned> waiting{0};
   std::mutex lock;
   std::condition_variable changed;
 };
 
-// Renders every header and puts it in `folder`, on up to `workers` threads
-// (this one and `workers` - 1 of `threads`), each header by one of them, while the model is built on the calling
-// thread by `load`, which tells `progress` what is complete: a header is
-// rendered once what it needs is. The outcomes are in the order of
-// `headers`, so whatever the threads did first, what is reported of a run is
-// the same every time. An exception on a thread (out of memory) stops the
-// others taking new headers, and is thrown again here, as is what `load`
-// throws, once the other threads have stopped.
-std::vector<HeaderOutcome> writeHeadersWhileLoading(
-    const std::vector<HeaderName>& headers,
-    const std::function<void(ModelInProgress& progress)>& load, HeaderFolder& folder,
-    WorkerThreads& threads, unsigned workers);
+// Builds the model's objects and renders every header and puts it in
+// `folder`, on up to `workers` threads (this one and `workers` - 1 of
+// `threads`): each thread first builds components while any are left, then
+// takes headers, each rendered once what it needs is built. The outcomes are
+// in the order of `headers`, so whatever the threads did first, what is
+// reported of a run is the same every time. An exception on a thread (out
+// of memory) stops the others, and is thrown again here once they have
+// stopped.
+std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderName>& headers,
+                                                     ModelInProgress& progress,
+                                                     HeaderFolder& folder, WorkerThreads& threads,
+                                                     unsigned workers);
 
 // The threads worth starting to put `headers`, from a model of `modelBytes`
 // bytes of text, into `folder` on this machine.

@@ -3,35 +3,63 @@
 #include <exception>
 #include <utility>
 
-WorkerThreads::WorkerThreads(unsigned count) : threads(count) { startFrom(0); }
-
-WorkerThreads::~WorkerThreads() {
-  bool idle;
-  {
-    const std::lock_guard<std::mutex> guard(lock);
-    idle = !ran;
-  }
-  if (idle) run(0, {});
-  join();
+WorkerThreads::WorkerThreads(unsigned count) : threads(count), slots(count, Slot::Unsettled) {
+  if (count > 0) start(0);
 }
 
-void WorkerThreads::startFrom(std::size_t slot) {
-  if (slot >= threads.size()) return;
-  try {
-    threads[slot] = std::thread([this, slot] { serve(slot); });
-  } catch (const std::exception&) {
-    // No more threads: the chain ends here.
+// Every slot is settled in the end: a thread settles its two before it
+// does anything else, and the slots of a thread that never started are
+// settled here. Slots come after the one that settles them, so going
+// through them in order finds each settled in its turn.
+WorkerThreads::~WorkerThreads() {
+  std::unique_lock<std::mutex> guard(lock);
+  closed = true;
+  changed.notify_all();
+  for (std::size_t slot = 0; slot < threads.size(); ++slot) {
+    if (slot > 0 && slots[(slot - 1) / 2] == Slot::NeverStarted) slots[slot] = Slot::NeverStarted;
+    changed.wait(guard, [&] { return slots[slot] != Slot::Unsettled; });
+    if (slots[slot] != Slot::Started) continue;
+    guard.unlock();
+    threads[slot].join();
+    guard.lock();
   }
+}
+
+void WorkerThreads::start(std::size_t slot) {
+  if (slot >= threads.size()) return;
+  std::thread started;
+  bool wanted;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    wanted = !closed;
+  }
+  if (wanted) {
+    try {
+      started = std::thread([this, slot] { serve(slot); });
+    } catch (const std::exception&) {
+      // No more threads: the slots below this one stay empty.
+    }
+  }
+  const bool running = started.joinable();
+  const std::lock_guard<std::mutex> guard(lock);
+  if (running) threads[slot] = std::move(started);
+  slots[slot] = running ? Slot::Started : Slot::NeverStarted;
+  changed.notify_all();
 }
 
 void WorkerThreads::serve(std::size_t slot) {
-  startFrom(slot + 1);
-  {
-    std::unique_lock<std::mutex> guard(lock);
-    told.wait(guard, [this] { return ran; });
-    if (slot >= helpers) return;
+  start(2 * slot + 1);
+  start(2 * slot + 2);
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [this] { return ran || closed; });
+  if (!closed && taken < helpers) {
+    ++taken;
+    ++working;
+    guard.unlock();
+    work();
+    guard.lock();
+    if (--working == 0) changed.notify_all();
   }
-  work();
 }
 
 void WorkerThreads::run(unsigned helperCount, std::function<void()> given) {
@@ -41,13 +69,12 @@ void WorkerThreads::run(unsigned helperCount, std::function<void()> given) {
     helpers = helperCount;
     ran = true;
   }
-  told.notify_all();
+  changed.notify_all();
 }
 
-void WorkerThreads::join() {
-  for (std::thread& thread : threads) {
-    // An empty slot after a joined one: the chain ended there.
-    if (!thread.joinable()) break;
-    thread.join();
-  }
+void WorkerThreads::finish() {
+  std::unique_lock<std::mutex> guard(lock);
+  closed = true;
+  changed.notify_all();
+  changed.wait(guard, [this] { return working == 0; });
 }

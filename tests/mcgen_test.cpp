@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,7 +11,12 @@
 #include "Golden.h"
 #include "Process.h"
 #include "Sanitizers.h"
+#include "language/Checker.h"
 #include "language/DiagnosticKind.h"
+#include "language/Lexer.h"
+#include "language/LoadedModel.h"
+#include "language/Parser.h"
+#include "mcgen/HeaderRendering.h"
 
 namespace fs = std::filesystem;
 
@@ -360,6 +366,56 @@ TEST(Mcgen, HeadersThatCannotBeWrittenAreReportedInOrderAndTheOthersAreWritten) 
     EXPECT_EQ(EXAMPLE_OUTPUTS, listFolder(dir / "out")) << "no temporary file is left";
     EXPECT_TRUE(matchesGolden(readFile((dir / "out/sb.H").string()), "driver/sb.H"));
   }
+}
+
+// A large model's objects are built by all the threads, a few components
+// at a time, in whatever order the threads come: every header is still the
+// one that the model built in declaration order on one thread gives, the
+// constraint triggers too, which link components built by different threads.
+TEST(Mcgen, AModelBuiltOnManyThreadsGivesTheHeadersOfOneBuiltInTurn) {
+  TempDir dir;
+  std::string text;
+  for (int t = 0; t < 4; ++t) text += "status T" + std::to_string(t) + " : long;\n";
+  constexpr int COMPONENTS = 400;
+  for (int c = 0; c < COMPONENTS; ++c) {
+    const std::string n = std::to_string(c);
+    text += "component c" + n + " {\n  status {";
+    for (int v = 0; v <= c % 4; ++v) text += " T" + std::to_string(v) + " v" + std::to_string(v) + ";";
+    text += " }\n  top { void t" + n + "(int x); }\n  bottom {";
+    for (int s = 0; s < c % 3; ++s) {
+      text += " void b" + std::to_string(s) + "(T" + std::to_string(s) + " v, long w);";
+    }
+    text += " }\n}\n";
+  }
+  // Each refinement invokes a service of a component far from it.
+  for (int c = 0; c < COMPONENTS; c += 7) {
+    const int provider = (c * 37 + 11) % COMPONENTS;
+    text += "refine c" + std::to_string(c) + " { demon T0 invokes c" + std::to_string(provider) +
+            ".t" + std::to_string(provider) + "; }\n";
+  }
+  writeFile(dir / "many.mc", text);
+  const auto run = mcgen({"-o", "out", "many.mc"}, dir);
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+
+  SourceFiles files;
+  Diagnostics diagnostics(files);
+  ModelAst model;
+  const std::size_t file = files.add("many.mc", text);
+  Lexer lexer(files.text(file), file, diagnostics);
+  parseModel(lexer, model, diagnostics);
+  const ModelResolution resolution = checkModel(model, diagnostics);
+  ASSERT_FALSE(diagnostics.hasErrors());
+  LoadedModel inTurn(model, resolution);
+  std::vector<std::string> expectedFiles{".mcgen-outputs"};
+  std::string header;
+  for (const HeaderName& name : resolution.headers) {
+    renderHeader(name, inTurn, header);
+    EXPECT_TRUE(readFile((dir / "out" / name.fileName).string()) == header) << name.fileName;
+    expectedFiles.push_back(name.fileName);
+  }
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  EXPECT_EQ(expectedFiles, listFolder(dir / "out"));
+  EXPECT_GT(resolution.headers.size(), 2u * COMPONENTS);
 }
 
 // Without room for a thread's stack, mcgen does the work on its own thread.

@@ -11,65 +11,102 @@
 
 namespace {
 
-// The threads that ran the work. Each waits, up to a while, until `expected`
-// are in, so that all are alive together and their ids are distinct (an
-// ended thread's id may be given to a new one).
-struct Ran {
-  explicit Ran(unsigned expected) : expected(expected) {}
+// The threads that took the work. Each stays in it until `expected` have
+// come (or a while has passed), so that all are alive together and their ids
+// are distinct (an ended thread's id may be given to a new one).
+class Arrivals {
+ public:
+  explicit Arrivals(unsigned expected) : expected(expected) {}
+
+  void arrive() {
+    std::unique_lock<std::mutex> guard(lock);
+    by.insert(std::this_thread::get_id());
+    ++count;
+    changed.notify_all();
+    changed.wait_for(guard, std::chrono::seconds(10), [this] { return count >= expected; });
+  }
+  // Waits, up to a while, until `expected` threads have come.
+  bool allCame() {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(10), [this] { return count >= expected; });
+  }
+  unsigned arrived() {
+    const std::lock_guard<std::mutex> guard(lock);
+    return count;
+  }
+  std::size_t distinctThreads() {
+    const std::lock_guard<std::mutex> guard(lock);
+    return by.size();
+  }
+  bool cameFrom(std::thread::id thread) {
+    const std::lock_guard<std::mutex> guard(lock);
+    return by.count(thread) > 0;
+  }
+
+ private:
   const unsigned expected;
   std::mutex lock;
   std::condition_variable changed;
   std::multiset<std::thread::id> by;
-  void note() {
-    std::unique_lock<std::mutex> guard(lock);
-    by.insert(std::this_thread::get_id());
-    changed.notify_all();
-    changed.wait_for(guard, std::chrono::seconds(10), [this] { return by.size() >= expected; });
-  }
+  unsigned count = 0;
 };
 
-TEST(WorkerThreads, TheFirstHelpersRunTheWorkOnceEachAndTheRestEnd) {
-  for (const unsigned helpers : {0u, 1u, 3u, 5u}) {
-    Ran ran(helpers);
-    WorkerThreads threads(5);
-    threads.run(helpers, [&] { ran.note(); });
-    threads.join();
-    EXPECT_EQ(helpers, ran.by.size()) << helpers << " helpers";
-    EXPECT_EQ(helpers, std::set<std::thread::id>(ran.by.begin(), ran.by.end()).size());
-    EXPECT_EQ(0u, ran.by.count(std::this_thread::get_id()));
+TEST(WorkerThreads, AsManyThreadsAsAskedTakeTheWorkEachOnce) {
+  for (const unsigned helpers : {1u, 3u, 5u, 7u}) {
+    Arrivals arrivals(helpers);
+    WorkerThreads threads(7);
+    threads.run(helpers, [&] { arrivals.arrive(); });
+    EXPECT_TRUE(arrivals.allCame()) << helpers << " helpers";
+    threads.finish();
+    EXPECT_EQ(helpers, arrivals.arrived()) << helpers << " helpers";
+    EXPECT_EQ(helpers, arrivals.distinctThreads()) << helpers << " helpers";
+    EXPECT_FALSE(arrivals.cameFrom(std::this_thread::get_id()));
   }
 }
 
 TEST(WorkerThreads, MoreHelpersThanThreadsRunOnTheThreadsThereAre) {
-  Ran ran(2);
+  Arrivals arrivals(2);
   WorkerThreads threads(2);
-  threads.run(8, [&] { ran.note(); });
-  threads.join();
-  EXPECT_EQ(2u, ran.by.size());
+  threads.run(8, [&] { arrivals.arrive(); });
+  EXPECT_TRUE(arrivals.allCame());
+  threads.finish();
+  EXPECT_EQ(2u, arrivals.arrived());
 }
 
-// Work given while the later threads of the chain are still being started
-// reaches them too, and join waits for it.
-TEST(WorkerThreads, WorkGivenAtOnceReachesEveryThreadAndJoinWaitsForIt) {
+// finish waits for the work that threads took, not for threads that had not
+// taken it.
+TEST(WorkerThreads, FinishWaitsForTheWorkTaken) {
   std::atomic<int> finished{0};
-  WorkerThreads threads(7);
-  threads.run(7, [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Arrivals arrivals(3);
+  WorkerThreads threads(3);
+  threads.run(3, [&] {
+    arrivals.arrive();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ++finished;
   });
-  threads.join();
-  EXPECT_EQ(7, finished.load());
+  ASSERT_TRUE(arrivals.allCame());
+  threads.finish();
+  EXPECT_EQ(3, finished.load());
+}
+
+TEST(WorkerThreads, NoThreadTakesTheWorkAfterFinish) {
+  std::atomic<int> ran{0};
+  WorkerThreads threads(4);
+  threads.finish();
+  threads.run(4, [&] { ++ran; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(0, ran.load());
 }
 
 // A run that stops before its headers (a model with errors) never gives
 // the threads work: they end when the object goes.
 TEST(WorkerThreads, ThreadsNeverGivenWorkEndWithTheObject) {
   for (int round = 0; round < 20; ++round) {
-    WorkerThreads threads(4);
+    WorkerThreads threads(7);
   }
   WorkerThreads none(0);
   none.run(3, [] { ADD_FAILURE() << "no thread should run this"; });
-  none.join();
+  none.finish();
 }
 
 }  // namespace
