@@ -6,28 +6,15 @@
 
 namespace {
 
-// The classes of the bytes, looked up in one load each: a model of 10^6
-// elements is some ten million bytes, most of them in words.
-enum ByteClass : unsigned char { LETTER = 1, DIGIT = 2, BLANK = 4 };
+using lexing::BLANK;
+using lexing::BYTES;
+using lexing::DIGIT;
+using lexing::LETTER;
 
-struct ByteClasses {
-  unsigned char of[256] = {};
-  constexpr ByteClasses() {
-    for (int c = 'a'; c <= 'z'; ++c) of[c] = LETTER;
-    for (int c = 'A'; c <= 'Z'; ++c) of[c] = LETTER;
-    of[static_cast<unsigned char>('_')] = LETTER;
-    for (int c = '0'; c <= '9'; ++c) of[c] = DIGIT;
-    for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) {
-      of[static_cast<unsigned char>(c)] = BLANK;
-    }
-  }
-};
-constexpr ByteClasses BYTE_CLASSES;
-
-bool isIdentifierStart(unsigned char c) { return BYTE_CLASSES.of[c] & LETTER; }
-bool isDigit(unsigned char c) { return BYTE_CLASSES.of[c] & DIGIT; }
-bool isIdentifierPart(unsigned char c) { return BYTE_CLASSES.of[c] & (LETTER | DIGIT); }
-bool isBlank(unsigned char c) { return BYTE_CLASSES.of[c] & BLANK; }
+bool isIdentifierStart(unsigned char c) { return BYTES.classOf[c] & LETTER; }
+bool isDigit(unsigned char c) { return BYTES.classOf[c] & DIGIT; }
+bool isIdentifierPart(unsigned char c) { return BYTES.classOf[c] & (LETTER | DIGIT); }
+bool isBlank(unsigned char c) { return BYTES.classOf[c] & BLANK; }
 bool isPrintable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
 bool punctuator(unsigned char c, TokenKind& kind) {
@@ -53,8 +40,7 @@ bool punctuator(unsigned char c, TokenKind& kind) {
 Lexer::Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics)
     : text(text), file(static_cast<std::uint32_t>(file)), diagnostics(diagnostics) {}
 
-void Lexer::next(Token& token) {
-  previousEnd = here();
+void Lexer::nextOfAnyKind(Token& token) {
   while (true) {
     skipBlanksAndComments();
     const std::size_t begin = pos;
@@ -112,15 +98,6 @@ void Lexer::next(Token& token) {
                           " (only printable ASCII may stand outside comments)",
                       DiagnosticKind::Lexical);
   }
-}
-
-// Lines and columns beyond what an int holds (files of gigabytes) stay at the
-// largest value rather than wrap.
-SourceLocation Lexer::here() const { return locationAt(pos); }
-
-SourceLocation Lexer::locationAt(std::size_t at) const {
-  const std::size_t column = at - lineStart + 1;
-  return {file, line, column < INT_MAX ? static_cast<int>(column) : INT_MAX};
 }
 
 void Lexer::advance() {

@@ -1,12 +1,51 @@
 #ifndef LANGUAGE_LEXER_H
 #define LANGUAGE_LEXER_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "language/Diagnostics.h"
 #include "language/Token.h"
+
+namespace lexing {
+
+// The classes of the bytes, looked up in one load each: a model of 10^6
+// elements is some ten million bytes, most of them in words.
+enum ByteClass : unsigned char { LETTER = 1, DIGIT = 2, BLANK = 4 };
+
+// The one-byte tokens that need no look at the byte after them (not ':',
+// which may start '::'); EndOfFile for every other byte.
+struct ByteTable {
+  unsigned char classOf[256] = {};
+  TokenKind punctuatorOf[256] = {};
+  constexpr ByteTable() {
+    for (int c = 'a'; c <= 'z'; ++c) classOf[c] = LETTER;
+    for (int c = 'A'; c <= 'Z'; ++c) classOf[c] = LETTER;
+    classOf[static_cast<unsigned char>('_')] = LETTER;
+    for (int c = '0'; c <= '9'; ++c) classOf[c] = DIGIT;
+    for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) {
+      classOf[static_cast<unsigned char>(c)] = BLANK;
+    }
+    for (TokenKind& kind : punctuatorOf) kind = TokenKind::EndOfFile;
+    const struct {
+      char byte;
+      TokenKind kind;
+    } punctuators[] = {{'{', TokenKind::LeftBrace}, {'}', TokenKind::RightBrace},
+                       {'(', TokenKind::LeftParen}, {')', TokenKind::RightParen},
+                       {';', TokenKind::Semicolon}, {',', TokenKind::Comma},
+                       {'.', TokenKind::Dot},       {'<', TokenKind::Less},
+                       {'>', TokenKind::Greater},   {'*', TokenKind::Star},
+                       {'&', TokenKind::Ampersand}};
+    for (const auto& punctuator : punctuators) {
+      punctuatorOf[static_cast<unsigned char>(punctuator.byte)] = punctuator.kind;
+    }
+  }
+};
+inline constexpr ByteTable BYTES{};
+
+}  // namespace lexing
 
 // Splits a model file into tokens, one at a time. Comments and white space
 // are dropped; a byte that starts no token is reported and skipped. At the
@@ -19,14 +58,53 @@ class Lexer {
   // Puts the next token into `token`, field by field: a token returned
   // whole was copied with wider loads than its fields were stored with, and
   // the processor then waited on each of three million tokens.
-  void next(Token& token);
+  //
+  // Blanks, words and most punctuators are taken here, inline in the parser;
+  // comments, strings, '::', the end and bad bytes by nextOfAnyKind.
+  void next(Token& token) {
+    using namespace lexing;
+    previousEnd = here();
+    std::size_t at = pos;
+    while (at < text.size() && (BYTES.classOf[byteAt(at)] & BLANK)) {
+      if (text[at] == '\n') {
+        if (line < INT_MAX) ++line;
+        lineStart = at + 1;
+      }
+      ++at;
+    }
+    pos = at;
+    if (at < text.size()) {
+      const unsigned char first = BYTES.classOf[byteAt(at)];
+      if (first & (LETTER | DIGIT)) {
+        // A number is digits only, a name letters and digits.
+        const unsigned char part = (first & DIGIT) ? DIGIT : (LETTER | DIGIT);
+        std::size_t end = at + 1;
+        while (end < text.size() && (BYTES.classOf[byteAt(end)] & part)) ++end;
+        pos = end;
+        return token.set((first & DIGIT) ? TokenKind::Number : TokenKind::Identifier,
+                         text.substr(at, end - at), locationAt(at));
+      }
+      const TokenKind punctuator = BYTES.punctuatorOf[byteAt(at)];
+      if (punctuator != TokenKind::EndOfFile) {
+        pos = at + 1;
+        return token.set(punctuator, text.substr(at, 1), locationAt(at));
+      }
+    }
+    nextOfAnyKind(token);
+  }
   // Just after the token before the one that next() gave last.
   const SourceLocation& endOfPrevious() const { return previousEnd; }
 
  private:
-  SourceLocation here() const;
-  // Of a byte on the current line.
-  SourceLocation locationAt(std::size_t at) const;
+  unsigned char byteAt(std::size_t at) const { return static_cast<unsigned char>(text[at]); }
+  SourceLocation here() const { return locationAt(pos); }
+  // Of a byte on the current line. Lines and columns beyond what an int
+  // holds (files of gigabytes) stay at the largest value rather than wrap.
+  SourceLocation locationAt(std::size_t at) const {
+    const std::size_t column = at - lineStart + 1;
+    return {file, line, column < INT_MAX ? static_cast<int>(column) : INT_MAX};
+  }
+  void nextOfAnyKind(Token& token);
   void advance();
   void skipBlanksAndComments();
 
