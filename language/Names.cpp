@@ -40,25 +40,34 @@ constexpr std::string_view GENERATED_CODE_NAMES[] = {
 // x86-64, less the reserved names; -std=c++17 predefines none of them.
 constexpr std::string_view PREDEFINED_MACROS[] = {"i386", "linux", "unix"};
 
-// Most names checked are the model's own (v0, c12, Mode): a name shorter or
-// longer than every listed one, or starting with a byte none starts with, is
-// told apart without a search.
-bool contains(const std::string_view* first, const std::string_view* last,
+constexpr FirstByteIndex KEYWORD_INDEX(KEYWORDS);
+static_assert(KEYWORD_INDEX.indexed == std::size(KEYWORDS), "KEYWORDS must be sorted");
+constexpr FirstByteIndex GENERATED_CODE_INDEX(GENERATED_CODE_NAMES);
+static_assert(GENERATED_CODE_INDEX.indexed == std::size(GENERATED_CODE_NAMES),
+              "GENERATED_CODE_NAMES must be sorted");
+constexpr FirstByteIndex PREDEFINED_MACRO_INDEX(PREDEFINED_MACROS);
+static_assert(PREDEFINED_MACRO_INDEX.indexed == std::size(PREDEFINED_MACROS),
+              "PREDEFINED_MACROS must be sorted");
+
+bool contains(const NameTable& table, std::string_view name) {
+  if (name.empty()) return false;
+  const auto byte = static_cast<unsigned char>(name[0]);
+  return std::binary_search(table.first + table.byFirstByte[byte],
+                            table.first + table.byFirstByte[byte + 1], name);
+}
+
+template <std::size_t N, std::size_t M>
+bool contains(const std::string_view (&names)[N], const FirstByteIndex<M>& index,
               std::string_view name) {
-  if (name.empty() || name.front() < first->front() || name.front() > (last - 1)->front()) {
-    return false;
-  }
-  return std::binary_search(first, last, name);
+  return contains(NameTable{std::begin(names), std::end(names), index.start}, name);
 }
 
 }  // namespace
 
-bool isCppKeyword(std::string_view name) {
-  return contains(std::begin(KEYWORDS), std::end(KEYWORDS), name);
-}
+bool isCppKeyword(std::string_view name) { return contains(KEYWORDS, KEYWORD_INDEX, name); }
 
 bool isUsedByGeneratedCode(std::string_view name) {
-  return contains(std::begin(GENERATED_CODE_NAMES), std::end(GENERATED_CODE_NAMES), name);
+  return contains(GENERATED_CODE_NAMES, GENERATED_CODE_INDEX, name);
 }
 
 bool isReservedName(std::string_view name) {
@@ -67,15 +76,13 @@ bool isReservedName(std::string_view name) {
 }
 
 bool isPredefinedMacro(std::string_view name) {
-  return contains(std::begin(PREDEFINED_MACROS), std::end(PREDEFINED_MACROS), name);
+  return contains(PREDEFINED_MACROS, PREDEFINED_MACRO_INDEX, name);
 }
 
 bool isStandardLibraryMacro(std::string_view name) {
-  const NameTable macros = standardLibraryMacros();
-  return contains(macros.first, macros.last, name);
+  return contains(standardLibraryMacros(), name);
 }
 
 bool isStandardLibraryGlobalType(std::string_view name) {
-  const NameTable types = standardLibraryGlobalTypes();
-  return contains(types.first, types.last, name);
+  return contains(standardLibraryGlobalTypes(), name);
 }
