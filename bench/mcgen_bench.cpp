@@ -182,8 +182,27 @@ double median(std::vector<double> values) {
 
 // One row of the table, from the rounds' measurements.
 struct Row {
-  std::vector<Measurement> mcgen, floor;
+  std::vector<Measurement> mcgen;
+  std::vector<Measurement> other;  // the floor's, or flatc's
 };
+
+// Empties the folders that mcgen and the other program of a round write into.
+void emptyFolders(const fs::path& one, const fs::path& other) {
+  for (const fs::path& folder : {one, other}) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+}
+
+// One pair of runs, mcgen first or second as the round has it, so that the
+// load of the machine at that moment weighs on both.
+void runPair(Row& row, bool mcgenFirst, const std::string& mcgen,
+             const std::vector<std::string>& mcgenArguments, const std::string& other,
+             const std::vector<std::string>& otherArguments) {
+  if (mcgenFirst) row.mcgen.push_back(run(mcgen, mcgenArguments));
+  row.other.push_back(run(other, otherArguments));
+  if (!mcgenFirst) row.mcgen.push_back(run(mcgen, mcgenArguments));
+}
 
 void printHeading() {
   std::printf("| model | headers | run | mcgen ms | floor ms | mcgen / floor | us / element "
@@ -202,10 +221,10 @@ void print(const std::string& model, std::size_t headers, const std::string& pas
     seconds.push_back(m.seconds);
     busy.push_back(m.cpuSeconds / m.seconds);
     peakKiB = std::max(peakKiB, m.peakKiB);
-    if (i < row.floor.size()) {
-      failed |= row.floor[i].exitStatus != 0;
-      floorSeconds.push_back(row.floor[i].seconds);
-      ratios.push_back(m.seconds / row.floor[i].seconds);
+    if (i < row.other.size()) {
+      failed |= row.other[i].exitStatus != 0;
+      floorSeconds.push_back(row.other[i].seconds);
+      ratios.push_back(m.seconds / row.other[i].seconds);
     }
   }
   const double wall = median(seconds);
@@ -251,22 +270,13 @@ void measure(const Bench& bench, const std::string& title, long elements, int ro
 
   Row first, unchanged, check, unchangedOnThreads;
   for (int round = 0; round < rounds; ++round) {
-    fs::remove_all(mcgenOut);
-    fs::remove_all(floorOut);
-    fs::create_directories(mcgenOut);
-    fs::create_directories(floorOut);
-    // In turns which goes first.
+    emptyFolders(mcgenOut, floorOut);
     const bool mcgenFirst = round % 2 == 0;
-    const auto pair = [&](Row& row, const std::vector<std::string>& floorArgs) {
-      if (mcgenFirst) row.mcgen.push_back(run(bench.mcgen, mcgenArguments));
-      row.floor.push_back(run(bench.floor, floorArgs));
-      if (!mcgenFirst) row.mcgen.push_back(run(bench.mcgen, mcgenArguments));
-    };
-    pair(first, floorArguments);
-    pair(unchanged, floorArguments);
+    for (Row* row : {&first, &unchanged}) {
+      runPair(*row, mcgenFirst, bench.mcgen, mcgenArguments, bench.floor, floorArguments);
+    }
     if (floorThreadsToo > 1) {
-      unchangedOnThreads.mcgen.push_back(run(bench.mcgen, mcgenArguments));
-      unchangedOnThreads.floor.push_back(run(bench.floor, manyThreads));
+      runPair(unchangedOnThreads, true, bench.mcgen, mcgenArguments, bench.floor, manyThreads);
     }
     if (checkOnly) check.mcgen.push_back(run(bench.mcgen, {"--list-outputs", model.string()}));
   }
@@ -319,15 +329,10 @@ void measureAgainstFlatc(const Bench& bench, const std::string& title, long comp
                                                 schema.string()};
   Row first, again;
   for (int round = 0; round < rounds; ++round) {
-    fs::remove_all(mcgenOut);
-    fs::remove_all(flatcOut);
-    fs::create_directories(mcgenOut);
-    fs::create_directories(flatcOut);
+    emptyFolders(mcgenOut, flatcOut);
     const bool mcgenFirst = round % 2 == 0;
     for (Row* row : {&first, &again}) {
-      if (mcgenFirst) row->mcgen.push_back(run(bench.mcgen, mcgenArguments));
-      row->floor.push_back(run(bench.flatc, flatcArguments));
-      if (!mcgenFirst) row->mcgen.push_back(run(bench.mcgen, mcgenArguments));
+      runPair(*row, mcgenFirst, bench.mcgen, mcgenArguments, bench.flatc, flatcArguments);
     }
   }
   for (const auto& [pass, row] : {std::pair<const char*, const Row*>{"first", &first},
@@ -335,10 +340,10 @@ void measureAgainstFlatc(const Bench& bench, const std::string& title, long comp
     std::vector<double> mcgenSeconds, flatcSeconds, ratios;
     bool failed = false;
     for (std::size_t i = 0; i < row->mcgen.size(); ++i) {
-      failed |= row->mcgen[i].exitStatus != 0 || row->floor[i].exitStatus != 0;
+      failed |= row->mcgen[i].exitStatus != 0 || row->other[i].exitStatus != 0;
       mcgenSeconds.push_back(row->mcgen[i].seconds);
-      flatcSeconds.push_back(row->floor[i].seconds);
-      ratios.push_back(row->mcgen[i].seconds / row->floor[i].seconds);
+      flatcSeconds.push_back(row->other[i].seconds);
+      ratios.push_back(row->mcgen[i].seconds / row->other[i].seconds);
     }
     std::printf("| %s | %s | %.2f | %.2f | %.2f |%s\n", title.c_str(), pass,
                 median(mcgenSeconds) * 1e3, median(flatcSeconds) * 1e3, median(ratios),
