@@ -17,24 +17,6 @@ bool isIdentifierPart(unsigned char c) { return BYTES.classOf[c] & (LETTER | DIG
 bool isBlank(unsigned char c) { return BYTES.classOf[c] & BLANK; }
 bool isPrintable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
-bool punctuator(unsigned char c, TokenKind& kind) {
-  switch (c) {
-    case '{': kind = TokenKind::LeftBrace; return true;
-    case '}': kind = TokenKind::RightBrace; return true;
-    case '(': kind = TokenKind::LeftParen; return true;
-    case ')': kind = TokenKind::RightParen; return true;
-    case ';': kind = TokenKind::Semicolon; return true;
-    case ':': kind = TokenKind::Colon; return true;
-    case ',': kind = TokenKind::Comma; return true;
-    case '.': kind = TokenKind::Dot; return true;
-    case '<': kind = TokenKind::Less; return true;
-    case '>': kind = TokenKind::Greater; return true;
-    case '*': kind = TokenKind::Star; return true;
-    case '&': kind = TokenKind::Ampersand; return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 Lexer::Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics)
@@ -59,8 +41,8 @@ void Lexer::nextOfAnyKind(Token& token) {
       } else {
         while (pos < text.size() && isIdentifierPart(text[pos])) ++pos;
       }
-      return token.set(number ? TokenKind::Number : TokenKind::Identifier, text.substr(begin, pos - begin),
-              start());
+      return token.set(number ? TokenKind::Number : TokenKind::Identifier,
+                       text.substr(begin, pos - begin), start());
     }
     if (c == ':' && pos + 1 < text.size() && text[pos + 1] == ':') {
       advance();
@@ -79,8 +61,9 @@ void Lexer::nextOfAnyKind(Token& token) {
       }
       return token.set(TokenKind::String, text.substr(begin, pos - begin), start());
     }
-    TokenKind kind;
-    if (punctuator(c, kind)) {
+    // A ':' that starts no '::' is the one punctuator that the table leaves out.
+    const TokenKind kind = c == ':' ? TokenKind::Colon : BYTES.punctuatorOf[c];
+    if (kind != TokenKind::EndOfFile) {
       advance();
       return token.set(kind, text.substr(begin, 1), start());
     }
