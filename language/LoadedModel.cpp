@@ -35,18 +35,21 @@ LoadedModel::LoadedModel(Planned, const ModelAst& model, const ModelResolution& 
 
 LoadedModel::~LoadedModel() {
   for (std::size_t index = 0; index < componentsBuilt.size(); ++index) {
-    if (!componentsBuilt[index]) continue;
-    const ComponentPlace& place = places[index];
-    const ComponentPlace& next = places[index + 1];
-    Made all;
-    all.statusAPI = place.statusAPI != NO_PLACE;
-    all.variables = next.firstVariable - place.firstVariable;
-    for (int s = 0; s < 2; ++s) all.servicesAPI[s] = place.servicesAPI[s] != NO_PLACE;
-    all.services[0] = place.firstService[1] - place.firstService[0];
-    all.services[1] = next.firstService[0] - place.firstService[1];
-    all.component = true;
-    destroyComponent(index, all);
+    if (componentsBuilt[index]) destroyComponent(index, allOf(index));
   }
+}
+
+LoadedModel::Made LoadedModel::allOf(std::size_t index) const {
+  const ComponentPlace& place = places[index];
+  const ComponentPlace& next = places[index + 1];
+  Made all;
+  all.statusAPI = place.statusAPI != NO_PLACE;
+  all.variables = next.firstVariable - place.firstVariable;
+  for (int s = 0; s < 2; ++s) all.servicesAPI[s] = place.servicesAPI[s] != NO_PLACE;
+  all.services[0] = place.firstService[1] - place.firstService[0];
+  all.services[1] = next.firstService[0] - place.firstService[1];
+  all.component = true;
+  return all;
 }
 
 void LoadedModel::plan() {
@@ -151,9 +154,10 @@ void LoadedModel::buildComponent(std::size_t index) {
         sections[s]->addService(&added);
       }
     }
-    ModeComponent& added =
-        components.make(index, std::string(component.name.text), statusAPI, sections[0], sections[1])
-            .object;
+    ModeComponent& added = components
+                               .make(index, std::string(component.name.text), statusAPI,
+                                     sections[0], sections[1])
+                               .object;
     made.component = true;
     if (statusAPI) statusAPI->setParent(&added);
     for (ServicesAPI* section : sections) {

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -116,6 +115,8 @@ class LoadedModel {
     std::size_t services[2] = {0, 0};
     bool component = false;
   };
+  // Everything of a component that is built.
+  Made allOf(std::size_t index) const;
   void destroyComponent(std::size_t index, const Made& made);
 
   const ModelAst* source;

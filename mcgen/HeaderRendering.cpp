@@ -12,25 +12,27 @@
 
 namespace {
 
+// Copies `count` bytes, from sizeof(Word) to twice that, as two
+// overlapping words.
+template <typename Word>
+void copyAsTwoWords(char* to, const char* from, std::size_t count) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies `count` bytes. Most pieces of generated text are a few bytes (a
 // token, a name), and for them a few fixed-size moves cost a fraction of a
-// call of memcpy; a piece of 4 to 16 bytes is copied as two overlapping
-// halves.
+// call of memcpy.
 inline void copySmall(char* to, const char* from, std::size_t count) {
   if (count > 16) {
     std::memcpy(to, from, count);
   } else if (count >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + count - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
+    copyAsTwoWords<std::uint64_t>(to, from, count);
   } else if (count >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + count - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + count - 4, &tail, 4);
+    copyAsTwoWords<std::uint32_t>(to, from, count);
   } else {
     for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
   }

@@ -44,9 +44,8 @@ unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolde
   // Counting the cores reads a file of the system, some 13 us; a small
   // model runs on this thread alone in any case.
   if (worthwhile <= 1) return 1;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(
-      std::max<std::size_t>(1, std::min({worthwhile, headers.size(), most, cores})));
+  return static_cast<unsigned>(std::max<std::size_t>(
+      1, std::min({worthwhile, headers.size(), most, std::size_t{mostHeaderWorkers()}})));
 }
 
 ModelInProgress::ModelInProgress(LoadedModel& model, std::function<void()> whenBuilt)

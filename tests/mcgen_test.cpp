@@ -380,7 +380,9 @@ TEST(Mcgen, AModelBuiltOnManyThreadsGivesTheHeadersOfOneBuiltInTurn) {
   for (int c = 0; c < COMPONENTS; ++c) {
     const std::string n = std::to_string(c);
     text += "component c" + n + " {\n  status {";
-    for (int v = 0; v <= c % 4; ++v) text += " T" + std::to_string(v) + " v" + std::to_string(v) + ";";
+    for (int v = 0; v <= c % 4; ++v) {
+      text += " T" + std::to_string(v) + " v" + std::to_string(v) + ";";
+    }
     text += " }\n  top { void t" + n + "(int x); }\n  bottom {";
     for (int s = 0; s < c % 3; ++s) {
       text += " void b" + std::to_string(s) + "(T" + std::to_string(s) + " v, long w);";
