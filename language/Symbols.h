@@ -24,10 +24,11 @@ class Symbols {
 
  private:
   std::string_view text(std::uint32_t id) const {
-    return std::string_view(pool).substr(starts[id], starts[id + 1] - starts[id]);
+    return std::string_view(pool.data() + starts[id], starts[id + 1] - starts[id]);
   }
   // The slot that holds `name`, or the empty slot where it belongs.
   std::size_t slotOf(std::string_view name, std::uint32_t hash) const;
+  [[gnu::noinline]] std::uint32_t add(std::string_view name, std::uint32_t hash, std::size_t slot);
   void grow();
 
   std::string pool;                 // every name, one after the other
