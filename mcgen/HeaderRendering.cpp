@@ -23,19 +23,27 @@ void copyAsTwoWords(char* to, const char* from, std::size_t count) {
   std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
 }
 
-// Copies `count` bytes. Most pieces of generated text are a few bytes (a
-// token, a name), and for them a few fixed-size moves cost a fraction of a
-// call of memcpy.
-inline void copySmall(char* to, const char* from, std::size_t count) {
-  if (count > 16) {
-    std::memcpy(to, from, count);
-  } else if (count >= 8) {
-    copyAsTwoWords<std::uint64_t>(to, from, count);
-  } else if (count >= 4) {
-    copyAsTwoWords<std::uint32_t>(to, from, count);
+// Copies `count` bytes, more than 16: out of line, so that the small copies
+// that call nothing need no registers saved.
+[[gnu::noinline]] std::streamsize copyLarge(char* to, const char* from, std::streamsize count) {
+  std::memcpy(to, from, static_cast<std::size_t>(count));
+  return count;
+}
+
+// Copies `count` bytes and returns it. Most pieces of generated text are a
+// few bytes (a token, a name), and for them a few fixed-size moves cost a
+// fraction of a call of memcpy.
+inline std::streamsize copySmall(char* to, const char* from, std::streamsize count) {
+  if (count > 16) return copyLarge(to, from, count);
+  const auto size = static_cast<std::size_t>(count);
+  if (size >= 8) {
+    copyAsTwoWords<std::uint64_t>(to, from, size);
+  } else if (size >= 4) {
+    copyAsTwoWords<std::uint32_t>(to, from, size);
   } else {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
   }
+  return count;
 }
 
 // Collects what is written in a block of its own and gives it to a sink a
@@ -79,9 +87,11 @@ class BlockBuffer : public std::streambuf {
   // full block is handled apart.
   std::streamsize xsputn(const char* data, std::streamsize count) override {
     if (count > epptr() - pptr()) return passOn(data, count);
-    copySmall(pptr(), data, static_cast<std::size_t>(count));
+    char* const at = pptr();
+    // Moved on before the copy, whose stores could alias the pointer and
+    // have it read again.
     pbump(static_cast<int>(count));
-    return count;
+    return copySmall(at, data, count);
   }
 
  private:
