@@ -2,13 +2,11 @@
 
 #include "language/StandardLibraryNames.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace {
 
-// Sorted, for binary search. Includes the keywords of later standards too, so
+// Sorted, for a reader. Includes the keywords of later standards too, so
 // that headers keep compiling with newer compilers.
 constexpr std::string_view KEYWORDS[] = {
     "alignas",   "alignof",      "and",          "and_eq",      "asm",
@@ -40,34 +38,21 @@ constexpr std::string_view GENERATED_CODE_NAMES[] = {
 // x86-64, less the reserved names; -std=c++17 predefines none of them.
 constexpr std::string_view PREDEFINED_MACROS[] = {"i386", "linux", "unix"};
 
-constexpr FirstByteIndex KEYWORD_INDEX(KEYWORDS);
-static_assert(KEYWORD_INDEX.indexed == std::size(KEYWORDS), "KEYWORDS must be sorted");
-constexpr FirstByteIndex GENERATED_CODE_INDEX(GENERATED_CODE_NAMES);
-static_assert(GENERATED_CODE_INDEX.indexed == std::size(GENERATED_CODE_NAMES),
-              "GENERATED_CODE_NAMES must be sorted");
-constexpr FirstByteIndex PREDEFINED_MACRO_INDEX(PREDEFINED_MACROS);
-static_assert(PREDEFINED_MACRO_INDEX.indexed == std::size(PREDEFINED_MACROS),
-              "PREDEFINED_MACROS must be sorted");
-
-bool contains(const NameTable& table, std::string_view name) {
-  if (name.empty()) return false;
-  const auto byte = static_cast<unsigned char>(name[0]);
-  return std::binary_search(table.first + table.byFirstByte[byte],
-                            table.first + table.byFirstByte[byte + 1], name);
-}
-
-template <std::size_t N, std::size_t M>
-bool contains(const std::string_view (&names)[N], const FirstByteIndex<M>& index,
-              std::string_view name) {
-  return contains(NameTable{std::begin(names), std::end(names), index.start}, name);
-}
+constexpr NameIndex KEYWORD_INDEX(KEYWORDS);
+static_assert(KEYWORD_INDEX.sorted, "KEYWORDS must be sorted");
+constexpr NameIndex GENERATED_CODE_INDEX(GENERATED_CODE_NAMES);
+static_assert(GENERATED_CODE_INDEX.sorted, "GENERATED_CODE_NAMES must be sorted");
+constexpr NameIndex PREDEFINED_MACRO_INDEX(PREDEFINED_MACROS);
+static_assert(PREDEFINED_MACRO_INDEX.sorted, "PREDEFINED_MACROS must be sorted");
 
 }  // namespace
 
-bool isCppKeyword(std::string_view name) { return contains(KEYWORDS, KEYWORD_INDEX, name); }
+bool isCppKeyword(std::string_view name) {
+  return NameTable(KEYWORDS, KEYWORD_INDEX).contains(name);
+}
 
 bool isUsedByGeneratedCode(std::string_view name) {
-  return contains(GENERATED_CODE_NAMES, GENERATED_CODE_INDEX, name);
+  return NameTable(GENERATED_CODE_NAMES, GENERATED_CODE_INDEX).contains(name);
 }
 
 bool isReservedName(std::string_view name) {
@@ -76,13 +61,13 @@ bool isReservedName(std::string_view name) {
 }
 
 bool isPredefinedMacro(std::string_view name) {
-  return contains(PREDEFINED_MACROS, PREDEFINED_MACRO_INDEX, name);
+  return NameTable(PREDEFINED_MACROS, PREDEFINED_MACRO_INDEX).contains(name);
 }
 
 bool isStandardLibraryMacro(std::string_view name) {
-  return contains(standardLibraryMacros(), name);
+  return standardLibraryMacros().contains(name);
 }
 
 bool isStandardLibraryGlobalType(std::string_view name) {
-  return contains(standardLibraryGlobalTypes(), name);
+  return standardLibraryGlobalTypes().contains(name);
 }

@@ -137,17 +137,13 @@ constexpr std::string_view GLOBAL_TYPES[] = {
     "va_list", "wctrans_t", "wctype_t", "wint_t",
 };
 
-constexpr FirstByteIndex MACRO_INDEX(MACROS);
-static_assert(MACRO_INDEX.indexed == std::size(MACROS), "MACROS must be sorted");
-constexpr FirstByteIndex GLOBAL_TYPE_INDEX(GLOBAL_TYPES);
-static_assert(GLOBAL_TYPE_INDEX.indexed == std::size(GLOBAL_TYPES), "GLOBAL_TYPES must be sorted");
+constexpr NameIndex MACRO_INDEX(MACROS);
+static_assert(MACRO_INDEX.sorted, "MACROS must be sorted");
+constexpr NameIndex GLOBAL_TYPE_INDEX(GLOBAL_TYPES);
+static_assert(GLOBAL_TYPE_INDEX.sorted, "GLOBAL_TYPES must be sorted");
 
 }  // namespace
 
-NameTable standardLibraryMacros() {
-  return {std::begin(MACROS), std::end(MACROS), MACRO_INDEX.start};
-}
+NameTable standardLibraryMacros() { return NameTable(MACROS, MACRO_INDEX); }
 
-NameTable standardLibraryGlobalTypes() {
-  return {std::begin(GLOBAL_TYPES), std::end(GLOBAL_TYPES), GLOBAL_TYPE_INDEX.start};
-}
+NameTable standardLibraryGlobalTypes() { return NameTable(GLOBAL_TYPES, GLOBAL_TYPE_INDEX); }

@@ -5,32 +5,73 @@
 #include <cstdint>
 #include <string_view>
 
-// Where the names of a sorted list that start with each byte are, made at
-// compile time: a search then looks only among the names of its own first
-// byte (a model's names, v0 or Mode, mostly start with a byte that hundreds
-// of macros start with too).
+// A hash of a name that the compiler computes too (FNV-1a).
+constexpr std::uint32_t nameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// An open-addressing table over a list of names, made at compile time: a
+// lookup hashes the name once and mostly compares with none or one of them
+// (a binary search compared with five or more).
 template <std::size_t N>
-struct FirstByteIndex {
-  std::uint16_t start[257] = {};
-  std::size_t indexed = 0;  // N when the list is sorted by first byte
-  constexpr explicit FirstByteIndex(const std::string_view (&names)[N]) {
-    for (int byte = 0; byte < 256; ++byte) {
-      start[byte] = static_cast<std::uint16_t>(indexed);
-      while (indexed < N && !names[indexed].empty() &&
-             static_cast<unsigned char>(names[indexed][0]) == byte) {
-        ++indexed;
+struct NameIndex {
+  static constexpr std::size_t slotsFor(std::size_t names) {
+    std::size_t slots = 4;
+    while (slots < 2 * names) slots *= 2;
+    return slots;
+  }
+  static constexpr std::size_t SLOTS = slotsFor(N);
+
+  std::uint16_t slots[SLOTS] = {};  // each 0 (empty) or a name's place in the list + 1
+  std::uint64_t firstBytes[4] = {};  // a bit for each byte that a name starts with
+  bool sorted = true;                // kept sorted, so that a reader finds a name
+  constexpr explicit NameIndex(const std::string_view (&names)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i > 0 && !(names[i - 1] < names[i])) sorted = false;
+      if (!names[i].empty()) {
+        const auto first = static_cast<unsigned char>(names[i][0]);
+        firstBytes[first / 64] |= std::uint64_t{1} << (first % 64);
       }
+      std::size_t slot = nameHash(names[i]) & (SLOTS - 1);
+      while (slots[slot] != 0) slot = (slot + 1) & (SLOTS - 1);
+      slots[slot] = static_cast<std::uint16_t>(i + 1);
     }
-    start[256] = static_cast<std::uint16_t>(indexed);
   }
 };
 
-// Sorted names, for binary search, with where each first byte's names are
-// (257 places).
+// A list of names with its index.
 struct NameTable {
   const std::string_view* first;
   const std::string_view* last;
-  const std::uint16_t* byFirstByte;
+  const std::uint16_t* slots;
+  std::size_t mask;  // the number of slots less one
+  const std::uint64_t* firstBytes;
+
+  template <std::size_t N>
+  constexpr NameTable(const std::string_view (&names)[N], const NameIndex<N>& index)
+      : first(names),
+        last(names + N),
+        slots(index.slots),
+        mask(NameIndex<N>::SLOTS - 1),
+        firstBytes(index.firstBytes) {}
+
+  bool contains(std::string_view name) const {
+    if (name.empty()) return false;
+    // Most names looked up start with a byte that no name of a short list
+    // starts with, and are told apart without hashing.
+    const auto byte = static_cast<unsigned char>(name[0]);
+    if (!((firstBytes[byte / 64] >> (byte % 64)) & 1)) return false;
+    for (std::size_t slot = nameHash(name) & mask;; slot = (slot + 1) & mask) {
+      const std::uint16_t entry = slots[slot];
+      if (entry == 0) return false;
+      if (first[entry - 1] == name) return true;
+    }
+  }
 };
 
 // The names, not reserved for the implementation, that are macros after the
