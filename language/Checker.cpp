@@ -139,11 +139,17 @@ class Checker {
     std::vector<Note> notes;  // where the model gives the header
   };
 
+  // Every include guard ends in "_H"; most identifiers are no guard.
+  static bool mayBeGuard(std::string_view identifier) {
+    return identifier.size() >= 3 && identifier[identifier.size() - 1] == 'H' &&
+           identifier[identifier.size() - 2] == '_';
+  }
+
   // The header whose include guard macro is `identifier`, a model's or
   // mode_support.h, if any: a name equal to it would vanish from every
   // header included after it.
   std::optional<GuardedHeader> headerGuardedBy(std::string_view identifier) const {
-    if (identifier.size() < 3 || identifier.substr(identifier.size() - 2) != "_H") return {};
+    if (!mayBeGuard(identifier)) return {};
     if (identifier == MODE_SUPPORT_GUARD) return GuardedHeader{"mode_support.h", {}};
     const auto found = byGuard.find(identifier);
     if (found == byGuard.end()) return {};
@@ -324,17 +330,20 @@ class Checker {
   // Type text stands in interface classes, where the identifiers that the
   // model or the headers declare find something else than the user's own
   // types, or no type at all, or vanish as macros.
-  std::optional<Problem> problemOfIdentifier(std::string_view identifier, bool qualified) const {
+  // `symbol` is the identifier's number in the model's symbols (NONE for
+  // one that the model does not declare, or that is qualified).
+  std::optional<Problem> problemOfIdentifier(std::string_view identifier, bool qualified,
+                                             std::uint32_t symbol) const {
     if (isPredefinedMacro(identifier)) {
       return Problem{quoted(identifier) + ", " + PREDEFINED_MACRO, {}};
     }
-    if (std::optional<GuardedHeader> header = headerGuardedBy(identifier)) {
+    if (std::optional<GuardedHeader> header =
+            mayBeGuard(identifier) ? headerGuardedBy(identifier) : std::nullopt) {
       return Problem{quoted(identifier) + ", the include guard of header " +
                          quoted(header->fileName),
                      std::move(header->notes)};
     }
     if (qualified) return std::nullopt;
-    const auto symbol = model.symbols.find(identifier);
     if (symbol != Symbols::NONE && components[symbol]) {
       return Problem{"component " + quoted(identifier) +
                          "; an interface header cannot refer to a component's class",
@@ -371,9 +380,9 @@ class Checker {
     std::optional<Problem> problem;
     forEachIdentifier(type.text, [&](std::string_view identifier, bool qualified, bool scope) {
       if (problem) return;
-      problem = problemOfIdentifier(identifier, qualified);
+      const auto symbol = qualified ? Symbols::NONE : model.symbols.find(identifier);
+      problem = problemOfIdentifier(identifier, qualified, symbol);
       if (problem || qualified) return;
-      const auto symbol = model.symbols.find(identifier);
       if (symbol != Symbols::NONE) problem = meaningOfDeclaredName(symbol, scope);
     });
     return problem;
@@ -445,7 +454,8 @@ class Checker {
     const std::string name(component.name.text);
     const std::string nestedClass = tolv::upperCase(name);
     const Scope variables = variableNames.open();
-    std::vector<const VariableDecl*> firstOfType;
+    std::vector<const VariableDecl*>& firstOfType = firstOfTypeBuffer;
+    firstOfType.clear();
     for (const VariableDecl& variable : component.status->variables) {
       checkName(variable.name, "status variable");
       if (const VariableDecl* previous = variableNames.declare(variables, variable.name.symbol,
@@ -849,6 +859,8 @@ class Checker {
   std::vector<NameClass> nameClasses;
   std::unordered_set<std::uint32_t> unknownStatusTypes, unknownComponents;  // reported, by symbol
   std::unordered_set<const ComponentDecl*> withUnknownVariableType;
+  // Reused by every component's status section.
+  std::vector<const VariableDecl*> firstOfTypeBuffer;
   static constexpr std::uint32_t REFINE_LENGTH = sizeof "refine" - 1;
 };
 
