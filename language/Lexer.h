@@ -63,7 +63,9 @@ class Lexer {
   // comments, strings, '::', the end and bad bytes by nextOfAnyKind.
   void next(Token& token) {
     using namespace lexing;
-    previousEnd = here();
+    previousEnd = pos;
+    previousLine = line;
+    previousLineStart = lineStart;
     std::size_t at = pos;
     while (at < text.size() && (BYTES.classOf[byteAt(at)] & BLANK)) {
       if (text[at] == '\n') {
@@ -93,16 +95,20 @@ class Lexer {
     nextOfAnyKind(token);
   }
   // Just after the token before the one that next() gave last.
-  const SourceLocation& endOfPrevious() const { return previousEnd; }
+  SourceLocation endOfPrevious() const {
+    return locationOn(previousLine, previousLineStart, previousEnd);
+  }
 
  private:
   unsigned char byteAt(std::size_t at) const { return static_cast<unsigned char>(text[at]); }
   SourceLocation here() const { return locationAt(pos); }
-  // Of a byte on the current line. Lines and columns beyond what an int
-  // holds (files of gigabytes) stay at the largest value rather than wrap.
-  SourceLocation locationAt(std::size_t at) const {
-    const std::size_t column = at - lineStart + 1;
-    return {file, line, column < INT_MAX ? static_cast<int>(column) : INT_MAX};
+  // Of a byte on the current line.
+  SourceLocation locationAt(std::size_t at) const { return locationOn(line, lineStart, at); }
+  // Lines and columns beyond what an int holds (files of gigabytes) stay at
+  // the largest value rather than wrap.
+  SourceLocation locationOn(int onLine, std::size_t start, std::size_t at) const {
+    const std::size_t column = at - start + 1;
+    return {file, onLine, column < INT_MAX ? static_cast<int>(column) : INT_MAX};
   }
   void nextOfAnyKind(Token& token);
   void advance();
@@ -112,11 +118,13 @@ class Lexer {
   std::uint32_t file;  // a run never has four billion files
   Diagnostics& diagnostics;
   std::size_t pos = 0;
-  // Stored for each token and read only for a report, so that no token waits
-  // for it.
-  SourceLocation previousEnd;
   std::size_t lineStart = 0;
   int line = 1;
+  // Where the token before the last one ended: stored for each token and
+  // made a location only for a report.
+  int previousLine = 1;
+  std::size_t previousLineStart = 0;
+  std::size_t previousEnd = 0;
 };
 
 #endif
