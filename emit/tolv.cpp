@@ -69,10 +69,11 @@ const std::string& toString(const CppGenerationConstants& token) {
 }
 
 std::string upperCase(const std::string& text) {
-  std::string result;
-  result.reserve(text.size());
-  for (const char c : text) {
-    result += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // Sized at once and written in place: the same bytes as appending them
+  // one by one, without a check of the capacity for each.
+  std::string result(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    result[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
   }
   return result;
 }
