@@ -300,6 +300,11 @@ class Parser {
 
   TypeText typeOf(std::vector<Token>::const_iterator first,
                   std::vector<Token>::const_iterator last) {
+    if (last - first == 1 && first->kind == TokenKind::Identifier) {
+      // Most types are one word ("void", "long"): as below, without the joining.
+      return TypeText{std::string(first->text), first->where,
+                      static_cast<std::uint32_t>(first->text.size())};
+    }
     TypeText type{std::string(), first->where};
     bool hasName = false;
     TokenKind previous = TokenKind::EndOfFile;
