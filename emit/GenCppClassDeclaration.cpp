@@ -23,7 +23,11 @@ bool GenCppClassDeclaration::superClassName(std::string& superName) const {
 }
 
 std::string GenCppClassDeclaration::includeGuard(const std::string& name) {
-  return tolv::upperCase(name) + DASH_H;
+  // One string, sized once: a guard is made for every header, twice.
+  std::string guard;
+  guard.reserve(name.size() + DASH_H.size());
+  tolv::appendUpperCase(guard, name);
+  return guard += DASH_H;
 }
 
 void GenCppClassDeclaration::openMultipleIncludeProtection(const std::string& name) {

@@ -69,13 +69,19 @@ const std::string& toString(const CppGenerationConstants& token) {
 }
 
 std::string upperCase(const std::string& text) {
+  std::string result;
+  appendUpperCase(result, text);
+  return result;
+}
+
+void appendUpperCase(std::string& to, const std::string& text) {
   // Sized at once and written in place: the same bytes as appending them
   // one by one, without a check of the capacity for each.
-  std::string result(text.size(), '\0');
+  const std::size_t at = to.size();
+  to.resize(at + text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    result[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    to[at + i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
   }
-  return result;
 }
 
 }  // namespace tolv

@@ -47,6 +47,8 @@ const std::string& toString(const CppGenerationConstants& token);
 
 // Upper-cases ASCII letters in the "C" locale; every other byte stays.
 std::string upperCase(const std::string& text);
+// Appends to `to` what upperCase(text) returns, without a string of its own.
+void appendUpperCase(std::string& to, const std::string& text);
 
 }  // namespace tolv
 

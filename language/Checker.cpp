@@ -114,7 +114,8 @@ class Checker {
       diagnostics.error(name.range(),
                         quoted(name.text) + " is " + macro + " and cannot name a " + kind,
                         DiagnosticKind::ReservedName);
-    } else if (std::optional<GuardedHeader> header = headerGuardedBy(name.text)) {
+    } else if (std::optional<GuardedHeader> header =
+                   mayBeGuard(name.text) ? headerGuardedBy(name.text) : std::nullopt) {
       diagnostics
           .error(name.range(),
                  quoted(name.text) + " is the include guard of header " +
