@@ -258,16 +258,23 @@ TEST(McgenRobustness, RunningOutOfMemoryIsReportedOnAnyThread) {
   TempDir dir;
   writeFile(dir / "m.mc", manyHeadersModel(1500, "apply"));
   ASSERT_EQ(0, mcgen({"-o", "full", "m.mc"}, dir).exitStatus);
+  const auto limited = [&](int megabytes, const std::vector<std::string>& arguments) {
+    return mcgenAfter("ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+                      arguments, dir);
+  };
+  // Below what the process needs to reach main (more when it is linked
+  // with shared libraries), no program can say anything: the limits start
+  // where mcgen can at least tell its version.
+  int least = 6;
+  while (least < 100 && limited(least, {"--version"}).exitStatus != 0) ++least;
   int outOfMemory = 0, completed = 0;
   for (const bool folderHoldsHeaders : {true, false}) {
-    for (int megabytes = 6; megabytes <= 100; megabytes += megabytes < 16 ? 2 : 8) {
+    for (int megabytes = least; megabytes <= 100; megabytes += megabytes < 16 ? 2 : 8) {
       SCOPED_TRACE(std::to_string(megabytes) + " MB" +
                    (folderHoldsHeaders ? ", into a folder of headers" : ", into a new folder"));
       fs::remove_all(dir / "out");
       if (folderHoldsHeaders) fs::copy(dir / "full", dir / "out");
-      const auto run = mcgenAfter("ulimit -v " + std::to_string(megabytes * 1024) +
-                                      " && exec \"$0\" \"$@\"",
-                                  {"-o", "out", "m.mc"}, dir);
+      const auto run = limited(megabytes, {"-o", "out", "m.mc"});
       if (run.exitStatus == 0) {
         ++completed;
         EXPECT_EQ("", run.err);
