@@ -100,8 +100,10 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
   // listing only guides how each header is put in place, never whether it is.
+  const bool writesLargeModel =
+      !line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES;
   std::future<std::unique_ptr<HeaderFolder>> listing;
-  if (!line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES) {
+  if (writesLargeModel) {
     try {
       listing = std::async(std::launch::async, [dir = line.outDir] {
         return std::make_unique<HeaderFolder>(dir);
@@ -116,9 +118,7 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   // run of a hundred small components. The object is never destroyed, so
   // that no run waits for its threads to end.
   std::optional<WorkerThreads>& threads = keptUntilExit<std::optional<WorkerThreads>>();
-  if (!line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES) {
-    threads.emplace(mostHeaderWorkers() - 1);
-  }
+  if (writesLargeModel) threads.emplace(mostHeaderWorkers() - 1);
 
   // The whole model is read and checked before anything is written.
   ModelAst& model = keptUntilExit<ModelAst>();

@@ -114,8 +114,7 @@ class Checker {
       diagnostics.error(name.range(),
                         quoted(name.text) + " is " + macro + " and cannot name a " + kind,
                         DiagnosticKind::ReservedName);
-    } else if (std::optional<GuardedHeader> header =
-                   mayBeGuard(name.text) ? headerGuardedBy(name.text) : std::nullopt) {
+    } else if (std::optional<GuardedHeader> header = headerGuardedBy(name.text)) {
       diagnostics
           .error(name.range(),
                  quoted(name.text) + " is the include guard of header " +
@@ -140,17 +139,19 @@ class Checker {
     std::vector<Note> notes;  // where the model gives the header
   };
 
-  // Every include guard ends in "_H"; most identifiers are no guard.
-  static bool mayBeGuard(std::string_view identifier) {
-    return identifier.size() >= 3 && identifier[identifier.size() - 1] == 'H' &&
-           identifier[identifier.size() - 2] == '_';
-  }
-
   // The header whose include guard macro is `identifier`, a model's or
   // mode_support.h, if any: a name equal to it would vanish from every
-  // header included after it.
+  // header included after it. Every guard ends in "_H", and most names
+  // are told apart by that alone, inline, for every name and type checked.
   std::optional<GuardedHeader> headerGuardedBy(std::string_view identifier) const {
-    if (!mayBeGuard(identifier)) return {};
+    if (identifier.size() < 3 || identifier[identifier.size() - 1] != 'H' ||
+        identifier[identifier.size() - 2] != '_') {
+      return std::nullopt;
+    }
+    return headerWithGuard(identifier);
+  }
+  [[gnu::noinline]] std::optional<GuardedHeader> headerWithGuard(
+      std::string_view identifier) const {
     if (identifier == MODE_SUPPORT_GUARD) return GuardedHeader{"mode_support.h", {}};
     const auto found = byGuard.find(identifier);
     if (found == byGuard.end()) return {};
@@ -338,8 +339,7 @@ class Checker {
     if (isPredefinedMacro(identifier)) {
       return Problem{quoted(identifier) + ", " + PREDEFINED_MACRO, {}};
     }
-    if (std::optional<GuardedHeader> header =
-            mayBeGuard(identifier) ? headerGuardedBy(identifier) : std::nullopt) {
+    if (std::optional<GuardedHeader> header = headerGuardedBy(identifier)) {
       return Problem{quoted(identifier) + ", the include guard of header " +
                          quoted(header->fileName),
                      std::move(header->notes)};

@@ -5,6 +5,13 @@
 
 namespace {
 
+template <typename Word>
+Word wordAt(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 // Names are short (v0, s12, c4711): eight bytes at a time, mixed by
 // multiplication, cost a third of what std::hash does for them, and spread
 // names that differ in one digit as well.
@@ -14,19 +21,16 @@ inline std::uint32_t hashOf(std::string_view name) {
   const char* bytes = name.data();
   std::size_t left = name.size();
   for (; left >= 8; bytes += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    hash = (hash ^ word) * MULTIPLIER;
+    hash = (hash ^ wordAt<std::uint64_t>(bytes)) * MULTIPLIER;
     hash ^= hash >> 32;
   }
   // The last one to seven bytes in two overlapping loads (or three bytes
   // that cover all of them): for a given length, different bytes give
   // different words, and no loop byte by byte.
   if (left >= 4) {
-    std::uint32_t low, high;
-    std::memcpy(&low, bytes, 4);
-    std::memcpy(&high, bytes + left - 4, 4);
-    hash = (hash ^ (low | std::uint64_t{high} << 32)) * MULTIPLIER;
+    const std::uint64_t low = wordAt<std::uint32_t>(bytes);
+    const std::uint64_t high = wordAt<std::uint32_t>(bytes + left - 4);
+    hash = (hash ^ (low | high << 32)) * MULTIPLIER;
   } else if (left > 0) {
     const auto byte = [bytes](std::size_t i) {
       return std::uint64_t{static_cast<unsigned char>(bytes[i])};
@@ -37,13 +41,6 @@ inline std::uint32_t hashOf(std::string_view name) {
   hash *= 0xc4ceb9fe1a85ec53ULL;
   hash ^= hash >> 32;
   return static_cast<std::uint32_t>(hash);
-}
-
-template <typename Word>
-Word wordAt(const char* bytes) {
-  Word word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
 }
 
 // Compared a word at a time and without a call, which would have the probe

@@ -61,7 +61,6 @@ class BlockBuffer : public std::streambuf {
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
-  // Gives what the block holds to the sink.
   // Gives the block, then `data`, to the sink.
   [[gnu::noinline]] std::streamsize passOn(const char* data, std::streamsize count) {
     drain();
@@ -69,6 +68,7 @@ class BlockBuffer : public std::streambuf {
     return count;
   }
 
+  // Gives what the block holds to the sink.
   void drain() {
     sink->append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(block.get(), block.get() + BLOCK_SIZE);

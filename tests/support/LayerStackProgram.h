@@ -6,8 +6,9 @@
 
 // A program that includes every header in `folder` (mcgen's output for one
 // model) in the README's order, <cstdlib>, <iostream> and <string> first,
-// then mode_support.h, then the interface headers, then the layers; stacks each component's layers on a class that
-// holds its interface class, as the README shows; and assigns a value of
+// then mode_support.h, then the interface headers, then the layers; stacks
+// each component's layers on a class that holds its interface class, as the
+// README shows; and assigns a value of
 // each of its status types through the top of the stack, giving each
 // triggered one a provider first. What each header is comes from its text,
 // not its file name, which a model's names can make ambiguous. The interface
