@@ -130,6 +130,7 @@ std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderNam
         renderer.render(headers[index], *model, placement);
         HeaderOutcome& outcome = outcomes[index];
         outcome.result = placement.finish(outcome.reason);
+        outcome.digest = placement.digest();
       }
     } catch (...) {
       stopped = true;
