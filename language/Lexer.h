@@ -52,10 +52,12 @@ inline constexpr ByteTable BYTES{};
 
 // Splits a model file into tokens, one at a time. Comments and white space
 // are dropped; a byte that starts no token is reported and skipped. At the
-// end it gives EndOfFile tokens for ever. A string or a character literal
-// that is not closed on its line is reported and given as it stands, without
-// its closing quote. Numbers and character literals are taken whole, as C++
-// reads them; whether one is a valid C++ literal is for the reader of types.
+// end it gives EndOfFile tokens for ever, and also once the diagnostics have
+// stopped (too many errors). A string or a character literal that is not
+// closed on its line is reported and given as it stands, without its closing
+// quote. Numbers and character literals are taken whole, as C++ reads them;
+// whether one is a valid C++ literal is for the reader of types. A file that
+// is plainly no text (see BinaryText.h) is one error, and no tokens.
 class Lexer {
  public:
   Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics);
@@ -74,7 +76,7 @@ class Lexer {
     previousLineStart = lineStart;
     std::size_t at = pos;
     while (at < text.size() && (BYTES.classOf[byteAt(at)] & BLANK)) {
-      if (text[at] == '\n') {
+      if (byteAt(at) <= '\r' && endsLine(at)) {
         if (line < INT_MAX) ++line;
         lineStart = at + 1;
       }
@@ -107,6 +109,12 @@ class Lexer {
 
  private:
   unsigned char byteAt(std::size_t at) const { return static_cast<unsigned char>(text[at]); }
+  // A line ends at "\n", at "\r\n" (its '\n'), and at a '\r' alone, as
+  // old Mac OS ended lines.
+  bool endsLine(std::size_t at) const {
+    return text[at] == '\n' ||
+           (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
+  }
   SourceLocation here() const { return locationAt(pos); }
   // Of a byte on the current line.
   SourceLocation locationAt(std::size_t at) const { return locationOn(line, lineStart, at); }
@@ -119,6 +127,9 @@ class Lexer {
   void nextOfAnyKind(Token& token);
   void skipNumber();
   void skipCharacterLiteral(std::size_t begin);
+  void lexString(Token& token, std::size_t begin, SourceLocation start);
+  void rejectBinary();
+  void reportBytes(std::size_t begin, std::size_t end);
   void advance();
   void skipBlanksAndComments();
 

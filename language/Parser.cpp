@@ -38,7 +38,7 @@ class Parser {
 
   void run() {
     try {
-      while (!at(TokenKind::EndOfFile)) {
+      while (!at(TokenKind::EndOfFile) && !diagnostics.stopped()) {
         const std::size_t start = consumed;
         if (!atDeclarationStart()) {
           skipJunk();
@@ -91,6 +91,10 @@ class Parser {
                             "' is absolute; imports are found relative to the "
                             "importing file's folder and the import folders",
                         DiagnosticKind::Import);
+    } else if (std::any_of(decl.path.begin(), decl.path.end(), [](char c) {
+                 return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
+               })) {
+      // The lexer has reported the byte; no file of that name is looked for.
     } else {
       model.imports.push_back(std::move(decl));
     }

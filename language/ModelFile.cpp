@@ -1,4 +1,4 @@
-#include "mcgen/ModelFile.h"
+#include "language/ModelFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 
 namespace {
 
@@ -92,4 +92,15 @@ bool regularFileAt(const std::string& path, FileIdentity& identity) {
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   identity = identityOf(status);
   return true;
+}
+
+std::string obstacleToFileAt(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
+  return reasonOf(errno);
+}
+
+bool plainFolderAt(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

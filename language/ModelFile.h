@@ -1,5 +1,5 @@
-#ifndef MCGEN_MODELFILE_H
-#define MCGEN_MODELFILE_H
+#ifndef LANGUAGE_MODELFILE_H
+#define LANGUAGE_MODELFILE_H
 
 #include <cstdint>
 #include <string>
@@ -21,5 +21,12 @@ bool readModelFile(const std::string& path, ModelFileKind kind, std::string& tex
 
 // The identity of the regular file at `path`, if there is one there.
 bool regularFileAt(const std::string& path, FileIdentity& identity);
+
+// Why `path` cannot be looked at, in the system's words, unless it is only
+// that nothing is there (ENOENT, ENOTDIR): empty then, and when it can.
+std::string obstacleToFileAt(const std::string& path);
+
+// Whether `path` is a folder itself, not a symbolic link to one.
+bool plainFolderAt(const std::string& path);
 
 #endif
