@@ -101,8 +101,10 @@ class ModelBuilder {
       std::string name = freshName(statusTypes);
       statusTypes.push_back(name);
       std::vector<ModelToken> declaration{structure("status"), named(name), structure(":")};
+      // A quarter of the types come from the grammar of types: the standard
+      // headers that their templates need make each compile slower.
       appendType(declaration,
-                 choose.percent(50) ? choose.among(BUILTIN_TYPES)
+                 choose.percent(75) ? choose.among(BUILTIN_TYPES)
                                     : randomCppType(choose, CppTypePlace::StatusType),
                  {});
       declaration.push_back(structure(";"));
@@ -172,7 +174,7 @@ class ModelBuilder {
           return {{held, "*"}, 0};
       }
     }
-    if (choose.percent(50)) return choose.among(BUILTIN_TYPES);
+    if (choose.percent(75)) return choose.among(BUILTIN_TYPES);
     return randomCppType(choose, mayBeVoid ? CppTypePlace::ReturnType
                                 : CppTypePlace::Parameter);
   }
