@@ -88,11 +88,11 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
   // global types must not meet the model's names.
   program << "#include <cstdlib>\n#include <iostream>\n#include <string>\n";
   // And those that declare the standard library's templates the headers name.
-  for (const auto& [name, header] : STANDARD_HEADERS) {
-    const bool named = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
-      return readText(folder / file).find("std::" + name + "<") != std::string::npos;
-    });
-    if (named) program << "#include <" << header << ">\n";
+  std::string headers;
+  for (const std::string& file : files) headers += readText(folder / file);
+  for (const auto& standard : STANDARD_HEADERS) {
+    if (headers.find("std::" + standard.first + "<") != std::string::npos)
+      program << "#include <" << standard.second << ">\n";
   }
   program << "#include \"mode_support.h\"\n";
   for (const Interface& interface : interfaces)
