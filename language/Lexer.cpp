@@ -97,8 +97,12 @@ void Lexer::skipBlanksAndComments() {
     if (isBlank(c)) {
       advance();
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '/') {
+      const std::size_t begin = pos;
       while (pos < text.size() && text[pos] != '\n') advance();
+      if (keptComments) keptComments->push_back({text.substr(begin, pos - begin), line});
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
+      const std::size_t begin = pos;
+      const int startLine = line;
       const SourceLocation start = here();
       advance();
       advance();
@@ -111,6 +115,7 @@ void Lexer::skipBlanksAndComments() {
       }
       advance();
       advance();
+      if (keptComments) keptComments->push_back({text.substr(begin, pos - begin), startLine});
     } else {
       return;
     }

@@ -19,12 +19,11 @@ struct SyntaxError {};
 // Thrown when the error is at the end of the file: nothing is left to resume.
 struct EndOfInput {};
 
-bool isWordLike(TokenKind kind) { return kind == TokenKind::Identifier || kind == TokenKind::Number; }
-
 class Parser {
  public:
-  Parser(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics)
-      : lexer(lexer), model(model), diagnostics(diagnostics) {
+  Parser(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics,
+         std::vector<TypeSpelling>* typeSpellings)
+      : lexer(lexer), model(model), diagnostics(diagnostics), typeSpellings(typeSpellings) {
     lexer.next(current);
   }
 
@@ -309,9 +308,7 @@ class Parser {
     bool hasName = false;
     TokenKind previous = TokenKind::EndOfFile;
     for (auto token = first; token != last; ++token) {
-      if (isWordLike(token->kind) && !type.text.empty() && previous != TokenKind::DoubleColon &&
-          previous != TokenKind::Less)
-        type.text += ' ';
+      if (!type.text.empty() && blankBetweenTypeTokens(previous, token->kind)) type.text += ' ';
       type.text += token->text;
       hasName |= token->kind == TokenKind::Identifier;
       previous = token->kind;
@@ -324,6 +321,11 @@ class Parser {
     if (!hasName || previous == TokenKind::DoubleColon) {
       diagnostics.error(type.range(), "'" + type.text + "' is not a type", DiagnosticKind::Syntax);
       throw SyntaxError{};
+    }
+    if (typeSpellings) {
+      const char* const begin = first->text.data();
+      const auto size = static_cast<std::size_t>(end.text.data() + end.text.size() - begin);
+      typeSpellings->push_back({std::string_view(begin, size), type.text});
     }
     return type;
   }
@@ -459,10 +461,12 @@ class Parser {
   std::size_t consumed = 0;  // tokens advanced past, to tell progress
   ModelAst& model;
   Diagnostics& diagnostics;
+  std::vector<TypeSpelling>* typeSpellings;
 };
 
 }  // namespace
 
-void parseModel(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics) {
-  Parser(lexer, model, diagnostics).run();
+void parseModel(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics,
+                std::vector<TypeSpelling>* typeSpellings) {
+  Parser(lexer, model, diagnostics, typeSpellings).run();
 }

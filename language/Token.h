@@ -41,6 +41,14 @@ struct Token {
   SourceRange range() const { return {where, static_cast<std::uint32_t>(text.size())}; }
 };
 
+// The canonical spacing of C++ type text, as the headers write it: a blank
+// goes before a name or a number that follows another token of the type,
+// but not one after '::' or '<' ("const char*", "std::map<int, long>").
+inline bool blankBetweenTypeTokens(TokenKind previous, TokenKind next) {
+  return (next == TokenKind::Identifier || next == TokenKind::Number) &&
+         previous != TokenKind::DoubleColon && previous != TokenKind::Less;
+}
+
 // How a diagnostic names what it found: "identifier 'x'", "'{'", "end of file".
 std::string describe(const Token& token);
 // How a diagnostic names what it expected: "'{'", "a name".
