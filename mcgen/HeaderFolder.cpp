@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "language/Symbols.h"
 
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 
 enum class HeaderWrite { Written, Unchanged, Failed };

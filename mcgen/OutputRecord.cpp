@@ -8,8 +8,8 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "mcgen/ModelFile.h"
-#include "mcgen/PosixFiles.h"
+#include "language/ModelFile.h"
+#include "language/PosixFiles.h"
 
 namespace {
 
