@@ -11,25 +11,18 @@ constexpr long CONTEXT = 3;
 // 2D + 1 places for each D, some 4 million in all at this bound.
 constexpr long MOST_EDITS = 2000;
 
-struct Lines {
-  std::vector<std::string_view> lines;  // each without its newline
-  bool lastHasNewline = true;
-};
-
-Lines linesOf(std::string_view text) {
-  Lines result;
+// Each line with its newline: a last line without one differs from the
+// same text with one.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t newline = text.find('\n', start);
-    if (newline == std::string_view::npos) {
-      result.lines.push_back(text.substr(start));
-      result.lastHasNewline = false;
-      break;
-    }
-    result.lines.push_back(text.substr(start, newline - start));
-    start = newline + 1;
+    const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
   }
-  return result;
+  return lines;
 }
 
 enum class Edit : unsigned char { Keep, Remove, Add };
@@ -90,49 +83,37 @@ std::string range(long start, long count) {
 
 std::string unifiedDiff(std::string_view before, std::string_view after, const std::string& name) {
   if (before == after) return "";
-  const Lines a = linesOf(before), b = linesOf(after);
-  const long n = static_cast<long>(a.lines.size()), m = static_cast<long>(b.lines.size());
-  // A last line without a newline differs from the same line with one.
-  const auto same = [&](long i, long j) {
-    return a.lines[static_cast<std::size_t>(i)] == b.lines[static_cast<std::size_t>(j)] &&
-           (i + 1 < n || a.lastHasNewline) == (j + 1 < m || b.lastHasNewline);
-  };
+  const std::vector<std::string_view> a = linesOf(before), b = linesOf(after);
+  const long n = static_cast<long>(a.size()), m = static_cast<long>(b.size());
   long prefix = 0;
-  while (prefix < n && prefix < m && same(prefix, prefix)) ++prefix;
+  while (prefix < n && prefix < m && a[prefix] == b[prefix]) ++prefix;
   long suffix = 0;
-  while (suffix < n - prefix && suffix < m - prefix && same(n - 1 - suffix, m - 1 - suffix)) {
+  while (suffix < n - prefix && suffix < m - prefix && a[n - 1 - suffix] == b[m - 1 - suffix]) {
     ++suffix;
   }
   std::vector<Edit> edits(static_cast<std::size_t>(prefix), Edit::Keep);
   std::vector<Edit> middle;
-  // The last lines are compared by text only from here on: the one line
-  // that could differ in its newline alone lies in the common suffix or
-  // is the last of the middle, where the search below sees it as equal
-  // text. So the middle keeps its own last lines out of the search.
   const long middleA = n - prefix - suffix, middleB = m - prefix - suffix;
-  const bool lastLinesInMiddle = suffix == 0 && middleA > 0 && middleB > 0 &&
-                                 a.lastHasNewline != b.lastHasNewline;
-  const long searchA = middleA - (lastLinesInMiddle ? 1 : 0);
-  const long searchB = middleB - (lastLinesInMiddle ? 1 : 0);
-  if (!shortestEdit(a.lines.data() + prefix, searchA, b.lines.data() + prefix, searchB, middle)) {
-    middle.assign(static_cast<std::size_t>(searchA), Edit::Remove);
-    middle.insert(middle.end(), static_cast<std::size_t>(searchB), Edit::Add);
+  if (!shortestEdit(a.data() + prefix, middleA, b.data() + prefix, middleB, middle)) {
+    middle.assign(static_cast<std::size_t>(middleA), Edit::Remove);
+    middle.insert(middle.end(), static_cast<std::size_t>(middleB), Edit::Add);
   }
   edits.insert(edits.end(), middle.begin(), middle.end());
-  if (lastLinesInMiddle) {
-    edits.push_back(Edit::Remove);
-    edits.push_back(Edit::Add);
-  }
   edits.insert(edits.end(), static_cast<std::size_t>(suffix), Edit::Keep);
+  // In each run of changed lines the removed ones come first, as diff
+  // writes them.
+  for (auto run = edits.begin(); run != edits.end();) {
+    const auto end = std::find(run, edits.end(), Edit::Keep);
+    std::stable_partition(run, end, [](Edit edit) { return edit == Edit::Remove; });
+    run = end == edits.end() ? end : end + 1;
+  }
 
   std::string out = "--- " + name + "\n+++ " + name + "\n";
-  const auto line = [&](char mark, const Lines& lines, long index) {
+  const auto line = [&](char mark, const std::vector<std::string_view>& lines, long index) {
+    const std::string_view text = lines[static_cast<std::size_t>(index)];
     out += mark;
-    out += lines.lines[static_cast<std::size_t>(index)];
-    out += '\n';
-    if (index + 1 == static_cast<long>(lines.lines.size()) && !lines.lastHasNewline) {
-      out += "\\ No newline at end of file\n";
-    }
+    out += text;
+    if (text.empty() || text.back() != '\n') out += "\n\\ No newline at end of file\n";
   };
   const long count = static_cast<long>(edits.size());
   long i = 0;  // into edits
