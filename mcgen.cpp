@@ -229,16 +229,17 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     // blocks.
     model = ModelAst();
   });
+  const std::string runs = runsOf(line.modelFiles);
+  folder.journalAs(runs);
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
       writeHeadersWhileBuilding(headers, progress, folder, *threads, workers);
-  folder.removeLeftovers();
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed header.
   const bool recordKept =
-      keepOutputRecord(folder, line.modelFiles, headers, outcomes, line.prune, std::cerr);
+      keepOutputRecord(folder, runs, headers, outcomes, line.prune, std::cerr);
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
   // The stamp comes last: its time says when the run was complete.

@@ -52,17 +52,30 @@ void Lexer::nextOfAnyKind(Token& token) {
     const auto start = [&] { return locationAt(begin); };
     if (pos == text.size()) return token.set(TokenKind::EndOfFile, text.substr(pos, 0), start());
     const unsigned char c = text[pos];
-    if (isIdentifierStart(c) || isDigit(c)) {
-      // A word holds no newline, so the line bookkeeping of advance() is not needed.
-      const bool number = isDigit(c);
+    // A word holds no newline, so the line bookkeeping of advance() is not needed.
+    if (isDigit(c)) {
+      skipNumber();
+      return token.set(TokenKind::Number, text.substr(begin, pos - begin), start());
+    }
+    if (isIdentifierStart(c)) {
       ++pos;
-      if (number) {
-        while (pos < text.size() && isDigit(text[pos])) ++pos;
-      } else {
-        while (pos < text.size() && isIdentifierPart(text[pos])) ++pos;
+      while (pos < text.size() && isIdentifierPart(text[pos])) ++pos;
+      const std::string_view word = text.substr(begin, pos - begin);
+      if (pos < text.size() && text[pos] == '\'' &&
+          (word == "L" || word == "u" || word == "U" || word == "u8")) {
+        skipCharacterLiteral(begin);
+        return token.set(TokenKind::Character, text.substr(begin, pos - begin), start());
       }
-      return token.set(number ? TokenKind::Number : TokenKind::Identifier,
-                       text.substr(begin, pos - begin), start());
+      return token.set(TokenKind::Identifier, word, start());
+    }
+    if (c == '\'') {
+      skipCharacterLiteral(begin);
+      return token.set(TokenKind::Character, text.substr(begin, pos - begin), start());
+    }
+    if (c == '/') {
+      // Not a comment, which skipBlanksAndComments took.
+      ++pos;
+      return token.set(TokenKind::Slash, text.substr(begin, 1), start());
     }
     if (c == ':' && pos + 1 < text.size() && text[pos + 1] == ':') {
       advance();
@@ -84,6 +97,42 @@ void Lexer::nextOfAnyKind(Token& token) {
     }
     while (pos < text.size() && !isPrintable(text[pos]) && !isBlank(text[pos])) advance();
     reportBytes(begin, pos);
+  }
+}
+
+// A preprocessing number: digits, letters, '_' and '.', a sign after an
+// exponent's 'e' or 'p', and a quote between digits ("1'000").
+void Lexer::skipNumber() {
+  ++pos;
+  while (pos < text.size()) {
+    const unsigned char c = text[pos];
+    if (isIdentifierPart(c) || c == '.') {
+      ++pos;
+      if ((c == 'e' || c == 'E' || c == 'p' || c == 'P') && pos < text.size() &&
+          (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    } else if (c == '\'' && pos + 1 < text.size() && isIdentifierPart(text[pos + 1])) {
+      pos += 2;
+    } else {
+      return;
+    }
+  }
+}
+
+// From the opening quote, where `pos` stands (after the prefix that starts
+// at `begin`, if any), through the closing one, on one line; a backslash
+// takes the character after it along.
+void Lexer::skipCharacterLiteral(std::size_t begin) {
+  ++pos;
+  while (pos < text.size() && isPrintable(text[pos]) && text[pos] != '\'') {
+    if (text[pos] == '\\' && pos + 1 < text.size() && isPrintable(text[pos + 1])) ++pos;
+    ++pos;
+  }
+  if (pos < text.size() && text[pos] == '\'') {
+    ++pos;
+  } else {
+    diagnostics.error({locationAt(begin), static_cast<std::uint32_t>(pos - begin)},
+                      "unterminated character literal", DiagnosticKind::Lexical);
   }
 }
 
