@@ -231,7 +231,9 @@ TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const json& agreed = run.answerTo(1000)["result"];
     EXPECT_EQ(agreed["capabilities"]["positionEncoding"], c.agreed);
-    if (capabilities.contains("offsetEncoding")) EXPECT_EQ(agreed["offsetEncoding"], c.agreed);
+    if (capabilities.contains("offsetEncoding")) {
+      EXPECT_EQ(agreed["offsetEncoding"], c.agreed);
+    }
     const json diagnostics = run.diagnosticsOf(uriOf(file));
     ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
     EXPECT_EQ(diagnostics[0]["range"].dump(),
