@@ -37,6 +37,13 @@ for tool in bazel python3; do
   fi
 done
 
+begin() {  # begin STEP
+  step="$1"
+  started="$SECONDS"
+}
+ok() {  # ok [WHAT RAN]: the step passed; how long it took, for the log
+  echo "ok: $step${1:+ ($1)}, $((SECONDS - started)) s"
+}
 fail() {
   echo "FAILED: $step: $*" >&2
   exit 1
@@ -70,7 +77,7 @@ finish() {
 trap finish EXIT
 
 # --- the example, from the docs ----------------------------------------------
-step="extract the example"
+begin "extract the example"
 ws="$work/alarm_panel"
 mkdir -p "$ws"
 extracted="$(awk -v ws="$ws" '
@@ -161,7 +168,7 @@ alarm_headers="alarm.H alarm_status_constraint_LEVEL_updates_lamp.H alarm_status
 # the walk, so that each walk's comment is new to the caches.
 walk() {  # walk WALK EXPECT_FIRST
   local walk="$1"
-  step="$walk: first build"
+  begin "$walk: first build"
   builds
   expect "headers of //devices" "$(headers devices)" "$devices_headers"
   expect "headers of //alarm" "$(headers alarm)" "$alarm_headers"
@@ -173,23 +180,23 @@ level 3"
     ran) expect "actions that ran" "$(ran)" "CppCompile CppLink ModeComponentHeaders" ;;
     hit) expect "actions that ran" "$(ran)" "" ;;
   esac
-  echo "ok: $step ($(spawns))"
+  ok "$(spawns)"
 
-  step="$walk: no-op build"
+  begin "$walk: no-op build"
   builds
   expect "spawns" "$(spawns)" ""
-  echo "ok: $step"
+  ok
 
-  step="$walk: comment-only change of the imported model"
+  begin "$walk: comment-only change of the imported model"
   header_texts before
   sed -i "1i // Changed in the $walk walk." "$ws/devices/devices.mc"
   builds
   header_texts after
   expect "spawns" "$(spawns)" "ModeComponentHeaders=2:ran"
   expect "headers whose text changed" "$(changed before after)" ""
-  echo "ok: $step"
+  ok
 
-  step="$walk: change of the imported model's status type"
+  begin "$walk: change of the imported model's status type"
   header_texts before
   replace "$ws/devices/devices.mc" "status LEVEL : int;" "status LEVEL : double;"
   builds
@@ -199,9 +206,9 @@ level 3"
     fail "alarm.H does not say status < double >"
   program_prints "lamp: light
 level 3.5"
-  echo "ok: $step ($(spawns))"
+  ok "$(spawns)"
 
-  step="$walk: a component added"
+  begin "$walk: a component added"
   cat >>"$ws/devices/devices.mc" <<'EOF'
 
 component buzzer {
@@ -213,17 +220,17 @@ EOF
   builds
   expect "headers of //devices" "$(headers devices)" "buzzer.H $devices_headers"
   expect "headers of //alarm" "$(headers alarm)" "$alarm_headers"
-  echo "ok: $step ($(spawns))"
+  ok "$(spawns)"
 
-  step="$walk: the component removed"
+  begin "$walk: the component removed"
   sed -i '/^component buzzer {/,/^}/d' "$ws/devices/devices.mc"
   builds
   expect "headers of //devices" "$(headers devices)" "$devices_headers"
   program_prints "lamp: light
 level 3.5"
-  echo "ok: $step ($(spawns))"
+  ok "$(spawns)"
 
-  step="$walk: a model error"
+  begin "$walk: a model error"
   header_texts before
   cp "$ws/alarm/alarm.mc" "$work/alarm.mc.good"
   replace "$ws/alarm/alarm.mc" "demon LEVEL invokes lamp.light;" "demon LEVEL invokes lamp.lihgt;"
@@ -234,20 +241,20 @@ level 3.5"
   local left
   left="$(ls -A "$ws/bazel-bin/alarm/alarm.mode_headers" 2>/dev/null | tr '\n' ' ')"
   expect "files in //alarm's header folder" "$left" ""
-  echo "ok: $step"
+  ok
 
-  step="$walk: the error fixed"
+  begin "$walk: the error fixed"
   cp "$work/alarm.mc.good" "$ws/alarm/alarm.mc"
   builds
   header_texts after
   expect "headers whose text changed" "$(changed before after)" ""
   program_prints "lamp: light
 level 3.5"
-  echo "ok: $step ($(spawns))"
+  ok "$(spawns)"
 }
 
 # --- one machine: a disk cache and the HTTP cache ------------------------------
-step="start the HTTP cache"
+begin "start the HTTP cache"
 python3 "$here/http_cache.py" "$work/http-cache" "$work/http-cache.port" 1800 &
 server_pid=$!
 for _ in $(seq 100); do
@@ -262,21 +269,88 @@ cp -r "$ws" "$work/pristine"
 cache_flags=(--disk_cache="$work/disk-cache" "$remote_cache")
 (cd "$ws" && walk first-machine ran)
 
+# The rule's options, and imports through deps of deps: a third library,
+# not part of the example, whose model imports alarm.mc, which imports
+# devices.mc. Its trigger calls a service that takes a parameter, which
+# mcgen warns about.
+begin "first machine: imports through deps of deps, werror and warnings"
+mkdir -p "$ws/console"
+cat >"$ws/console/console.mc" <<'EOF'
+import "alarm.mc";
+
+component console {
+  top {
+    void show(int digits);
+  }
+}
+
+refine alarm {
+  demon ARMED invokes console.show;
+}
+EOF
+cat >"$ws/console/BUILD.bazel" <<'EOF'
+load("@modegen//bazel:defs.bzl", "mode_component_library")
+
+mode_component_library(
+    name = "console",
+    srcs = ["console.mc"],
+    warnings = ["-Wno-trigger-arguments"],
+    werror = True,
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "strict",
+    srcs = ["console.mc"],
+    werror = True,
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "warned",
+    srcs = ["console.mc"],
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "misused",
+    srcs = ["console.mc"],
+    warnings = ["--out-dir=/tmp"],
+    deps = ["//alarm"],
+)
+EOF
+console_build() {  # console_build TARGET...: the status is the build's
+  (cd "$ws" && bz build --color=no --curses=no --noshow_progress --nosandbox_debug \
+    "${cache_flags[@]}" "$@" >"$out" 2>&1)
+}
+console_build //console //console:warned || { cat "$out" >&2; fail "the build failed"; }
+expect "headers of //console" "$(ls -A "$ws/bazel-bin/console/console.mode_headers" | tr '\n' ' ')" \
+  "alarm_status_constraint_ARMED_updates_console.H console.H "
+grep -q "^console/console.mc:[0-9]*:[0-9]*: warning: .*\[-Wtrigger-arguments\]$" "$out" ||
+  { cat "$out" >&2; fail "no warning from //console:warned"; }
+if console_build //console:strict; then fail "//console:strict built despite werror"; fi
+grep -q "^console/console.mc:[0-9]*:[0-9]*: error: .*\[-Werror=trigger-arguments\]$" "$out" ||
+  { cat "$out" >&2; fail "no error from //console:strict"; }
+if console_build //console:misused; then fail "//console:misused built"; fi
+grep -q "'--out-dir=/tmp' is not a warning option of mcgen" "$out" ||
+  { cat "$out" >&2; fail "no error for //console:misused"; }
+ok
+
 # The module's version and that of the mcgen that Bazel built.
-step="versions"
+begin "versions"
 grep -q "^    version = \"$version\",$" "$source_dir/MODULE.bazel" ||
   fail "MODULE.bazel does not give the version $version"
 mcgen_built="$(cd "$ws" && find "$(bz info output_path 2>/dev/null)" -path '*/external/modegen/mcgen' -type f)"
 expect "mcgen --version" "$("$mcgen_built" --version)" "mcgen $version"
 echo "ok: MODULE.bazel and Bazel's mcgen give the version $version"
 
-step="first machine: clean, then built from the disk cache alone"
+begin "first machine: clean, then built from the disk cache alone"
 cache_flags=(--disk_cache="$work/disk-cache")
 (cd "$ws" && bz clean >/dev/null 2>&1 && builds &&
   expect "spawns" "$(spawns | sed 's/=[0-9]*//g')" "CppCompile:hit CppLink:hit ModeComponentHeaders:hit")
 program_prints "lamp: light
 level 3.5"
-echo "ok: $step ($(cd "$ws" && spawns))"
+ok "$(cd "$ws" && spawns)"
 
 # --- a second machine: another path, another output base, the HTTP cache ----
 ws="$work/second-machine/alarm_panel"
