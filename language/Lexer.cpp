@@ -134,6 +134,7 @@ void Lexer::skipCharacterLiteral(std::size_t begin) {
     diagnostics.error({locationAt(begin), static_cast<std::uint32_t>(pos - begin)},
                       "unterminated character literal", DiagnosticKind::Lexical);
   }
+}
 
 void Lexer::reportBytes(std::size_t begin, std::size_t end) {
   char hex[8];
