@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "language/Lexer.h"
+#include "language/ModelTypes.h"
 #include "language/Parser.h"
 #include "language/Token.h"
 
@@ -15,7 +16,52 @@ bool isBlank(char c) { return lexing::BYTES.classOf[static_cast<unsigned char>(c
 // How a token stands to the type it may be part of: outside one (or its
 // first token), or a later token of it, with or without a blank before it
 // in the type's canonical spelling.
-enum class TypePlace : unsigned char { Outside, Joined, Spaced };
+enum class TypeSpacing : unsigned char { Outside, Joined, Spaced };
+
+// Follows the canonical spelling of a type over its tokens, one at a time.
+class Spelling {
+ public:
+  explicit Spelling(std::string_view canonical) : canonical(canonical) {}
+
+  TypeSpacing next(const Token& token) {
+    TypeSpacing spacing = TypeSpacing::Outside;
+    if (started) {
+      const bool blank = spelled < canonical.size() && canonical[spelled] == ' ';
+      spelled += blank;
+      spacing = blank ? TypeSpacing::Spaced : TypeSpacing::Joined;
+    }
+    started = true;
+    if (!lost && canonical.compare(spelled, token.text.size(), token.text) == 0) {
+      spelled += token.text.size();
+    } else {
+      // The spelling is the tokens' texts and blanks between them; should it
+      // ever be more, words keep a blank between them, as they must.
+      lost = true;
+      spacing = spacing == TypeSpacing::Outside || !separated(previous, token.kind)
+                    ? spacing
+                    : TypeSpacing::Spaced;
+    }
+    previous = token.kind;
+    return spacing;
+  }
+
+ private:
+  static bool isWord(TokenKind kind) {
+    return kind == TokenKind::Identifier || kind == TokenKind::Number ||
+           kind == TokenKind::Character;
+  }
+  // Whether two tokens would read as other tokens without a blank between.
+  static bool separated(TokenKind before, TokenKind after) {
+    return (isWord(before) && isWord(after)) ||
+           (before == TokenKind::Slash && (after == TokenKind::Slash || after == TokenKind::Star));
+  }
+
+  std::string_view canonical;
+  std::size_t spelled = 0;  // how much of the spelling the tokens so far match
+  bool started = false;
+  bool lost = false;
+  TokenKind previous = TokenKind::EndOfFile;
+};
 
 // A token or a comment, as the file writes it.
 struct Element {
@@ -23,7 +69,7 @@ struct Element {
   std::string_view text;
   Kind kind;
   TokenKind token;  // of a Token
-  TypePlace place;  // of a Token
+  TypeSpacing place;  // of a Token
 
   bool isComment() const { return kind != Kind::Token; }
   bool is(TokenKind kind) const { return this->kind == Kind::Token && token == kind; }
@@ -100,7 +146,7 @@ class Layout {
   // was read back with wider loads than it was stored with, and each of
   // millions of tokens waited for the stores to reach memory.
   void add(std::string_view text, int line, int endLine, Element::Kind kind, TokenKind token,
-           TypePlace place) {
+           TypeSpacing place) {
     if (hasPending) {
       const int newlines = line - pendingEndLine;
       next.text = text;
@@ -120,14 +166,14 @@ class Layout {
     const std::string_view text = comment.text;
     if (text[1] == '/') {
       add(text, comment.line, comment.line, Element::Kind::LineComment, TokenKind::EndOfFile,
-          TypePlace::Outside);
+          TypeSpacing::Outside);
     } else {
       const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
       add(text, comment.line, comment.line + lines, Element::Kind::BlockComment,
-          TokenKind::EndOfFile, TypePlace::Outside);
+          TokenKind::EndOfFile, TypeSpacing::Outside);
     }
   }
-  void addToken(const Token& token, TypePlace place) {
+  void addToken(const Token& token, TypeSpacing place) {
     add(token.text, token.where.line, token.where.line, Element::Kind::Token, token.kind, place);
   }
 
@@ -225,7 +271,7 @@ class Layout {
   // Within a type, as its canonical spelling has it; elsewhere none before
   // ';', ',', ')', '.' and '(' nor after '(' and '.', one between others.
   bool spacedAfterToken(const Element& token) const {
-    if (token.place != TypePlace::Outside) return token.place == TypePlace::Spaced;
+    if (token.place != TypeSpacing::Outside) return token.place == TypeSpacing::Spaced;
     switch (token.token) {
       case TokenKind::Semicolon:
       case TokenKind::Comma:
@@ -305,7 +351,7 @@ class SyntaxCheck {
       take();
       name();
       expect(TokenKind::Colon);
-      type(TokenKind::Semicolon, TokenKind::Semicolon, false);
+      type(TokenKind::Semicolon, TokenKind::Semicolon, false, TypePlace::StatusType);
       expect(TokenKind::Semicolon);
     } else if (atWord("component")) {
       take();
@@ -345,11 +391,11 @@ class SyntaxCheck {
   }
 
   void service() {
-    type(TokenKind::LeftParen, TokenKind::LeftParen, true);
+    type(TokenKind::LeftParen, TokenKind::LeftParen, true, TypePlace::ReturnType);
     expect(TokenKind::LeftParen);
     if (!at(TokenKind::RightParen)) {
       while (true) {
-        type(TokenKind::Comma, TokenKind::RightParen, true);
+        type(TokenKind::Comma, TokenKind::RightParen, true, TypePlace::Parameter);
         if (!at(TokenKind::Comma)) break;
         take();
       }
@@ -388,51 +434,39 @@ class SyntaxCheck {
   }
 
   // The tokens of a type, and with `named` the name after it, up to `stop`
-  // or `alsoStop` outside angle brackets, as the parser collects them.
-  void type(TokenKind stop, TokenKind alsoStop, bool named) {
-    long angles = 0;
-    std::size_t count = 0, names = 0;
-    TokenKind previous = TokenKind::EndOfFile, beforePrevious = TokenKind::EndOfFile;
+  // or `alsoStop` outside brackets, as the parser collects and reads them.
+  // They are handed to the layout, with the comments among them, once the
+  // type's spelling is known.
+  void type(TokenKind stop, TokenKind alsoStop, bool named, TypePlace place) {
+    typeTokens.clear();
+    typeElements.clear();
+    brackets.clear();
     while (true) {
-      const TokenKind kind = current.kind;
-      if (angles == 0 && (kind == stop || kind == alsoStop)) break;
-      switch (kind) {
-        case TokenKind::Identifier:
-          ++names;
-          break;
-        case TokenKind::Number:
-        case TokenKind::DoubleColon:
-        case TokenKind::Star:
-        case TokenKind::Ampersand:
-          break;
-        case TokenKind::Less:
-          ++angles;
-          break;
-        case TokenKind::Greater:
-          if (angles == 0) throw OutsideGrammar{};
-          --angles;
-          break;
-        case TokenKind::Comma:
-          if (angles == 0) throw OutsideGrammar{};
-          break;
-        default:
-          throw OutsideGrammar{};
-      }
-      take(count == 0                                  ? TypePlace::Outside
-           : blankBetweenTypeTokens(previous, kind) ? TypePlace::Spaced
-                                                      : TypePlace::Joined);
-      beforePrevious = previous;
-      previous = kind;
-      ++count;
+      const TypeBrackets::Step step = brackets.take(current.kind, stop, alsoStop);
+      if (step == TypeBrackets::Step::Ends) break;
+      if (step == TypeBrackets::Step::Refused) throw OutsideGrammar{};
+      for (const Comment& comment : comments) typeElements.push_back({comment, false});
+      comments.clear();
+      typeElements.push_back({{}, true});
+      typeTokens.emplace_back().set(current.kind, current.text, current.where);
+      lexer.next(current);
     }
-    // A type names something and does not end in '::'; a name is a name
-    // after a type.
-    if (named) {
-      if (count < 2 || previous != TokenKind::Identifier || names < 2 ||
-          beforePrevious == TokenKind::DoubleColon)
-        throw OutsideGrammar{};
-    } else if (count == 0 || names == 0 || previous == TokenKind::DoubleColon) {
-      throw OutsideGrammar{};
+    if (typeTokens.empty()) throw OutsideGrammar{};
+    const std::size_t size = typeTokens.size();
+    const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
+                                 : readModelType(typeTokens.data(), size, size, place);
+    if (!read.ok()) throw OutsideGrammar{};
+    const std::size_t count = named ? size - 1 : size;
+    Spelling spelling(read.text);
+    std::size_t next = 0;
+    for (const TypeElement& element : typeElements) {
+      if (!element.isToken) {
+        layout.addComment(element.comment);
+        continue;
+      }
+      const Token& token = typeTokens[next++];
+      layout.addToken(token, count > 1 && next <= count ? spelling.next(token)
+                                                        : TypeSpacing::Outside);
     }
   }
 
@@ -447,7 +481,7 @@ class SyntaxCheck {
   }
 
   // Hands the current token, and the comments before it, to the layout.
-  void take(TypePlace place = TypePlace::Outside) {
+  void take(TypeSpacing place = TypeSpacing::Outside) {
     handComments();
     layout.addToken(current, place);
     lexer.next(current);
@@ -457,10 +491,19 @@ class SyntaxCheck {
     comments.clear();
   }
 
+  // A comment or a token of a type, in the order of the file.
+  struct TypeElement {
+    Comment comment;
+    bool isToken;
+  };
+
   Lexer lexer;
   Layout& layout;
   std::vector<Comment> comments;  // those before the current token
   Token current{};
+  TypeBrackets brackets;
+  std::vector<Token> typeTokens;
+  std::vector<TypeElement> typeElements;
 };
 
 // Each token's place in its type, as the parser spelled the types.
@@ -468,41 +511,28 @@ class SpelledTypes {
  public:
   explicit SpelledTypes(const std::vector<TypeSpelling>& types) : types(types) {}
 
-  TypePlace placeOf(const Token& token) {
+  TypeSpacing spacingOf(const Token& token) {
     const char* const at = token.text.data();
-    while (!inType && next < types.size() && types[next].source.data() < at) ++next;
-    if (next == types.size()) return TypePlace::Outside;
-    const std::string& canonical = types[next].canonical;
-    TypePlace place = TypePlace::Outside;
     if (!inType) {
-      if (types[next].source.data() != at) return TypePlace::Outside;
+      while (next < types.size() && types[next].source.data() < at) ++next;
+      if (next == types.size() || types[next].source.data() != at) return TypeSpacing::Outside;
+      spelling = Spelling(types[next].canonical);
       inType = true;
-      spelled = 0;
-    } else {
-      const bool blank = spelled < canonical.size() && canonical[spelled] == ' ';
-      spelled += blank;
-      place = blank ? TypePlace::Spaced : TypePlace::Joined;
     }
-    // The spelling is the tokens' texts and blanks between them; should it
-    // ever be more, the rest of the type is spaced as the fast way does.
-    if (canonical.compare(spelled, token.text.size(), token.text) == 0) {
-      spelled += token.text.size();
-    } else {
-      spelled = canonical.size();
-    }
+    const TypeSpacing spacing = spelling.next(token);
     const std::string_view whole = types[next].source;
     if (at + token.text.size() == whole.data() + whole.size()) {
       inType = false;
       ++next;
     }
-    return place;
+    return spacing;
   }
 
  private:
   const std::vector<TypeSpelling>& types;
-  std::size_t next = 0;     // the first type not yet passed
-  bool inType = false;      // at a token of types[next]
-  std::size_t spelled = 0;  // how much of its spelling the tokens so far match
+  std::size_t next = 0;  // the first type not yet passed
+  bool inType = false;   // at a token of types[next], which `spelling` follows
+  Spelling spelling{""};
 };
 
 bool hasLexicalOrSyntaxError(const Diagnostics& diagnostics) {
@@ -548,7 +578,7 @@ bool formatModelByParsing(std::string_view text, std::size_t file, Diagnostics& 
     for (const Comment& comment : comments) layout.addComment(comment);
     comments.clear();
     if (token.kind == TokenKind::EndOfFile) break;
-    layout.addToken(token, spelled.placeOf(token));
+    layout.addToken(token, spelled.spacingOf(token));
   }
   layout.finish();
   return true;

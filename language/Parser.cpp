@@ -1,5 +1,6 @@
 #include "language/Parser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "language/Names.h"
 #include "language/Suggestions.h"
+#include "language/ModelTypes.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ class Parser {
 
   void run() {
     try {
-      while (!at(TokenKind::EndOfFile)) {
+      while (!at(TokenKind::EndOfFile) && !diagnostics.stopped()) {
         const std::size_t start = consumed;
         if (!atDeclarationStart()) {
           skipJunk();
@@ -82,6 +84,10 @@ class Parser {
                             "' is absolute; imports are found relative to the "
                             "importing file's folder and the import folders",
                         DiagnosticKind::Import);
+    } else if (std::any_of(decl.path.begin(), decl.path.end(), [](char c) {
+                 return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
+               })) {
+      // The lexer has reported the byte; no file of that name is looked for.
     } else {
       model.imports.push_back(std::move(decl));
     }
@@ -94,7 +100,7 @@ class Parser {
     decl.name = expectName();
     expect(TokenKind::Colon);
     const auto& wrapped = collectType(TokenKind::Semicolon, TokenKind::Semicolon);
-    decl.wrapped = typeOf(wrapped.begin(), wrapped.end());
+    decl.wrapped = typeOf(wrapped, wrapped.size(), TypePlace::StatusType);
     expect(TokenKind::Semicolon);
     model.statusTypes.push_back(std::move(decl));
   }
@@ -171,13 +177,13 @@ class Parser {
   void parseService(std::vector<ServiceDecl>& services) {
     ServiceDecl decl;
     const auto& head = collectType(TokenKind::LeftParen, TokenKind::LeftParen);
-    splitTypeAndName(head, "a return type", decl.returnType, decl.name);
+    splitTypeAndName(head, TypePlace::ReturnType, decl.returnType, decl.name);
     expect(TokenKind::LeftParen);
     if (!at(TokenKind::RightParen)) {
       while (true) {
         const auto& parameter = collectType(TokenKind::Comma, TokenKind::RightParen);
         ParameterDecl p;
-        splitTypeAndName(parameter, "a parameter type", p.type, p.name);
+        splitTypeAndName(parameter, TypePlace::Parameter, p.type, p.name);
         decl.parameters.push_back(std::move(p));
         if (!at(TokenKind::Comma)) break;
         advance();
@@ -259,35 +265,17 @@ class Parser {
   // Types ------------------------------------------------------------------
 
   // The tokens of a type (and maybe a name after it) up to `stop` or
-  // `alsoStop` outside angle brackets, which stay unconsumed.
-  // The result lives in one buffer, reused by the next call.
+  // `alsoStop` outside brackets, which stay unconsumed; the brackets are
+  // matched. The result lives in one buffer, reused by the next call.
   const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop) {
     std::vector<Token>& collected = typeTokens;
     collected.clear();
-    long angles = 0;
+    typeBrackets.clear();
     while (true) {
       const Token& token = peek();
-      if (angles == 0 && (token.kind == stop || token.kind == alsoStop)) break;
-      switch (token.kind) {
-        case TokenKind::Identifier:
-        case TokenKind::Number:
-        case TokenKind::DoubleColon:
-        case TokenKind::Star:
-        case TokenKind::Ampersand:
-          break;
-        case TokenKind::Less:
-          ++angles;
-          break;
-        case TokenKind::Greater:
-          if (angles == 0) fail("a type");
-          --angles;
-          break;
-        case TokenKind::Comma:
-          if (angles == 0) fail("a type");
-          break;
-        default:
-          fail(angles > 0 ? "'>'" : "a type");
-      }
+      const TypeBrackets::Step step = typeBrackets.take(token.kind, stop, alsoStop);
+      if (step == TypeBrackets::Step::Ends) break;
+      if (step == TypeBrackets::Step::Refused) fail(typeBrackets.expected());
       // Field by field, as the lexer stored them: a copy of the whole token
       // reads them back with wider loads, which wait for the stores.
       collected.emplace_back().set(token.kind, token.text, token.where);
@@ -297,59 +285,44 @@ class Parser {
     return collected;
   }
 
-  TypeText typeOf(std::vector<Token>::const_iterator first,
-                  std::vector<Token>::const_iterator last) {
-    if (last - first == 1 && first->kind == TokenKind::Identifier) {
-      // Most types are one word ("void", "long"): as below, without the joining.
-      return TypeText{std::string(first->text), first->where,
-                      static_cast<std::uint32_t>(first->text.size())};
-    }
-    TypeText type{std::string(), first->where};
-    bool hasName = false;
-    TokenKind previous = TokenKind::EndOfFile;
-    for (auto token = first; token != last; ++token) {
-      if (!type.text.empty() && blankBetweenTypeTokens(previous, token->kind)) type.text += ' ';
-      type.text += token->text;
-      hasName |= token->kind == TokenKind::Identifier;
-      previous = token->kind;
-    }
-    // The range of a type on one line covers it; one across lines, its first token.
-    const Token& end = *(last - 1);
-    type.length = static_cast<std::uint32_t>(
-        end.where.line == type.where.line ? end.where.column + end.text.size() - type.where.column
-                                          : first->text.size());
-    if (!hasName || previous == TokenKind::DoubleColon) {
-      diagnostics.error(type.range(), "'" + type.text + "' is not a type", DiagnosticKind::Syntax);
-      throw SyntaxError{};
-    }
-    if (typeSpellings) {
-      const char* const begin = first->text.data();
-      const auto size = static_cast<std::size_t>(end.text.data() + end.text.size() - begin);
-      typeSpellings->push_back({std::string_view(begin, size), type.text});
-    }
-    return type;
+  // The range of tokens on one line covers them; of tokens across lines, the first.
+  static SourceRange rangeOf(const Token& first, const Token& last) {
+    return {first.where, static_cast<std::uint32_t>(
+                             last.where.line == first.where.line
+                                 ? last.where.column + last.text.size() - first.where.column
+                                 : first.text.size())};
   }
 
-  void splitTypeAndName(const std::vector<Token>& tokens, const char* expectedType,
-                        TypeText& type, Name& name) {
-    const Token& last = tokens.back();
-    if (last.kind != TokenKind::Identifier) {
-      diagnostics.error(last.range(), "expected a name, found " + describe(last),
-                        DiagnosticKind::Syntax);
-      throw SyntaxError{};
+  [[noreturn]] void typeError(SourceRange where, const std::string& message) {
+    diagnostics.error(where, message, DiagnosticKind::Syntax);
+    throw SyntaxError{};
+  }
+
+  // The type of the first `count` tokens, read by the grammar of C++ types;
+  // a token after them in `tokens` is the name that follows the type.
+  TypeText typeOf(const std::vector<Token>& tokens, std::size_t count, TypePlace place) {
+    return typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
+  }
+
+  TypeText typeFrom(const std::vector<Token>& tokens, std::size_t count, ModelType type) {
+    if (!type.ok()) {
+      typeError(rangeOf(tokens[type.errorFirst], tokens[type.errorLast]), type.error);
     }
-    if (tokens.size() == 1) {
-      // "f(int)" lacks a name rather than a type.
-      const std::string word(last.text);
-      diagnostics.error(last.range(),
-                        isCppKeyword(word) ? "expected a name after '" + word + "'"
-                                           : std::string("expected ") + expectedType +
-                                                 " before '" + word + "'",
-                        DiagnosticKind::Syntax);
-      throw SyntaxError{};
+    const Token& first = tokens.front();
+    const Token& last = tokens[count - 1];
+    if (typeSpellings && count > 1) {
+      const auto size = static_cast<std::size_t>(last.text.data() + last.text.size() -
+                                                 first.text.data());
+      typeSpellings->push_back({std::string_view(first.text.data(), size), type.text});
     }
-    type = typeOf(tokens.begin(), tokens.end() - 1);
-    name = nameOf(last);
+    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length};
+  }
+
+  void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,
+                        Name& name) {
+    const std::size_t count = tokens.size() - 1;
+    type = typeFrom(tokens, count, readModelTypeAndName(tokens.data(), tokens.size(), place));
+    name = nameOf(tokens.back());
   }
 
   // Tokens -----------------------------------------------------------------
@@ -456,6 +429,7 @@ class Parser {
   Lexer& lexer;
   Token current{};
   std::vector<Token> typeTokens;
+  TypeBrackets typeBrackets;
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress

@@ -9,7 +9,8 @@
 
 enum class TokenKind {
   Identifier,
-  Number,
+  Number,     // a C++ number as the preprocessor reads one: "0x10", "10u", "1'000", "1.5e3f"
+  Character,  // a C++ character literal, its quotes and prefix included: "'a'", "L'\n'"
   LeftBrace,
   RightBrace,
   LeftParen,
@@ -23,6 +24,12 @@ enum class TokenKind {
   Greater,
   Star,
   Ampersand,
+  LeftBracket,
+  RightBracket,
+  Plus,
+  Minus,
+  Slash,
+  Percent,
   String,  // a path in double quotes, the quotes included in its text
   EndOfFile,
 };
@@ -40,14 +47,6 @@ struct Token {
 
   SourceRange range() const { return {where, static_cast<std::uint32_t>(text.size())}; }
 };
-
-// The canonical spacing of C++ type text, as the headers write it: a blank
-// goes before a name or a number that follows another token of the type,
-// but not one after '::' or '<' ("const char*", "std::map<int, long>").
-inline bool blankBetweenTypeTokens(TokenKind previous, TokenKind next) {
-  return (next == TokenKind::Identifier || next == TokenKind::Number) &&
-         previous != TokenKind::DoubleColon && previous != TokenKind::Less;
-}
 
 // How a diagnostic names what it found: "identifier 'x'", "'{'", "end of file".
 std::string describe(const Token& token);

@@ -1,6 +1,7 @@
 #ifndef MCGEN_COMMANDLINE_H
 #define MCGEN_COMMANDLINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ struct CommandLine {
   bool format = false;
   bool inPlace = false;
   bool check = false;
+  std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
 };

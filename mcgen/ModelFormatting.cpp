@@ -59,7 +59,7 @@ bool rewrite(const std::string& path, const std::string& text, Folders& folders,
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == 0 ? "/" : target.substr(0, slash);
     const HeaderWrite written = folders.of(dir).write(target.substr(slash + 1), text, reason,
-                                                      status.st_mode & 07777);
+                                                      nullptr, status.st_mode & 07777);
     if (written != HeaderWrite::Failed) return true;
   }
   errors << "mcgen: cannot write " << path << ": " << reason << std::endl;

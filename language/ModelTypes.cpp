@@ -1,0 +1,143 @@
+#include "language/ModelTypes.h"
+
+#include <algorithm>
+
+#include "language/Names.h"
+#include "language/TypeGrammar.h"
+
+namespace {
+
+bool isWordLike(TokenKind kind) {
+  return kind == TokenKind::Identifier || kind == TokenKind::Number ||
+         kind == TokenKind::Character;
+}
+
+// The tokens as a diagnostic quotes what is no type.
+std::string joined(const Token* tokens, std::size_t count) {
+  std::string text;
+  TokenKind previous = TokenKind::EndOfFile;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (isWordLike(tokens[i].kind) && !text.empty() && previous != TokenKind::DoubleColon &&
+        previous != TokenKind::Less)
+      text += ' ';
+    text += tokens[i].text;
+    previous = tokens[i].kind;
+  }
+  return text;
+}
+
+ModelType refused(std::string message, std::size_t first, std::size_t last) {
+  ModelType type;
+  type.error = std::move(message);
+  type.errorFirst = first;
+  type.errorLast = last;
+  return type;
+}
+
+}  // namespace
+
+TypeBrackets::Step TypeBrackets::take(TokenKind kind, TokenKind stop, TokenKind alsoStop) {
+  if (closers.empty() && (kind == stop || kind == alsoStop)) return Step::Ends;
+  const auto close = [&](char closer) {
+    if (closers.empty() || closers.back() != closer) return Step::Refused;
+    closers.pop_back();
+    return Step::Continues;
+  };
+  switch (kind) {
+    case TokenKind::Identifier:
+    case TokenKind::Number:
+    case TokenKind::Character:
+    case TokenKind::DoubleColon:
+    case TokenKind::Star:
+    case TokenKind::Ampersand:
+    case TokenKind::Plus:
+    case TokenKind::Minus:
+    case TokenKind::Slash:
+    case TokenKind::Percent:
+      return Step::Continues;
+    case TokenKind::Less:
+      closers += '>';
+      return Step::Continues;
+    case TokenKind::Greater:
+      return close('>');
+    case TokenKind::LeftBracket:
+      closers += ']';
+      return Step::Continues;
+    case TokenKind::RightBracket:
+      return close(']');
+    case TokenKind::LeftParen:
+      // Only inside brackets: "std::function<void(int)>".
+      if (closers.empty()) return Step::Refused;
+      closers += ')';
+      return Step::Continues;
+    case TokenKind::RightParen:
+      return close(')');
+    case TokenKind::Comma:
+      return closers.empty() ? Step::Refused : Step::Continues;
+    default:
+      return Step::Refused;
+  }
+}
+
+std::string TypeBrackets::expected() const {
+  return closers.empty() ? std::string("a type") : "'" + std::string(1, closers.back()) + "'";
+}
+
+ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size,
+                        TypePlace place) {
+  const Token& first = tokens[0];
+  if (count == 1 && first.kind == TokenKind::Identifier &&
+      (isBuiltinTypeWord(first.text) || !isCppKeyword(first.text))) {
+    // Most types are one word ("void", "long"), taken as they stand.
+    ModelType type;
+    type.text = std::string(first.text);
+    return type;
+  }
+  const Token& last = tokens[count - 1];
+  const bool hasName = std::any_of(tokens, tokens + count, [](const Token& token) {
+    return token.kind == TokenKind::Identifier;
+  });
+  if (!hasName || last.kind == TokenKind::DoubleColon) {
+    return refused("'" + joined(tokens, count) + "' is not a type", 0, count - 1);
+  }
+  TypeReading reading = readType(tokens, count);
+  if (!reading.ok()) return refused(reading.error, reading.errorFirst, reading.errorLast);
+  if (reading.end < count) {
+    // What the type cannot take in stands where the type should have ended.
+    const Token& extra = tokens[reading.end];
+    if (place == TypePlace::StatusType) {
+      return refused("expected ';', found " + describe(extra), reading.end, reading.end);
+    }
+    if (extra.kind != TokenKind::Identifier || isCppKeyword(extra.text)) {
+      return refused("expected a name, found " + describe(extra), reading.end, reading.end);
+    }
+    // A name, which should have ended the declaration of a parameter or a
+    // service.
+    const std::size_t after = std::min(reading.end + 1, size - 1);
+    return refused(std::string(place == TypePlace::Parameter ? "expected ',' or ')'"
+                                                               : "expected '('") +
+                       ", found " + describe(tokens[after]),
+                   after, after);
+  }
+  ModelType type;
+  type.text = std::move(reading.text);
+  return type;
+}
+
+ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace place) {
+  const std::size_t name = size - 1;
+  const Token& last = tokens[name];
+  if (last.kind != TokenKind::Identifier) {
+    return refused("expected a name, found " + describe(last), name, name);
+  }
+  const std::string word(last.text);
+  if (size == 1 || isTypeKeyword(word)) {
+    // "f(int)" lacks a name rather than a type; "f(const int)" too.
+    const char* expectedType = place == TypePlace::Parameter ? "a parameter type" : "a return type";
+    return refused(isCppKeyword(word) ? "expected a name after '" + word + "'"
+                                      : std::string("expected ") + expectedType + " before '" +
+                                            word + "'",
+                   name, name);
+  }
+  return readModelType(tokens, name, size, place);
+}

@@ -1,0 +1,49 @@
+#ifndef LANGUAGE_MODELTYPES_H
+#define LANGUAGE_MODELTYPES_H
+
+#include <cstddef>
+#include <string>
+
+#include "language/Token.h"
+
+// The types of a model file as the parser reads them, for the parser and
+// for the formatter, which must take and spell exactly the same types.
+
+// Where a type stands, which decides what may follow it.
+enum class TypePlace { StatusType, ReturnType, Parameter };
+
+// The nesting of brackets in the tokens of a type, taken one at a time as
+// they come: the type ends at a stop token outside brackets.
+class TypeBrackets {
+ public:
+  enum class Step { Ends, Continues, Refused };
+  // Starts a new type.
+  void clear() { closers.clear(); }
+  Step take(TokenKind kind, TokenKind stop, TokenKind alsoStop);
+  // What a refused token should have been: the bracket due to close, or "a type".
+  std::string expected() const;
+
+ private:
+  std::string closers;  // what closes each open bracket, innermost last
+};
+
+// A type read from its tokens: its canonical text (the headers' spelling),
+// or what is wrong with it and the tokens that that is about.
+struct ModelType {
+  std::string text;
+  std::string error;  // empty: the type is well formed
+  std::size_t errorFirst = 0;
+  std::size_t errorLast = 0;
+
+  bool ok() const { return error.empty(); }
+};
+
+// The type of `tokens[0, count)` at `place`; the tokens up to `size`
+// stand after it (for a return type or a parameter, the name).
+ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size, TypePlace place);
+
+// The type of `tokens[0, size - 1)` and the name `tokens[size - 1]` after it,
+// as a service or a parameter declares them.
+ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace place);
+
+#endif
