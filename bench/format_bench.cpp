@@ -7,7 +7,11 @@
 // every token, items run together on a line, a service over several lines)
 // and types written with spaces inside. It is formatted once as it stands,
 // and once as the formatter leaves it (the case of a file saved again
-// unchanged); each round times both, and the median round is reported.
+// unchanged); each round times both, in wall time and in the processor
+// time of the thread (which a loaded machine does not stretch), and the
+// median and the best round are reported.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,17 +48,30 @@ std::string messyModel(std::size_t bytes) {
   return text;
 }
 
-double secondsToFormat(const std::string& text, std::string& formatted) {
+struct Seconds {
+  double wall;
+  double processor;  // of this thread: the time it ran on a core
+};
+
+double processorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+Seconds secondsToFormat(const std::string& text, std::string& formatted) {
   SourceFiles files;
   Diagnostics diagnostics(files);
   const auto start = std::chrono::steady_clock::now();
+  const double processorStart = processorSeconds();
   const bool parsed = formatModel(text, 0, diagnostics, formatted);
+  const double processorEnd = processorSeconds();
   const auto end = std::chrono::steady_clock::now();
   if (!parsed) {
     std::fprintf(stderr, "format_bench: the model does not parse\n");
     std::exit(1);
   }
-  return std::chrono::duration<double>(end - start).count();
+  return {std::chrono::duration<double>(end - start).count(), processorEnd - processorStart};
 }
 
 double median(std::vector<double> values) {
@@ -78,19 +95,27 @@ int main(int argc, char** argv) {
   const std::string messy = messyModel(static_cast<std::size_t>(megabytes * 1e6));
   std::string formatted, again;
   secondsToFormat(messy, formatted);
-  std::vector<double> messyRates, formattedRates;
+  // MB a second of wall time and of processor time, of each round.
+  std::vector<double> messyRates, formattedRates, messyProcessor, formattedProcessor;
   for (int round = 0; round < rounds; ++round) {
-    messyRates.push_back(messy.size() / 1e6 / secondsToFormat(messy, formatted));
-    formattedRates.push_back(formatted.size() / 1e6 / secondsToFormat(formatted, again));
+    const Seconds first = secondsToFormat(messy, formatted);
+    const Seconds second = secondsToFormat(formatted, again);
+    messyRates.push_back(messy.size() / 1e6 / first.wall);
+    messyProcessor.push_back(messy.size() / 1e6 / first.processor);
+    formattedRates.push_back(formatted.size() / 1e6 / second.wall);
+    formattedProcessor.push_back(formatted.size() / 1e6 / second.processor);
   }
   if (again != formatted) {
     std::fprintf(stderr, "format_bench: formatting twice changed the text\n");
     return 1;
   }
-  std::printf("%d rounds; MB/s median (best)\n", rounds);
-  std::printf("as written: %.1f MB, %.0f MB/s (%.0f)\n", messy.size() / 1e6, median(messyRates),
-              best(messyRates));
-  std::printf("formatted:  %.1f MB, %.0f MB/s (%.0f)\n", formatted.size() / 1e6,
-              median(formattedRates), best(formattedRates));
+  std::printf("%d rounds; MB a second, median (best), of wall time and of processor time\n",
+              rounds);
+  std::printf("as written: %.1f MB, wall %.0f (%.0f), processor %.0f (%.0f)\n",
+              messy.size() / 1e6, median(messyRates), best(messyRates), median(messyProcessor),
+              best(messyProcessor));
+  std::printf("formatted:  %.1f MB, wall %.0f (%.0f), processor %.0f (%.0f)\n",
+              formatted.size() / 1e6, median(formattedRates), best(formattedRates),
+              median(formattedProcessor), best(formattedProcessor));
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "language/Lexer.h"
@@ -439,35 +441,55 @@ class SyntaxCheck {
   // type's spelling is known.
   void type(TokenKind stop, TokenKind alsoStop, bool named, TypePlace place) {
     typeTokens.clear();
-    typeElements.clear();
+    typeComments.clear();
     brackets.clear();
     while (true) {
       const TypeBrackets::Step step = brackets.take(current.kind, stop, alsoStop);
       if (step == TypeBrackets::Step::Ends) break;
       if (step == TypeBrackets::Step::Refused) throw OutsideGrammar{};
-      for (const Comment& comment : comments) typeElements.push_back({comment, false});
+      for (const Comment& comment : comments) typeComments.push_back({comment, typeTokens.size()});
       comments.clear();
-      typeElements.push_back({{}, true});
       typeTokens.emplace_back().set(current.kind, current.text, current.where);
       lexer.next(current);
     }
     if (typeTokens.empty()) throw OutsideGrammar{};
     const std::size_t size = typeTokens.size();
-    const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
-                                 : readModelType(typeTokens.data(), size, size, place);
-    if (!read.ok()) throw OutsideGrammar{};
     const std::size_t count = named ? size - 1 : size;
-    Spelling spelling(read.text);
-    std::size_t next = 0;
-    for (const TypeElement& element : typeElements) {
-      if (!element.isToken) {
-        layout.addComment(element.comment);
-        continue;
+    Spelling spelling(spellingOf(named, place));
+    std::size_t comment = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      for (; comment < typeComments.size() && typeComments[comment].beforeToken == i; ++comment) {
+        layout.addComment(typeComments[comment].comment);
       }
-      const Token& token = typeTokens[next++];
-      layout.addToken(token, count > 1 && next <= count ? spelling.next(token)
-                                                        : TypeSpacing::Outside);
+      const Token& token = typeTokens[i];
+      layout.addToken(token, count > 1 && i < count ? spelling.next(token) : TypeSpacing::Outside);
     }
+  }
+
+  // The canonical spelling of the type in typeTokens. A model writes the
+  // same few types again and again, so each is read once: the reading of a
+  // type depends on its place and its tokens' texts alone.
+  std::string_view spellingOf(bool named, TypePlace place) {
+    const std::size_t size = typeTokens.size();
+    if (size == (named ? 2u : 1u)) {
+      // One word, which the reading takes as it stands: no need to keep it.
+      const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
+                                   : readModelType(typeTokens.data(), size, size, place);
+      if (!read.ok()) throw OutsideGrammar{};
+      return {};
+    }
+    std::string& key = typeKey;
+    key.assign(1, static_cast<char>('0' + static_cast<int>(place)));
+    for (const Token& token : typeTokens) {
+      key += '\0';
+      key += token.text;
+    }
+    const auto known = spellings.find(key);
+    if (known != spellings.end()) return known->second;
+    ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
+                           : readModelType(typeTokens.data(), size, size, place);
+    if (!read.ok()) throw OutsideGrammar{};
+    return spellings.emplace(key, std::move(read.text)).first->second;
   }
 
   void name() { expect(TokenKind::Identifier); }
@@ -491,10 +513,10 @@ class SyntaxCheck {
     comments.clear();
   }
 
-  // A comment or a token of a type, in the order of the file.
-  struct TypeElement {
+  // A comment among the tokens of a type, before the token of that index.
+  struct CommentInType {
     Comment comment;
-    bool isToken;
+    std::size_t beforeToken;
   };
 
   Lexer lexer;
@@ -503,7 +525,9 @@ class SyntaxCheck {
   Token current{};
   TypeBrackets brackets;
   std::vector<Token> typeTokens;
-  std::vector<TypeElement> typeElements;
+  std::vector<CommentInType> typeComments;
+  std::string typeKey;
+  std::unordered_map<std::string, std::string> spellings;  // by place and tokens
 };
 
 // Each token's place in its type, as the parser spelled the types.

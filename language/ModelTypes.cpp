@@ -36,49 +36,6 @@ ModelType refused(std::string message, std::size_t first, std::size_t last) {
 
 }  // namespace
 
-TypeBrackets::Step TypeBrackets::take(TokenKind kind, TokenKind stop, TokenKind alsoStop) {
-  if (closers.empty() && (kind == stop || kind == alsoStop)) return Step::Ends;
-  const auto close = [&](char closer) {
-    if (closers.empty() || closers.back() != closer) return Step::Refused;
-    closers.pop_back();
-    return Step::Continues;
-  };
-  switch (kind) {
-    case TokenKind::Identifier:
-    case TokenKind::Number:
-    case TokenKind::Character:
-    case TokenKind::DoubleColon:
-    case TokenKind::Star:
-    case TokenKind::Ampersand:
-    case TokenKind::Plus:
-    case TokenKind::Minus:
-    case TokenKind::Slash:
-    case TokenKind::Percent:
-      return Step::Continues;
-    case TokenKind::Less:
-      closers += '>';
-      return Step::Continues;
-    case TokenKind::Greater:
-      return close('>');
-    case TokenKind::LeftBracket:
-      closers += ']';
-      return Step::Continues;
-    case TokenKind::RightBracket:
-      return close(']');
-    case TokenKind::LeftParen:
-      // Only inside brackets: "std::function<void(int)>".
-      if (closers.empty()) return Step::Refused;
-      closers += ')';
-      return Step::Continues;
-    case TokenKind::RightParen:
-      return close(')');
-    case TokenKind::Comma:
-      return closers.empty() ? Step::Refused : Step::Continues;
-    default:
-      return Step::Refused;
-  }
-}
-
 std::string TypeBrackets::expected() const {
   return closers.empty() ? std::string("a type") : "'" + std::string(1, closers.back()) + "'";
 }

@@ -27,6 +27,50 @@ class TypeBrackets {
   std::string closers;  // what closes each open bracket, innermost last
 };
 
+// Inline: the formatter takes every token of a type through it.
+inline TypeBrackets::Step TypeBrackets::take(TokenKind kind, TokenKind stop, TokenKind alsoStop) {
+  if (closers.empty() && (kind == stop || kind == alsoStop)) return Step::Ends;
+  const auto close = [&](char closer) {
+    if (closers.empty() || closers.back() != closer) return Step::Refused;
+    closers.pop_back();
+    return Step::Continues;
+  };
+  switch (kind) {
+    case TokenKind::Identifier:
+    case TokenKind::Number:
+    case TokenKind::Character:
+    case TokenKind::DoubleColon:
+    case TokenKind::Star:
+    case TokenKind::Ampersand:
+    case TokenKind::Plus:
+    case TokenKind::Minus:
+    case TokenKind::Slash:
+    case TokenKind::Percent:
+      return Step::Continues;
+    case TokenKind::Less:
+      closers += '>';
+      return Step::Continues;
+    case TokenKind::Greater:
+      return close('>');
+    case TokenKind::LeftBracket:
+      closers += ']';
+      return Step::Continues;
+    case TokenKind::RightBracket:
+      return close(']');
+    case TokenKind::LeftParen:
+      // Only inside brackets: "std::function<void(int)>".
+      if (closers.empty()) return Step::Refused;
+      closers += ')';
+      return Step::Continues;
+    case TokenKind::RightParen:
+      return close(')');
+    case TokenKind::Comma:
+      return closers.empty() ? Step::Refused : Step::Continues;
+    default:
+      return Step::Refused;
+  }
+}
+
 // A type read from its tokens: its canonical text (the headers' spelling),
 // or what is wrong with it and the tokens that that is about.
 struct ModelType {
