@@ -8,6 +8,7 @@
 
 #include "language/Lexer.h"
 #include "language/ModelTypes.h"
+#include "language/TypeGrammar.h"
 #include "language/Parser.h"
 #include "language/Token.h"
 
@@ -472,7 +473,12 @@ class SyntaxCheck {
   std::string_view spellingOf(bool named, TypePlace place) {
     const std::size_t size = typeTokens.size();
     if (size == (named ? 2u : 1u)) {
-      // One word, which the reading takes as it stands: no need to keep it.
+      // One word, and maybe a name: most types, taken as they stand, the
+      // name checked as the parser checks it.
+      const Token& last = typeTokens[size - 1];
+      if (isPlainOneWordType(typeTokens[0]) &&
+          (!named || (last.kind == TokenKind::Identifier && !isTypeKeyword(last.text))))
+        return {};
       const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
                                    : readModelType(typeTokens.data(), size, size, place);
       if (!read.ok()) throw OutsideGrammar{};

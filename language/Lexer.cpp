@@ -187,7 +187,8 @@ void Lexer::skipBlanksAndComments() {
       advance();
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '/') {
       const std::size_t begin = pos;
-      while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') advance();
+      // To the end of the line, which it does not pass: no line to count.
+      while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') ++pos;
       if (keptComments) keptComments->push_back({text.substr(begin, pos - begin), line});
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
       const std::size_t begin = pos;

@@ -40,11 +40,15 @@ std::string TypeBrackets::expected() const {
   return closers.empty() ? std::string("a type") : "'" + std::string(1, closers.back()) + "'";
 }
 
+bool isPlainOneWordType(const Token& token) {
+  return token.kind == TokenKind::Identifier &&
+         (isBuiltinTypeWord(token.text) || !isCppKeyword(token.text));
+}
+
 ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size,
                         TypePlace place) {
   const Token& first = tokens[0];
-  if (count == 1 && first.kind == TokenKind::Identifier &&
-      (isBuiltinTypeWord(first.text) || !isCppKeyword(first.text))) {
+  if (count == 1 && isPlainOneWordType(first)) {
     // Most types are one word ("void", "long"), taken as they stand.
     ModelType type;
     type.text = std::string(first.text);
@@ -87,13 +91,13 @@ ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace 
   if (last.kind != TokenKind::Identifier) {
     return refused("expected a name, found " + describe(last), name, name);
   }
-  const std::string word(last.text);
+  const std::string_view word = last.text;
   if (size == 1 || isTypeKeyword(word)) {
     // "f(int)" lacks a name rather than a type; "f(const int)" too.
     const char* expectedType = place == TypePlace::Parameter ? "a parameter type" : "a return type";
-    return refused(isCppKeyword(word) ? "expected a name after '" + word + "'"
+    return refused(isCppKeyword(word) ? "expected a name after '" + std::string(word) + "'"
                                       : std::string("expected ") + expectedType + " before '" +
-                                            word + "'",
+                                            std::string(word) + "'",
                    name, name);
   }
   return readModelType(tokens, name, size, place);

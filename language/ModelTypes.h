@@ -82,6 +82,10 @@ struct ModelType {
   bool ok() const { return error.empty(); }
 };
 
+// A type of one word that is taken as it stands ("int", "std"): most types
+// are. Any other one-word type is read by the grammar.
+bool isPlainOneWordType(const Token& token);
+
 // The type of `tokens[0, count)` at `place`; the tokens up to `size`
 // stand after it (for a return type or a parameter, the name).
 ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size, TypePlace place);
