@@ -23,6 +23,7 @@
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
+#include "language/UmbrellaContents.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/DependencyFile.h"
@@ -127,7 +128,11 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   // Names are checked only in a model that is whole; otherwise every use of
   // a declaration that failed to parse would be reported again.
   ModelResolution resolution;
-  if (!unreadable && !diagnostics.hasErrors()) resolution = checkModel(model, diagnostics);
+  if (!unreadable && !diagnostics.hasErrors()) {
+    // A graph run checks the umbrella header's names too: its diagnostics
+    // are those of the run that writes.
+    resolution = checkModel(model, diagnostics, line.umbrella);
+  }
   if (output.format == DiagnosticOutput::Format::Text) diagnostics.print(std::cerr, output);
   if (unreadable || diagnostics.hasErrors()) {
     return EXIT_MODEL_OR_WRITE_ERROR;
@@ -142,6 +147,14 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
+  // Of every header of the model, imported ones too; the model is gone once
+  // the headers are written.
+  UmbrellaContents umbrella;
+  if (!line.umbrella.empty() && !line.listOutputs) {
+    umbrella = umbrellaContentsOf(model, resolution.headers, [&](const ComponentDecl& component) {
+      return !sources.imported(component.name.where.file);
+    });
+  }
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
@@ -187,7 +200,7 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
   folder.removeLeftovers();
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "language/HeaderNames.h"
 #include "mcgen/ModelFile.h"
 #include "mcgen/PosixFiles.h"
 
@@ -19,8 +20,10 @@ constexpr std::size_t RUNS_DIGITS = 16;
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 // Only a plain header name is ever removed: nothing with a '/' or a blank,
-// so a record that someone wrote by hand cannot reach outside the folder.
+// so a record that someone wrote by hand cannot reach outside the folder;
+// that of a generated header, or one that --umbrella takes.
 bool isHeaderName(std::string_view name) {
+  if (umbrellaNameProblem(std::string(name)).empty()) return true;
   if (name.size() <= 2 || name.compare(name.size() - 2, 2, ".H") != 0) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
