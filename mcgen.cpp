@@ -23,7 +23,9 @@
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
+#include "language/SourceProvider.h"
 #include "language/UmbrellaContents.h"
+#include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/DependencyFile.h"
@@ -31,9 +33,8 @@
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
-#include "mcgen/ModelReading.h"
 #include "mcgen/OutputRecord.h"
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 #include "mcgen/SarifRun.h"
 
 namespace {
@@ -94,9 +95,8 @@ bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& he
   return false;
 }
 
-// A run from the reading of the model on, reporting into `diagnostics`.
-int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnostics,
-             const DiagnosticOutput& output) {
+// A run from the reading of the model on, its check made in `workspace`.
+int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
   // Listing a large output folder takes a while, so for a large model it
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
@@ -122,21 +122,15 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   if (writesLargeModel) threads.emplace(mostHeaderWorkers() - 1);
 
   // The whole model is read and checked before anything is written.
-  ModelAst& model = keptUntilExit<ModelAst>();
-  const bool unreadable =
-      !readModel(line.modelFiles, line.importDirs, sources, model, diagnostics, std::cerr);
-  // Names are checked only in a model that is whole; otherwise every use of
-  // a declaration that failed to parse would be reported again.
-  ModelResolution resolution;
-  if (!unreadable && !diagnostics.hasErrors()) {
-    // A graph run checks the umbrella header's names too: its diagnostics
-    // are those of the run that writes.
-    resolution = checkModel(model, diagnostics, line.umbrella);
+  ModelCheck& check = workspace.check(line.modelFiles);
+  for (const ModelCheck::UnreadableFile& file : check.unreadable) {
+    std::cerr << "mcgen: cannot read " << file.path << ": " << file.reason << std::endl;
   }
-  if (output.format == DiagnosticOutput::Format::Text) diagnostics.print(std::cerr, output);
-  if (unreadable || diagnostics.hasErrors()) {
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
+  if (output.format == DiagnosticOutput::Format::Text) check.diagnostics.print(std::cerr, output);
+  if (!check.succeeded()) return EXIT_MODEL_OR_WRITE_ERROR;
+  ModelAst& model = check.model;
+  ModelResolution& resolution = check.resolution;
+  const SourceFiles& sources = check.sources;
 
   if (line.graph) {
     const std::string graph = graphText(graphOf(model, resolution, sources), *line.graph);
@@ -197,16 +191,17 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
     // blocks.
     model = ModelAst();
   });
+  const std::string runs = runsOf(line.modelFiles);
+  folder.journalAs(runs);
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
       writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
-  folder.removeLeftovers();
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed header.
   const bool recordKept =
-      keepOutputRecord(folder, line.modelFiles, headers, outcomes, line.prune, std::cerr);
+      keepOutputRecord(folder, runs, headers, outcomes, line.prune, std::cerr);
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
   // The stamp comes last: its time says when the run was complete.
@@ -232,15 +227,19 @@ int run(int argc, char** argv) {
   if (line.help) return printed(USAGE);
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
-  SourceFiles& sources = keptUntilExit<SourceFiles>();
-  Diagnostics diagnostics(sources, line.warnings);
+  // Kept until the process ends: see keptUntilExit.
+  Workspace& workspace =
+      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings,
+                               // A graph run checks the umbrella header too: its
+                               // diagnostics are those of the run that writes.
+                               line.umbrella);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (output.format == DiagnosticOutput::Format::Text) {
-    return generate(line, sources, diagnostics, output);
+    return generate(line, workspace, output);
   }
   SarifRun sarif;
-  const int status = generate(line, sources, diagnostics, output);
-  sarif.finish(diagnostics, output.toolVersion, status);
+  const int status = generate(line, workspace, output);
+  sarif.finish(workspace.last().diagnostics, output.toolVersion, status);
   return status;
 }
 

@@ -332,7 +332,7 @@ TEST(Prune, ARecordCannotReachBeyondTheFolderOrTheFilesItRecorded) {
   // A record of another version names nothing that can be removed.
   writeFile(dir / "m.mc", "component z { }\n");
   std::string text = readFile((dir / "out/.mcgen-outputs").string());
-  text.replace(0, text.find('\n'), "mcgen-outputs 2");
+  text.replace(0, text.find('\n'), "mcgen-outputs 9");
   writeFile(dir / "out/.mcgen-outputs", text);
   ASSERT_EQ(0, mcgen({"-o", "out", "--prune", "m.mc"}, dir).exitStatus);
   EXPECT_TRUE(fs::exists(dir / "out/a.H"));

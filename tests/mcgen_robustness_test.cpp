@@ -410,7 +410,7 @@ TEST(McgenRobustness, TheCountLineSaysHowManyFailedForWhichReason) {
     for (const char* reason : c.reasons) {
       const std::string fileName = "h" + std::to_string(headers.size()) + ".H";
       headers.push_back({HeaderKind::Interface, headers.size(), "h", fileName, "H_H", {}});
-      outcomes.push_back({*reason ? HeaderWrite::Failed : HeaderWrite::Written, reason});
+      outcomes.push_back({*reason ? HeaderWrite::Failed : HeaderWrite::Written, reason, {}});
       if (*reason && headers.size() <= 20) {
         expected += "mcgen: cannot write out/" + fileName + ": " + reason + "\n";
       }
