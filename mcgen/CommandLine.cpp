@@ -51,6 +51,8 @@ const char* const USAGE =
     "                         is not set), always or never\n"
     "  --no-source            print only the first line of each diagnostic and\n"
     "                         note, without the source line and caret\n"
+    "  -fmax-errors=N         stop reading the model after N errors (default:\n"
+    "                         20; 0: no limit)\n"
     "  --diagnostics-format=FORMAT\n"
     "                         text (the default) or sarif: one SARIF 2.1.0 log\n"
     "                         on standard error\n"
@@ -188,6 +190,16 @@ const Option OPTIONS[] = {
        line.showSource = false;
        return true;
      }},
+    {"-fmax-errors", nullptr, "a number",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       // Digits only, as a count is written; up to nine of them.
+       if (value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
+         error = "option '-fmax-errors' takes a number of errors, not '" + value + "'";
+         return false;
+       }
+       line.maxErrors = std::stoul(value);
+       return true;
+     }},
     {"--diagnostics-format", nullptr, "'text' or 'sarif'",
      [](CommandLine& line, const std::string& value, std::string& error) {
        const int format = oneOf("--diagnostics-format", value, {"text", "sarif"}, error);
@@ -268,7 +280,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       return false;
     }
     // The name as the user wrote it, for messages: "-o" or "--out-dir".
-    const std::string written = startsWith(argument, "--") ? option->longName : option->shortName;
+    const std::string written = option->longName && startsWith(argument, option->longName)
+                                    ? option->longName
+                                    : option->shortName;
     if (!option->valueName && hasAttached) {
       error = "option '" + written + "' takes no value";
       return false;

@@ -1,6 +1,7 @@
 #ifndef MCGEN_COMMANDLINE_H
 #define MCGEN_COMMANDLINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ struct CommandLine {
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
+  std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
 };
