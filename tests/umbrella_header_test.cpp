@@ -78,28 +78,30 @@ TEST(UmbrellaHeader, ANameThatIsNoPlainHeaderFileNameIsAUsageError) {
   }
 }
 
-// The thermostat program of the documentation, as a team's strict build
-// compiles it: the generated folder is a system one.
+// A program that includes the thermostat's umbrella header alone.
+const std::string THERMOSTAT_PROGRAM =
+    "#include \"thermostat.h\"\n"
+    "#include <iostream>\n"
+    "struct console_display : display_provider {\n"
+    "  explicit console_display(const sensor_stack::TEMPERATURE& temperature)\n"
+    "      : shown(temperature) {}\n"
+    "  void refresh() override { std::cout << \"temperature \" << shown.get() << \"\\n\"; }\n"
+    "  const sensor_stack::TEMPERATURE& shown;\n"
+    "};\n"
+    "int main() {\n"
+    "  sensor_stack::TEMPERATURE temperature(20);\n"
+    "  console_display display(temperature);\n"
+    "  temperature.initializeConstraint(&display);\n"
+    "  temperature = 22;\n"
+    "}\n";
+
+// As a team's strict build compiles it: the generated folder is a system one.
 TEST(UmbrellaHeader, AProgramThatIncludesItAlonePassesTheStrictWarnings) {
   TempDir dir;
   ASSERT_EQ(0, runProcess(MCGEN_PATH, {"--umbrella", "thermostat.h", "-o", "gen", THERMOSTAT},
                           dir.path())
                    .exitStatus);
-  writeFile(dir / "main.cpp",
-            "#include \"thermostat.h\"\n"
-            "#include <iostream>\n"
-            "struct console_display : display_provider {\n"
-            "  explicit console_display(const sensor_stack::TEMPERATURE& temperature)\n"
-            "      : shown(temperature) {}\n"
-            "  void refresh() override { std::cout << \"temperature \" << shown.get() << \"\\n\"; }\n"
-            "  const sensor_stack::TEMPERATURE& shown;\n"
-            "};\n"
-            "int main() {\n"
-            "  sensor_stack::TEMPERATURE temperature(20);\n"
-            "  console_display display(temperature);\n"
-            "  temperature.initializeConstraint(&display);\n"
-            "  temperature = 22;\n"
-            "}\n");
+  writeFile(dir / "main.cpp", THERMOSTAT_PROGRAM);
   for (const char* compiler : {"g++", "clang++"}) {
     if (runProcess(compiler, {"--version"}, dir.path()).exitStatus != 0) continue;
     std::vector<std::string> arguments{"-std=c++17", "-Werror", "-I", MODEGEN_RUNTIME_DIR,
@@ -109,6 +111,39 @@ TEST(UmbrellaHeader, AProgramThatIncludesItAlonePassesTheStrictWarnings) {
     ASSERT_EQ(0, built.exitStatus) << compiler << ":\n" << built.err;
     EXPECT_EQ("temperature 22\n", runProcess((dir / "main").string(), {}, dir.path()).out);
   }
+}
+
+// modegen_generate_headers(... UMBRELLA thermostat.h) in a project of its own,
+// built with Ninja (or CMake's default generator without it).
+TEST(UmbrellaHeader, TheCMakeFunctionWritesItForTheTargetsThatLinkTheHeaders) {
+  TempDir dir;
+  const bool ninja = runProcess("ninja", {"--version"}, dir.path()).exitStatus == 0;
+  writeFile(dir / "main.cpp", THERMOSTAT_PROGRAM);
+  writeFile(dir / "thermostat.mc", readFile(THERMOSTAT));
+  writeFile(dir / "CMakeLists.txt",
+            "cmake_minimum_required(VERSION 3.20)\n"
+            "project(umbrella_use CXX)\n"
+            "add_executable(modegen::mcgen IMPORTED)\n"
+            "set_target_properties(modegen::mcgen PROPERTIES IMPORTED_LOCATION \"" MCGEN_PATH
+            "\")\n"
+            "add_library(modegen::runtime INTERFACE IMPORTED)\n"
+            "set_target_properties(modegen::runtime PROPERTIES\n"
+            "  INTERFACE_INCLUDE_DIRECTORIES \"" MODEGEN_RUNTIME_DIR "\")\n"
+            "include(\"" MODEGEN_TEST_SOURCE_DIR "/../cmake/ModegenGenerateHeaders.cmake\")\n"
+            "modegen_generate_headers(TARGET thermostat_headers MODELS thermostat.mc\n"
+            "                         UMBRELLA thermostat.h)\n"
+            "add_executable(program main.cpp)\n"
+            "target_compile_features(program PRIVATE cxx_std_17)\n"
+            "target_link_libraries(program PRIVATE thermostat_headers)\n");
+  std::vector<std::string> configure{"-S", ".", "-B", "build"};
+  if (ninja) configure.insert(configure.end(), {"-G", "Ninja"});
+  const auto configured = runProcess(CMAKE_COMMAND_PATH, configure, dir.path());
+  ASSERT_EQ(0, configured.exitStatus) << configured.out << configured.err;
+  const auto built = runProcess(CMAKE_COMMAND_PATH, {"--build", "build"}, dir.path());
+  ASSERT_EQ(0, built.exitStatus) << built.out << built.err;
+  EXPECT_TRUE(std::filesystem::exists(
+      dir / "build/modegen/thermostat_headers/include/thermostat.h"));
+  EXPECT_EQ("temperature 22\n", runProcess((dir / "build/program").string(), {}, dir.path()).out);
 }
 
 }  // namespace
