@@ -179,6 +179,13 @@ TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
       all << in.rdbuf();
       return all.str();
     }();
+    // An editor sends only UTF-8: a file that is none (UTF-16, a program)
+    // cannot be opened in one as text.
+    try {
+      (void)json(text).dump();
+    } catch (const json::type_error&) {
+      continue;
+    }
     std::vector<std::string> flags = warnings;
     const LspRun run = runLanguageServer(
         SERVER, flags,
