@@ -112,10 +112,14 @@ log="$work/execution.json"
 out="$work/build.out"
 cache_flags=()
 
+# mcgen, a tool of the build, is built without optimisation: most of the
+# test's time is its first build, and the steps do not depend on it.
+build_flags=(--jobs="$jobs" --color=no --curses=no --noshow_progress --nosandbox_debug
+             --host_compilation_mode=fastbuild)
+
 build() {  # build: the status is the build's
-  bz build --jobs="$jobs" --color=no --curses=no --noshow_progress \
-    --nosandbox_debug --execution_log_json_file="$log" \
-    "${cache_flags[@]}" //:alarm_panel >"$out" 2>&1
+  bz build "${build_flags[@]}" --execution_log_json_file="$log" "${cache_flags[@]}" \
+    //:alarm_panel >"$out" 2>&1
 }
 
 # The spawns of the last build: "MNEMONIC hit" or "MNEMONIC ran", one a
@@ -320,8 +324,7 @@ mode_component_library(
 )
 EOF
 console_build() {  # console_build TARGET...: the status is the build's
-  (cd "$ws" && bz build --color=no --curses=no --noshow_progress --nosandbox_debug \
-    "${cache_flags[@]}" "$@" >"$out" 2>&1)
+  (cd "$ws" && bz build "${build_flags[@]}" "${cache_flags[@]}" "$@" >"$out" 2>&1)
 }
 console_build //console //console:warned || { cat "$out" >&2; fail "the build failed"; }
 expect "headers of //console" "$(ls -A "$ws/bazel-bin/console/console.mode_headers" | tr '\n' ' ')" \
