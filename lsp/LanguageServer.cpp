@@ -274,27 +274,35 @@ void LanguageServer::notified(const std::string& method, const Json& params) {
 
 LanguageServer::Json LanguageServer::initialize(const Json& params) {
   encoding = PositionEncoding::Utf16;
-  if (params.is_object() && params.contains("capabilities")) {
+  // The protocol's positionEncodings, or where a client has none the
+  // offsetEncoding that clients of clangd offer (Neovim before 0.9).
+  const Json* offered = nullptr;
+  bool asOffsetEncoding = false;
+  if (params.is_object() && params.contains("capabilities") && params["capabilities"].is_object()) {
     const Json& capabilities = params["capabilities"];
-    if (capabilities.is_object() && capabilities.contains("general") &&
-        capabilities["general"].is_object() &&
+    if (capabilities.contains("general") && capabilities["general"].is_object() &&
         capabilities["general"].contains("positionEncodings") &&
         capabilities["general"]["positionEncodings"].is_array()) {
-      const Json& offered = capabilities["general"]["positionEncodings"];
-      const auto offers = [&](const char* name) {
-        return std::find(offered.begin(), offered.end(), Json(name)) != offered.end();
-      };
-      if (offers("utf-8")) {
-        encoding = PositionEncoding::Utf8;
-      } else if (!offers("utf-16") && offers("utf-32")) {
-        encoding = PositionEncoding::Utf32;
-      }
+      offered = &capabilities["general"]["positionEncodings"];
+    } else if (capabilities.contains("offsetEncoding") && capabilities["offsetEncoding"].is_array()) {
+      offered = &capabilities["offsetEncoding"];
+      asOffsetEncoding = true;
+    }
+  }
+  if (offered) {
+    const auto offers = [&](const char* name) {
+      return std::find(offered->begin(), offered->end(), Json(name)) != offered->end();
+    };
+    if (offers("utf-8")) {
+      encoding = PositionEncoding::Utf8;
+    } else if (!offers("utf-16") && offers("utf-32")) {
+      encoding = PositionEncoding::Utf32;
     }
   }
   initialized = true;
   Json legend = {{"tokenTypes", Json::array()}, {"tokenModifiers", Json::array()}};
   for (const char* type : TOKEN_TYPES) legend["tokenTypes"].push_back(type);
-  return {
+  Json result = {
       {"capabilities",
        {{"positionEncoding", encodingName(encoding)},
         {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", true}}},
@@ -308,6 +316,8 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
         {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
         {"semanticTokensProvider", {{"legend", legend}, {"full", true}}}}},
       {"serverInfo", {{"name", "mcgen-lsp"}, {"version", options.version}}}};
+  if (asOffsetEncoding) result["offsetEncoding"] = encodingName(encoding);
+  return result;
 }
 
 // ---- Documents and checks
