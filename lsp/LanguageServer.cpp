@@ -406,7 +406,8 @@ void LanguageServer::checkRoot(Root& root) {
   root.index.reset();
   root.lines.clear();
   root.check = nullptr;
-  root.workspace = std::make_unique<Workspace>(memory, root.flags.importDirs, root.flags.warnings);
+  root.workspace = std::make_unique<Workspace>(memory, root.flags.importDirs,
+                                               root.flags.warnings, root.flags.maxErrors);
   root.check = &root.workspace->check({root.path});
   root.paths.clear();
   for (std::size_t file = 0; file < root.check->sources.size(); ++file) {
@@ -717,7 +718,7 @@ LanguageServer::Json LanguageServer::rename(const Json& params) {
   for (const Diagnostic* diagnostic : root.check->diagnostics.sorted()) {
     if (diagnostic->severity == Severity::Error) before.insert(diagnostic->message);
   }
-  Workspace trial(renamed, root.flags.importDirs, root.flags.warnings);
+  Workspace trial(renamed, root.flags.importDirs, root.flags.warnings, root.flags.maxErrors);
   const ModelCheck& after = trial.check({root.path});
   for (const Diagnostic* diagnostic : after.diagnostics.sorted()) {
     if (diagnostic->severity != Severity::Error) continue;

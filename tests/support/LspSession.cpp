@@ -31,7 +31,8 @@ nlohmann::json LspRun::diagnosticsOf(const std::string& uri) const {
 }
 
 std::string frame(const nlohmann::json& message) {
-  const std::string content = message.dump();
+  // As an editor sends a text that is not UTF-8: each bad byte replaced.
+  const std::string content = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
 }
 
