@@ -109,6 +109,7 @@ bool isIdentifier(const std::string& name) {
 struct LanguageServer::Root {
   std::string path;
   ModelFlags flags;
+  std::string flagsProblem;  // what was wrong with its flags file, as last told
   std::unique_ptr<Workspace> workspace;
   ModelCheck* check = nullptr;
   std::unique_ptr<ModelIndex> index;
@@ -391,16 +392,19 @@ void LanguageServer::checkRoot(Root& root) {
       ModelFlags withFile = options.flags;
       std::string problem;
       if (!options.disk->read(*flagsFile, ModelFileKind::Regular, text, identity, reason)) {
-        logMessage(MESSAGE_ERROR, "cannot read " + *flagsFile + ": " + reason);
-      } else if (!applyModelFlags(argumentsOfFlagsFile(text),
-                                  std::filesystem::path(*flagsFile).parent_path().string(),
-                                  withFile, problem)) {
-        logMessage(MESSAGE_ERROR, *flagsFile + ": " + problem);
-      } else {
+        problem = "cannot read " + *flagsFile + ": " + reason;
+      } else if (applyModelFlags(argumentsOfFlagsFile(text),
+                                 std::filesystem::path(*flagsFile).parent_path().string(),
+                                 withFile, problem)) {
         // The server's folders, then the file's; the file's warning options
         // after the server's.
         root.flags = std::move(withFile);
+      } else {
+        problem = *flagsFile + ": " + problem;
       }
+      // Told once, not on every change.
+      if (!problem.empty() && problem != root.flagsProblem) logMessage(MESSAGE_ERROR, problem);
+      root.flagsProblem = problem;
     }
   }
   root.index.reset();
