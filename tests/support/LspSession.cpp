@@ -37,11 +37,11 @@ std::string frame(const nlohmann::json& message) {
 }
 
 std::string sessionOf(const std::vector<nlohmann::json>& messages,
-                      const nlohmann::json& capabilities) {
-  std::string input = frame({{"jsonrpc", "2.0"},
-                             {"id", 1000},
-                             {"method", "initialize"},
-                             {"params", {{"processId", nullptr}, {"capabilities", capabilities}}}});
+                      const nlohmann::json& capabilities, const std::string& rootUri) {
+  nlohmann::json params = {{"processId", nullptr}, {"capabilities", capabilities}};
+  if (!rootUri.empty()) params["rootUri"] = rootUri;
+  std::string input = frame(
+      {{"jsonrpc", "2.0"}, {"id", 1000}, {"method", "initialize"}, {"params", params}});
   input += frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", nlohmann::json::object()}});
   for (const nlohmann::json& message : messages) input += frame(message);
   input += frame({{"jsonrpc", "2.0"}, {"id", 1001}, {"method", "shutdown"}});
