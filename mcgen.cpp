@@ -25,6 +25,7 @@
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
+#include "language/UmbrellaContents.h"
 #include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
@@ -186,6 +187,14 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
+  // Of every header of the model, imported ones too; the model is gone once
+  // the headers are written.
+  UmbrellaContents umbrella;
+  if (!line.umbrella.empty() && !line.listOutputs) {
+    umbrella = umbrellaContentsOf(model, resolution.headers, [&](const ComponentDecl& component) {
+      return !sources.imported(component.name.where.file);
+    });
+  }
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
@@ -234,7 +243,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed header.
@@ -266,8 +275,12 @@ int run(int argc, char** argv) {
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
   // Kept until the process ends: see keptUntilExit.
-  Workspace& workspace = keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs,
-                                                  line.warnings, line.maxErrors);
+  Workspace& workspace =
+      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings,
+                               line.maxErrors,
+                               // A graph run checks the umbrella header too: its
+                               // diagnostics are those of the run that writes.
+                               line.umbrella);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);

@@ -181,11 +181,11 @@ TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
       all << in.rdbuf();
       return all.str();
     }();
-    // An editor shows a text that is not UTF-8 with other characters, and
-    // sends those: the places would not be the file's.
+    // An editor sends only UTF-8: a file that is none (UTF-16, a program)
+    // cannot be opened in one as text.
     try {
       (void)json(text).dump();
-    } catch (const json::exception&) {
+    } catch (const json::type_error&) {
       continue;
     }
     std::vector<std::string> flags = warnings;
