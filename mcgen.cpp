@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "emit/Naming.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
@@ -121,11 +122,15 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     return false;
   }
   // A header is put in place by a rename, so it replaces the file of its
-  // name in the folder, and no other: a model file of that name there.
+  // name in the folder, and no other: a model file of that name there. Only
+  // a model named like a header (NAME.H, which hardly any is) is looked up.
   std::unordered_set<std::string> headerNames;
-  for (const HeaderName& header : headers) headerNames.insert(header.fileName);
   for (std::size_t file = 0; file < check.sources.size(); ++file) {
     const std::filesystem::path model(check.sources.name(file));
+    if (model.extension() != DOT_H) continue;
+    if (headerNames.empty()) {
+      for (const HeaderName& header : headers) headerNames.insert(header.fileName);
+    }
     if (!headerNames.count(model.filename().string())) continue;
     const std::string header = headerPath(line.outDir, model.filename().string());
     if (outputProblem(header, check.fileIdentities, check.sources).empty()) continue;
