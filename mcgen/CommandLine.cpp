@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "language/DiagnosticKind.h"
+#include "language/HeaderNames.h"
 #include "language/Suggestions.h"
 
 const char* const USAGE =
@@ -28,6 +29,10 @@ const char* const USAGE =
     "                         file read, imports included\n"
     "  --stamp FILE           after a successful run, create FILE or set its\n"
     "                         modification time to now\n"
+    "  --umbrella NAME        also write NAME into the output folder: one header\n"
+    "                         that includes the support header and every header\n"
+    "                         of the model in an order that compiles, and\n"
+    "                         defines each refined component's layer stack\n"
     "  --prune                after a successful run, remove the headers that\n"
     "                         earlier runs on the same model files wrote into\n"
     "                         the output folder and this one no longer writes\n"
@@ -137,6 +142,16 @@ const Option OPTIONS[] = {
     {"--stamp", nullptr, "a file",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.stamp = value;
+       return true;
+     }},
+    {"--umbrella", nullptr, "a file name",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       const std::string problem = umbrellaNameProblem(value);
+       if (!problem.empty()) {
+         error = "option '--umbrella': '" + value + "' " + problem;
+         return false;
+       }
+       line.umbrella = value;
        return true;
      }},
     {"--prune", nullptr, nullptr,

@@ -19,6 +19,7 @@ struct CommandLine {
   std::string outDir;  // empty: the current folder
   std::string depfile;  // empty: none
   std::string stamp;    // empty: none
+  std::string umbrella;  // the umbrella header's file name; empty: none
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
