@@ -2,7 +2,7 @@
 // mcgen does to them short of writing files (reading, checking, loading,
 // rendering every header and the graphs in memory), and what comes out is
 // held to what the tool promises. A broken promise aborts, which the fuzzer
-// reports as a crash.
+// reports as a crash. The formatter is held to its promises on each file.
 //
 // The input is split into files m0.mc, m1.mc, ... at each NUL byte (a byte
 // that a model file may hold only in a comment). As with mcgen, the files are
@@ -42,6 +42,7 @@
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "mcgen/HeaderRendering.h"
+#include "FormattingPromises.h"
 #include "RandomCppTypes.h"
 
 namespace {
@@ -79,16 +80,19 @@ void requireLocatedDiagnostics(const std::string& printed, const SourceFiles& fi
     require(note || startsWith(rest, ": error: ") || startsWith(rest, ": warning: "),
             "every diagnostic has a column and a kind", line);
 
+    // A line ends at "\n", "\r\n" or a '\r' alone.
     const std::string_view text = files.text(file);
-    // A line ends at "\n", "\r\n" or a '\r' alone, as the lexer counts.
+    const auto endOfLine = [&](std::size_t from) {
+      return std::min(text.find_first_of("\r\n", from), text.size());
+    };
     std::size_t start = 0;
     for (long n = 1; n < lineNumber && start != std::string_view::npos; ++n) {
-      start = text.find_first_of("\r\n", start);
-      if (start == std::string_view::npos) break;
-      start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+      const std::size_t end = endOfLine(start);
+      start = end == text.size() ? std::string_view::npos
+                                 : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     require(lineNumber >= 1 && start != std::string_view::npos, "the line is in the file", line);
-    const std::size_t lineLength = std::min(text.find_first_of("\r\n", start), text.size()) - start;
+    const std::size_t lineLength = endOfLine(start) - start;
     require(column >= 1 && static_cast<std::size_t>(column) <= lineLength + 1,
             "the column is on the line", line);
 
@@ -216,8 +220,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   MemorySources memory;
+  const std::vector<std::string> named = namedFiles(files, memory);
+
+  // The formatter's promises, of each file and of the model it is part of.
+  ModelFiles texts;
+  for (const std::string_view text : files) {
+    const std::string broken = brokenFormattingPromise(text);
+    require(broken.empty(), "the formatter keeps its promises", broken);
+    texts.emplace_back("m" + std::to_string(texts.size()) + ".mc", std::string(text));
+  }
+  const std::string broken = brokenModelPromise(texts, named);
+  require(broken.empty(), "a formatted model gives the same headers and diagnostics", broken);
+
   Workspace workspace(memory, {});
-  ModelCheck& check = workspace.check(namedFiles(files, memory));
+  ModelCheck& check = workspace.check(named);
   require(check.unreadable.empty(), "every named file is read");
   const SourceFiles& sources = check.sources;
   const Diagnostics& diagnostics = check.diagnostics;

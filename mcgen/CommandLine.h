@@ -19,6 +19,7 @@ struct CommandLine {
   std::string outDir;  // empty: the current folder
   std::string depfile;  // empty: none
   std::string stamp;    // empty: none
+  std::string umbrella;  // the umbrella header's file name; empty: none
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
@@ -27,6 +28,11 @@ struct CommandLine {
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
+  // Lay the model files out in the canonical layout instead of writing
+  // headers: print them, rewrite them in place, or check them.
+  bool format = false;
+  bool inPlace = false;
+  bool check = false;
   std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;

@@ -163,7 +163,9 @@ TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
     std::vector<std::string> warnings;
     std::ifstream args(fs::path(entry.path()).replace_extension(".args"));
     for (std::string line; std::getline(args, line);) {
-      if (line.rfind("-W", 0) == 0 || line == "--werror") warnings.push_back(line);
+      if (line.rfind("-W", 0) == 0 || line == "--werror" || line.rfind("-fmax-errors=", 0) == 0) {
+        warnings.push_back(line);
+      }
     }
     TempDir dir;
     const fs::path folder = fs::canonical(dir.path());
@@ -179,6 +181,13 @@ TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
       all << in.rdbuf();
       return all.str();
     }();
+    // An editor sends only UTF-8: a file that is none (UTF-16, a program)
+    // cannot be opened in one as text.
+    try {
+      (void)json(text).dump();
+    } catch (const json::type_error&) {
+      continue;
+    }
     std::vector<std::string> flags = warnings;
     const LspRun run = runLanguageServer(
         SERVER, flags,
@@ -200,20 +209,24 @@ TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
   const fs::path file = fs::canonical(dir.path()) / "m.mc";
   // 'é' is two bytes and one UTF-16 unit, '𝄞' four bytes and two units.
   const std::string text = "// é𝄞\r\ncomponent c {\r\n\tstatus { /* é𝄞 */ Nope n; }\r\n}\r\n";
+  const auto offering = [](json encodings) {
+    return json{{"general", {{"positionEncodings", std::move(encodings)}}}};
+  };
   const struct {
     const char* name;
-    json encodings;
+    json capabilities;
     const char* agreed;
     int character;  // where 'Nope' starts on the third line
   } cases[] = {
-      {"UTF-16 by default", json::array(), "utf-16", 20},
-      {"UTF-8 when offered", {"utf-16", "utf-8"}, "utf-8", 23},
-      {"UTF-32 when it is all that is offered", {"utf-32"}, "utf-32", 19},
+      {"UTF-16 by default", json::object(), "utf-16", 20},
+      {"UTF-8 when offered", offering({"utf-16", "utf-8"}), "utf-8", 23},
+      {"UTF-32 when it is all that is offered", offering({"utf-32"}), "utf-32", 19},
+      {"UTF-8 when offered as clangd's offsetEncoding", {{"offsetEncoding", {"utf-8", "utf-16"}}},
+       "utf-8", 23},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    json capabilities = json::object();
-    if (!c.encodings.empty()) capabilities = {{"general", {{"positionEncodings", c.encodings}}}};
+    const json& capabilities = c.capabilities;
     const LspRun run = runLanguageServer(
         SERVER, {},
         sessionOf({opening(file, text),
@@ -225,7 +238,11 @@ TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
                             {"position", {{"line", 99}, {"character", 99}}}})},
                   capabilities));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.answerTo(1000)["result"]["capabilities"]["positionEncoding"], c.agreed);
+    const json agreed = run.answerTo(1000)["result"];
+    EXPECT_EQ(agreed["capabilities"]["positionEncoding"], c.agreed);
+    if (capabilities.contains("offsetEncoding")) {
+      EXPECT_EQ(agreed["offsetEncoding"], c.agreed);
+    }
     const json diagnostics = run.diagnosticsOf(uriOf(file));
     ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
     EXPECT_EQ(diagnostics[0]["range"].dump(),

@@ -258,6 +258,9 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: options '--graph' and '--depfile' cannot be given together\n"},
       {{"--stamp=m.stamp", "--graph=mermaid", "m.mc"},
        "mcgen: options '--graph' and '--stamp' cannot be given together\n"},
+      {{"-fmax-errors=many", "m.mc"},
+       "mcgen: option '-fmax-errors' takes a number of errors, not 'many'\n"},
+      {{"-fmax-errors", "m.mc"}, "mcgen: option '-fmax-errors' takes a number of errors, not 'm.mc'\n"},
       {{"--graph=dot", "--prune", "m.mc"},
        "mcgen: options '--graph' and '--prune' cannot be given together\n"},
   };
