@@ -347,6 +347,7 @@ class TypeReader {
     shape.reference = reference;
     shape.array = array;
     shape.constant = constant && !reference && !array;
+    shape.referenceToConst = constant && reference;
     shape.isVoid = isVoid && !pointer && !reference && !array;
     if (!pointer && !reference && !array) {
       shape.unassignable = std::move(specifiers.unassignable);
@@ -548,7 +549,8 @@ class TypeReader {
         if (!shape.unassignable.empty()) {
           unassignable = shape.unassignable;
           unassignableIsConst = shape.unassignableIsConst;
-        } else if (shape.constant) {
+        } else if (shape.constant || shape.referenceToConst) {
+          // A const element is not assigned, nor is one through a reference to const.
           unassignable = out.substr(first + (out[first] == ' ' ? 1 : 0));
           unassignableIsConst = true;
         }

@@ -12,6 +12,7 @@ struct TypeShape {
   bool isVoid = false;     // void, maybe const or volatile, without a declarator
   bool constant = false;   // const at the top: "const int", "int* const"
   bool reference = false;  // "int&", "int&&"
+  bool referenceToConst = false;  // "const int&"
   bool array = false;      // "int[3]"
   // What the standard library says keeps its values from being copied and
   // assigned: a type of its own ("std::unique_ptr"), or a const type that one
