@@ -32,6 +32,7 @@
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
+#include "mcgen/OptionDocuments.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
 #include "mcgen/SarifRun.h"
@@ -214,7 +215,7 @@ int run(int argc, char** argv) {
     std::cerr << "mcgen: " << usageError << "\nTry 'mcgen --help'." << std::endl;
     return EXIT_USAGE;
   }
-  if (line.help) return printed(USAGE);
+  if (line.help) return printed(helpText());
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
   // Kept until the process ends: see keptUntilExit.

@@ -1,6 +1,7 @@
-# What `cmake --install` puts in place: mcgen, the support header, the CMake
-# package `modegen` (modegen::mcgen, modegen::runtime and
-# modegen_generate_headers) and modegen.pc for builds that are not CMake.
+# What `cmake --install` puts in place: mcgen with its manual page and bash
+# completion, the support header, the CMake package `modegen`
+# (modegen::mcgen, modegen::runtime and modegen_generate_headers) and
+# modegen.pc for builds that are not CMake.
 include(CMakePackageConfigHelpers)
 
 set(MODEGEN_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/modegen)
@@ -8,6 +9,11 @@ set(MODEGEN_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/modegen)
 install(TARGETS mcgen modegen_runtime EXPORT modegenTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES runtime/mode_support.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/modegen)
+install(FILES mcgen/mcgen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks for a command's completion when it is first
+# completed.
+install(FILES mcgen/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME mcgen)
 install(EXPORT modegenTargets NAMESPACE modegen:: DESTINATION ${MODEGEN_PACKAGE_DIR})
 
 configure_package_config_file(cmake/modegenConfig.cmake.in
