@@ -10,6 +10,7 @@ install(TARGETS mcgen modegen_runtime EXPORT modegenTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES runtime/mode_support.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/modegen)
 install(FILES mcgen/mcgen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Where bash-completion looks for a command's completion when it is first
 # completed.
 install(FILES mcgen/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions

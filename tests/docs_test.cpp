@@ -18,7 +18,7 @@ const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
 const std::vector<std::string> DOCUMENTS = {
     "README.md",           "CONTRIBUTING.md",       "docs/language.md",
     "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
-    "docs/performance.md"};
+    "docs/performance.md", "CHANGELOG.md"};
 
 std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
 
@@ -177,6 +177,17 @@ TEST(Docs, TheQuickStartIsTheFirstSetUpCommand) {
   ASSERT_NE("", steps);
   const std::string firstSetUp = fencedBlockAfter(readme, "<!-- set-up commands");
   EXPECT_EQ(firstSetUp, steps + "\n");
+}
+
+// The newest release of the changelog is the version that the project
+// builds, the one `mcgen --version` reports.
+TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
+  const std::string changelog = document("CHANGELOG.md");
+  const std::string heading = "\n## [";
+  const auto headingAt = changelog.find(heading);
+  ASSERT_NE(std::string::npos, headingAt);
+  const auto versionAt = headingAt + heading.size();
+  EXPECT_EQ(MCGEN_VERSION, changelog.substr(versionAt, changelog.find(']', versionAt) - versionAt));
 }
 
 }  // namespace
