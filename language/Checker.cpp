@@ -15,6 +15,7 @@
 #include "language/HeaderNames.h"
 #include "language/Names.h"
 #include "language/Suggestions.h"
+#include "language/TypeGrammar.h"
 
 namespace {
 
@@ -301,11 +302,42 @@ class Checker {
     }
   }
 
+  // A status type's value is copied in and assigned: the type must allow both.
   void checkWrappedType(const StatusTypeDecl& type) {
     const std::string& wrapped = type.wrapped.text;
-    if (wrapped == "void") {
+    // A type of one word is no reference, array or template.
+    const bool oneWord = std::all_of(wrapped.begin(), wrapped.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    TypeShape shape;
+    if (oneWord) {
+      shape.isVoid = wrapped == "void";
+    } else {
+      shape = shapeOfType(wrapped);
+    }
+    const std::string cannotWrap = "status type " + quoted(type.name.text) + " cannot wrap ";
+    if (shape.isVoid) {
+      diagnostics.error(type.wrapped.range(), cannotWrap + "void", DiagnosticKind::InvalidType);
+    } else if (shape.reference) {
       diagnostics.error(type.wrapped.range(),
-                        "status type " + quoted(type.name.text) + " cannot wrap void",
+                        cannotWrap + "the reference " + quoted(wrapped) +
+                            "; a status type holds its value",
+                        DiagnosticKind::InvalidType);
+    } else if (shape.array) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + "the array " + quoted(wrapped) +
+                            "; an array cannot be assigned (a std::array can)",
+                        DiagnosticKind::InvalidType);
+    } else if (shape.constant) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + quoted(wrapped) + "; a const value cannot be assigned",
+                        DiagnosticKind::InvalidType);
+    } else if (!shape.unassignable.empty()) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + quoted(wrapped) + "; " +
+                            (shape.unassignableIsConst
+                                 ? "its " + quoted(shape.unassignable) + " cannot be assigned"
+                                 : quoted(shape.unassignable) + " cannot be copied and assigned"),
                         DiagnosticKind::InvalidType);
     } else if (statusTypeNamed(type.wrapped)) {
       diagnostics.error(type.wrapped.range(),
@@ -589,6 +621,12 @@ class Checker {
                               quoted(component.name.text) + " in its nested class",
                           DiagnosticKind::NameClash);
       }
+      if (service.returnType.text.back() == ']') {
+        diagnostics.error(service.returnType.range(),
+                          "service " + quoted(service.name.text) + " cannot return array type " +
+                              quoted(service.returnType.text) + "; return a std::array",
+                          DiagnosticKind::InvalidType);
+      }
       const Scope parameters = parameterNames.open();
       if (top) checkServiceType(service.returnType, component, typesInUse, allServices, parameters);
       for (const ParameterDecl& parameter : service.parameters) {
@@ -599,13 +637,34 @@ class Checker {
           alreadyDeclared("parameter", parameter.name, previous->name,
                           " in service " + quoted(service.name.text));
         }
-        if (parameter.type.text == "void") {
+        if (isVoid(parameter.type.text)) {
           diagnostics.error(parameter.type.range(),
                             "parameter " + quoted(parameter.name.text) + " cannot be of type void",
+                            DiagnosticKind::InvalidType);
+        } else if (parameter.type.text.back() == ']') {
+          diagnostics.error(parameter.type.range(),
+                            "parameter " + quoted(parameter.name.text) +
+                                " cannot be of array type " + quoted(parameter.type.text) +
+                                "; pass a pointer or a std::array",
                             DiagnosticKind::InvalidType);
         }
       }
     }
+  }
+
+  // "void", or "const void" and the like.
+  static bool isVoid(const std::string& type) {
+    if (type == "void") return true;
+    if (type.size() > sizeof "volatile const void") return false;
+    bool hasVoid = false;
+    for (std::size_t at = 0; at < type.size();) {
+      const std::size_t end = std::min(type.find(' ', at), type.size());
+      const std::string_view word(type.data() + at, end - at);
+      if (word != "const" && word != "volatile" && word != "void") return false;
+      hasVoid |= word == "void";
+      at = end + 1;
+    }
+    return hasVoid;
   }
 
   // The place of a declaration among its kind's, for the resolution.

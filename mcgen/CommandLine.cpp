@@ -154,6 +154,17 @@ const Option OPTIONS[] = {
        line.showSource = false;
        return true;
      }},
+    {"-fmax-errors", nullptr, OptionValue::Number, "N", {}, "-fmax-errors=N",
+     "stop reading the model after N errors (default: 20; 0: no limit)",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       // Digits only, as a count is written; up to nine of them.
+       if (value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
+         error = "option '-fmax-errors' takes a number of errors, not '" + value + "'";
+         return false;
+       }
+       line.maxErrors = std::stoul(value);
+       return true;
+     }},
     {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT", {"text", "sarif"},
      "--diagnostics-format=FORMAT",
      "text (the default) or sarif: one SARIF 2.1.0 log on standard error",
@@ -181,6 +192,7 @@ std::string neededValue(const Option& option) {
     case OptionValue::Folder: return "a folder";
     case OptionValue::File: return "a file";
     case OptionValue::Warning: return "a warning name";
+    case OptionValue::Number: return "a number";
     case OptionValue::Choice: return listedChoices(option.choices);
     case OptionValue::None: break;
   }
@@ -272,7 +284,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       return false;
     }
     // The name as the user wrote it, for messages: "-o" or "--out-dir".
-    const std::string written = startsWith(argument, "--") ? option->longName : option->shortName;
+    const std::string written = option->longName && startsWith(argument, option->longName)
+                                    ? option->longName
+                                    : option->shortName;
     const bool takesValue = option->value != OptionValue::None;
     if (!takesValue && hasAttached) {
       error = "option '" + written + "' takes no value";

@@ -1,6 +1,7 @@
 #ifndef MCGEN_COMMANDLINE_H
 #define MCGEN_COMMANDLINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct CommandLine {
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
+  std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
 };
@@ -43,6 +45,7 @@ enum class OptionValue : std::uint8_t {
   None,     // the option takes no value
   Folder,
   File,
+  Number,   // a count, in digits
   Choice,   // one of a fixed set
   Warning,  // a warning's name, with what may stand before it ("no-", "error=")
 };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <memory>
 #include <new>
 
+#include "mcgen/FaultPoints.h"
+#include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
 
 namespace {
@@ -75,6 +78,7 @@ bool linkUnnamed(const FileDescriptor& file, const std::string& path) {
 // failed), or when renaming fails, removes it instead.
 HeaderWrite renamedOver(const std::string& temporary, const std::string& path, int error,
                         std::string& reason) {
+  if (error == 0) faultPoint("rename");
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
@@ -139,16 +143,42 @@ std::string headerPath(const std::string& dir, const std::string& fileName) {
 // False when the file system cannot do it or the name has been taken
 // meanwhile: the caller then takes the way of a named file and a rename,
 // which also tells the reason of any failure.
-bool HeaderFolder::createWhole(const std::string& path, const std::string& text) {
+bool HeaderFolder::createWhole(const std::string& fileName, const std::string& text,
+                               const ContentDigest* digest) {
+  const std::string path = pathOf(fileName);
   FileDescriptor file = openUnnamed();
   if (!file.isOpen()) return false;
-  const bool linked = writeAll(file.get(), text) && linkUnnamed(file, path);
+  std::string reason;
+  const bool linked = writeAll(file.get(), text) &&
+                      (!digest || journal(fileName, *digest, reason)) &&
+                      linkUnnamed(file, path);
   // Closing drops the unnamed file if it was not linked.
   if (!file.close() && linked) {
     ::unlink(path.c_str());
     return false;
   }
   return linked;
+}
+
+// Before a header takes its name, so that a run killed at any point leaves
+// a journal that names every header it put in place.
+bool HeaderFolder::journal(const std::string& fileName, const ContentDigest& digest,
+                           std::string& reason) {
+  if (journalRuns.empty()) return true;
+  if (!temporaries.journal(outputRecordLine(journalRuns, fileName, digest))) {
+    reason = "cannot write the run's journal: " + reasonOf(errno);
+    return false;
+  }
+  faultPoint("journaled");
+  return true;
+}
+
+HeaderFolder::Lock::Lock(const HeaderFolder& folder)
+    : locked(::open(folder.dir.empty() ? "." : folder.dir.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (!locked.isOpen()) return;
+  while (::flock(locked.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
 }
 
 FileDescriptor HeaderFolder::openUnnamed() const {
@@ -161,8 +191,9 @@ FileDescriptor HeaderFolder::openUnnamed() const {
 }
 
 HeaderWrite HeaderFolder::placeUnnamed(FileDescriptor file, const std::string& fileName,
-                                       std::string& reason) {
+                                       const ContentDigest& digest, std::string& reason) {
   const std::string path = pathOf(fileName);
+  if (!journal(fileName, digest, reason)) return HeaderWrite::Failed;
   if (!mayHold(fileName) && linkUnnamed(file, path)) {
     if (file.close()) return HeaderWrite::Written;
     reason = reasonOf(errno);
@@ -188,13 +219,14 @@ HeaderWrite HeaderFolder::placeUnnamed(FileDescriptor file, const std::string& f
 }
 
 HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& text,
-                                std::string& reason) {
+                                std::string& reason, const ContentDigest* digest) {
   const std::string path = pathOf(fileName);
   // Anything else of that name (a folder, a FIFO) is not opened: the
   // rename below replaces it or fails with the system's reason.
   const bool mayExist = mayHold(fileName);
   if (mayExist && holdsExactly(fileName, text)) return HeaderWrite::Unchanged;
-  if (!mayExist && createWhole(path, text)) return HeaderWrite::Written;
+  if (!mayExist && createWhole(fileName, text, digest)) return HeaderWrite::Written;
+  if (digest && !journal(fileName, *digest, reason)) return HeaderWrite::Failed;
 
   // A temporary beside the target keeps the rename within one file system;
   // O_EXCL never takes over a file that someone else made.

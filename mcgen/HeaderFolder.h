@@ -7,6 +7,7 @@
 
 #include "language/Symbols.h"
 
+#include "mcgen/ContentHash.h"
 #include "language/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 
@@ -39,21 +40,48 @@ class HeaderFolder {
   FileDescriptor openExisting(const std::string& fileName) const;
   // How many regular files the listing found; none when it failed.
   std::size_t filesListed() const { return existing.size(); }
-  // On failure, `reason` says why and the file is as it was.
-  HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason);
+  // On failure, `reason` says why and the file is as it was. A header
+  // (`digest` given) is journaled before it takes its name.
+  HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason,
+                    const ContentDigest* digest = nullptr);
 
   // For a header written as it is rendered: a file in the folder with no
   // name yet (not open when the file system cannot make one), and putting
   // it, complete, in place of the header.
   FileDescriptor openUnnamed() const;
-  HeaderWrite placeUnnamed(FileDescriptor file, const std::string& fileName, std::string& reason);
+  HeaderWrite placeUnnamed(FileDescriptor file, const std::string& fileName,
+                           const ContentDigest& digest, std::string& reason);
 
+  // The headers are journaled as those of the runs on `runs` (see
+  // OutputRecord); until this is called they are not journaled.
+  void journalAs(std::string runs) { journalRuns = std::move(runs); }
+  // The journals that other runs left in the folder, as the listing found it.
+  std::vector<RunTemporaries::Journal> otherJournals() const {
+    return temporaries.journalsOf(leftovers);
+  }
+  void keepJournal() { temporaries.keepJournal(); }
   // Removes the temporaries that runs which are over (killed ones) left in
-  // the folder, as the listing found them.
-  void removeLeftovers() const { temporaries.removeLeftovers(leftovers); }
+  // the folder, as the listing found them; their journals too once merged
+  // into the record, but for those of `spared` runs.
+  void removeLeftovers() const { temporaries.removeLeftovers(leftovers, {}, false); }
+  void removeLeftoversOnceMerged(const std::vector<std::string>& spared) const {
+    temporaries.removeLeftovers(leftovers, spared, true);
+  }
+  // The folder's lock, for the record's update: held while the object
+  // lives. Without one to be had (a file system that has none) the update
+  // goes ahead unguarded.
+  class Lock {
+   public:
+    explicit Lock(const HeaderFolder& folder);
+
+   private:
+    FileDescriptor locked;
+  };
 
  private:
-  bool createWhole(const std::string& path, const std::string& text);
+  bool createWhole(const std::string& fileName, const std::string& text, const ContentDigest* digest);
+  // False with `reason` set when the header cannot be journaled.
+  bool journal(const std::string& fileName, const ContentDigest& digest, std::string& reason);
   bool holdsExactly(const std::string& fileName, const std::string& text) const;
 
   std::string dir;
@@ -69,7 +97,8 @@ class HeaderFolder {
   // Creating and renaming named files in one folder goes slower from several
   // threads than from one, so replacing headers takes turns.
   std::mutex folderChanges;
-  RunTemporaries temporaries;  // guarded by folderChanges
+  RunTemporaries temporaries;  // its temporaries guarded by folderChanges
+  std::string journalRuns;
 };
 
 #endif

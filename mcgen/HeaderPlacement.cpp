@@ -38,6 +38,11 @@ HeaderPlacement::HeaderPlacement(HeaderFolder& folder, const std::string& fileNa
 }
 
 void HeaderPlacement::append(const char* data, std::size_t size) {
+  hash.append(data, size);
+  appendUnhashed(data, size);
+}
+
+void HeaderPlacement::appendUnhashed(const char* data, std::size_t size) {
   switch (state) {
     case State::Collecting:
       text.append(data, size);
@@ -67,7 +72,7 @@ void HeaderPlacement::startStreaming() {
     compare(collected.data(), collected.size());
   } else {
     startWriting();
-    append(collected.data(), collected.size());
+    appendUnhashed(collected.data(), collected.size());
   }
   // The buffer is given back empty, for the next header.
   collected.clear();
@@ -81,7 +86,7 @@ void HeaderPlacement::compare(const char* data, std::size_t size) {
     if (got != static_cast<ssize_t>(wanted) ||
         std::memcmp(block.get(), data + done, wanted) != 0) {
       startWriting();
-      return append(data + done, size - done);
+      return appendUnhashed(data + done, size - done);
     }
     matched += wanted;
     done += wanted;
@@ -125,6 +130,7 @@ void HeaderPlacement::fail(int cause) {
 }
 
 HeaderWrite HeaderPlacement::finish(std::string& reason) {
+  whole = hash.digest();
   if (state == State::Comparing) {
     // The same so far: unchanged if the old header ends here too.
     char next;
@@ -134,9 +140,9 @@ HeaderWrite HeaderPlacement::finish(std::string& reason) {
   }
   switch (state) {
     case State::Collecting:
-      return folder.write(fileName, text, reason);
+      return folder.write(fileName, text, reason, &whole);
     case State::Writing:
-      return folder.placeUnnamed(std::move(output), fileName, reason);
+      return folder.placeUnnamed(std::move(output), fileName, whole, reason);
     default:
       reason = reasonOf(error);
       return HeaderWrite::Failed;

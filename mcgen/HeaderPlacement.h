@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "mcgen/ContentHash.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderRendering.h"
 #include "language/PosixFiles.h"
@@ -26,10 +27,14 @@ class HeaderPlacement : public TextSink {
   // Once the whole text is rendered. On failure `reason` says why, and the
   // header in the folder is as it was.
   HeaderWrite finish(std::string& reason);
+  // Of the whole text, once finished.
+  const ContentDigest& digest() const { return whole; }
 
  private:
   enum class State { Collecting, Comparing, Writing, Failed };
 
+  // What append() does with text that is hashed already.
+  void appendUnhashed(const char* data, std::size_t size);
   void startStreaming();
   void compare(const char* data, std::size_t size);
   // Starts the unnamed file with the `matched` bytes that the old header and
@@ -49,6 +54,8 @@ class HeaderPlacement : public TextSink {
   FileDescriptor output{-1};  // the unnamed file, while writing
   std::unique_ptr<char[]> block;
   int error = 0;
+  ContentHash hash;
+  ContentDigest whole;
 };
 
 #endif

@@ -29,8 +29,7 @@ constexpr std::size_t MODEL_BYTES_PER_WORKER = 32 * 1024;
 }  // namespace
 
 unsigned mostHeaderWorkers() {
-  return static_cast<unsigned>(
-      std::min<std::size_t>(MOST_WORKERS, std::max(1u, std::thread::hardware_concurrency())));
+  return static_cast<unsigned>(std::min<std::size_t>(MOST_WORKERS, usableProcessors()));
 }
 
 unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolder& folder,
@@ -41,8 +40,8 @@ unsigned headerWorkers(const std::vector<HeaderName>& headers, const HeaderFolde
   const std::size_t most = mostlyNew ? MOST_CREATING_WORKERS : MOST_WORKERS;
   const std::size_t worthwhile =
       std::max(headers.size() / HEADERS_PER_WORKER, modelBytes / MODEL_BYTES_PER_WORKER);
-  // Counting the cores reads a file of the system, some 13 us; a small
-  // model runs on this thread alone in any case.
+  // Counting the processors reads files of the system, some tens of
+  // microseconds; a small model runs on this thread alone in any case.
   if (worthwhile <= 1) return 1;
   return static_cast<unsigned>(std::max<std::size_t>(
       1, std::min({worthwhile, headers.size(), most, std::size_t{mostHeaderWorkers()}})));
@@ -130,6 +129,7 @@ std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderNam
         renderer.render(headers[index], *model, placement);
         HeaderOutcome& outcome = outcomes[index];
         outcome.result = placement.finish(outcome.reason);
+        outcome.digest = placement.digest();
       }
     } catch (...) {
       stopped = true;

@@ -18,6 +18,7 @@
 struct HeaderOutcome {
   HeaderWrite result = HeaderWrite::Failed;
   std::string reason;  // why it failed
+  ContentDigest digest;  // of the header's text, unless it failed
 };
 
 // The model objects as the threads build them, a few components at a time,

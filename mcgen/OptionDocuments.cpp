@@ -103,7 +103,9 @@ std::string casePattern(const OptionDoc& doc) {
   std::string pattern;
   for (const std::string& name : doc.names) {
     pattern += (pattern.empty() ? "" : "|") + name;
-    if (name.rfind("--", 0) == 0) pattern += "|" + name + "=";
+    const bool takesEquals =
+        name.rfind("--", 0) == 0 || doc.synopsis.find(name + "=") != std::string::npos;
+    if (takesEquals) pattern += "|" + name + "=";
   }
   return pattern;
 }
@@ -224,6 +226,9 @@ std::string bashCompletion() {
     if (doc.value != OptionValue::Choice) continue;
     out << "    " << casePattern(doc) << ") mapfile -t COMPREPLY < <(compgen -W '" << joined(doc.choices)
         << "' -- \"$2\") ;;\n";
+  }
+  if (!namesOf(OptionValue::Number).empty()) {
+    out << "    " << namesOf(OptionValue::Number) << ") ;;  # a number: nothing to offer\n";
   }
   out << "    -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W '" << joined(warningNames)
       << "' -- \"$2\") ;;\n"

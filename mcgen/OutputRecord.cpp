@@ -6,17 +6,27 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "mcgen/FaultPoints.h"
 #include "language/ModelFile.h"
 #include "language/PosixFiles.h"
+#include "mcgen/RunTemporaries.h"
 
 namespace {
 
-const std::string VERSION_LINE = "mcgen-outputs 1";
+const std::string VERSION_LINE = "mcgen-outputs 2";
+const std::string FIRST_VERSION_LINE = "mcgen-outputs 1";
 constexpr std::size_t RUNS_DIGITS = 16;
+constexpr std::size_t HASH_DIGITS = 16;
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool isHexNumber(std::string_view field, std::size_t digits) {
+  return field.size() == digits && std::all_of(field.begin(), field.end(), isHexDigit);
+}
 
 // Only a plain header name is ever removed: nothing with a '/' or a blank,
 // so a record that someone wrote by hand cannot reach outside the folder.
@@ -37,24 +47,64 @@ std::string_view nextField(std::string_view& line) {
 }
 
 template <typename Number>
-bool readNumber(std::string_view field, Number& number) {
+bool readNumber(std::string_view field, Number& number, int base = 10) {
   if (field.empty()) return false;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+  const auto [end, error] =
+      std::from_chars(field.data(), field.data() + field.size(), number, base);
   return error == std::errc() && end == field.data() + field.size();
 }
 
-// "RUNS NAME INODE SIZE SECONDS.NANOSECONDS"
+// "RUNS NAME SIZE HASH"
 bool parseLine(std::string_view line, RecordedFile& file) {
+  const std::string_view runs = nextField(line), name = nextField(line);
+  const std::string_view size = nextField(line), hash = nextField(line);
+  if (!line.empty() || !isHexNumber(runs, RUNS_DIGITS) || !isHeaderName(name) ||
+      !readNumber(size, file.digest.size) || !isHexNumber(hash, HASH_DIGITS) ||
+      !readNumber(hash, file.digest.hash, 16)) {
+    return false;
+  }
+  file.runs = runs;
+  file.name = name;
+  return true;
+}
+
+// Calls `each` on every whole line after the first, when the first is
+// `version`; a last line without its newline has been cut short: it is no
+// line.
+template <typename Each>
+bool forEachLine(std::string_view text, std::string_view version, Each each) {
+  std::size_t end = text.find('\n');
+  if (end == std::string_view::npos || text.substr(0, end) != version) return false;
+  for (std::size_t start = end + 1; (end = text.find('\n', start)) != std::string_view::npos;
+       start = end + 1) {
+    each(text.substr(start, end - start));
+  }
+  return true;
+}
+
+// What a file of the first version's record was once written.
+struct FileStamp {
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t seconds = 0;  // of the modification time
+  long nanoseconds = 0;
+  bool operator==(const FileStamp& other) const {
+    return inode == other.inode && size == other.size && seconds == other.seconds &&
+           nanoseconds == other.nanoseconds;
+  }
+};
+
+// "RUNS NAME INODE SIZE SECONDS.NANOSECONDS"
+bool parseFirstVersionLine(std::string_view line, RecordedFile& file, FileStamp& stamp) {
   const std::string_view runs = nextField(line), name = nextField(line);
   const std::string_view inode = nextField(line), size = nextField(line);
   const std::string_view time = nextField(line);
   const std::size_t dot = time.find('.');
-  if (!line.empty() || runs.size() != RUNS_DIGITS ||
-      !std::all_of(runs.begin(), runs.end(), isHexDigit) || !isHeaderName(name) ||
+  if (!line.empty() || !isHexNumber(runs, RUNS_DIGITS) || !isHeaderName(name) ||
       dot == std::string_view::npos || time.size() - dot - 1 != 9 ||
-      !readNumber(inode, file.stamp.inode) || !readNumber(size, file.stamp.size) ||
-      !readNumber(time.substr(0, dot), file.stamp.seconds) ||
-      !readNumber(time.substr(dot + 1), file.stamp.nanoseconds)) {
+      !readNumber(inode, stamp.inode) || !readNumber(size, stamp.size) ||
+      !readNumber(time.substr(0, dot), stamp.seconds) ||
+      !readNumber(time.substr(dot + 1), stamp.nanoseconds)) {
     return false;
   }
   file.runs = runs;
@@ -64,28 +114,81 @@ bool parseLine(std::string_view line, RecordedFile& file) {
 
 // The file of that name in the folder as it is now; false when it is no
 // regular file (a symbolic link is taken as itself).
-bool stampNow(const HeaderFolder& folder, std::string_view name, FileStamp& stamp) {
-  struct stat status {};
-  if (::lstat(folder.pathOf(std::string(name)).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return false;
-  }
-  stamp = {static_cast<std::uint64_t>(status.st_ino), static_cast<std::uint64_t>(status.st_size),
-           static_cast<std::int64_t>(status.st_mtim.tv_sec),
-           static_cast<long>(status.st_mtim.tv_nsec)};
-  return true;
+bool statNow(const HeaderFolder& folder, std::string_view name, struct stat& status) {
+  return ::lstat(folder.pathOf(std::string(name)).c_str(), &status) == 0 &&
+         S_ISREG(status.st_mode);
 }
 
-bool sameStamp(const FileStamp& a, const FileStamp& b) {
-  return a.inode == b.inode && a.size == b.size && a.seconds == b.seconds &&
-         a.nanoseconds == b.nanoseconds;
+// The lines of the record `text`: of this version, or of the first, each
+// file that is still the one recorded taken at its present bytes.
+std::vector<RecordedFile> readRecord(const HeaderFolder& folder, std::string_view text,
+                                     bool& current) {
+  std::vector<RecordedFile> files;
+  current = forEachLine(text, VERSION_LINE, [&](std::string_view line) {
+    RecordedFile file;
+    if (parseLine(line, file)) files.push_back(file);
+  });
+  if (current) return files;
+  forEachLine(text, FIRST_VERSION_LINE, [&](std::string_view line) {
+    RecordedFile file;
+    FileStamp stamp;
+    struct stat status {};
+    if (!parseFirstVersionLine(line, file, stamp) || !statNow(folder, file.name, status)) return;
+    const FileStamp now{static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::uint64_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                        static_cast<long>(status.st_mtim.tv_nsec)};
+    if (now == stamp && digestOfFile(folder.pathOf(std::string(file.name)), file.digest)) {
+      files.push_back(file);
+    }
+  });
+  return files;
 }
 
-template <typename Number>
-void appendNumber(std::string& text, Number number) {
+void appendDigest(std::string& text, const ContentDigest& digest) {
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  text.append(digits, end);
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, digest.size).ptr);
+  text += ' ';
+  static const char hex[] = "0123456789abcdef";
+  std::uint64_t hash = digest.hash;
+  for (std::size_t i = HASH_DIGITS; i-- > 0; hash >>= 4) digits[i] = hex[hash & 15];
+  text.append(digits, HASH_DIGITS);
 }
+
+void appendLine(std::string& text, std::string_view runs, std::string_view name,
+                const ContentDigest& digest) {
+  text += runs;
+  text += ' ';
+  text += name;
+  text += ' ';
+  appendDigest(text, digest);
+  text += '\n';
+}
+
+bool sameLine(const RecordedFile& a, const RecordedFile& b) {
+  return a.runs == b.runs && a.name == b.name && a.digest == b.digest;
+}
+
+// Lines that a merge doubled go, the first of each kept, in place.
+void dropRepeatedLines(std::vector<RecordedFile>& files) {
+  struct LineHash {
+    std::size_t operator()(const RecordedFile* file) const {
+      return std::hash<std::string_view>()(file->name) ^ file->digest.hash;
+    }
+  };
+  struct LineEqual {
+    bool operator()(const RecordedFile* a, const RecordedFile* b) const { return sameLine(*a, *b); }
+  };
+  std::unordered_set<const RecordedFile*, LineHash, LineEqual> seen;
+  std::vector<RecordedFile> kept;
+  kept.reserve(files.size());
+  for (const RecordedFile& file : files) {
+    if (seen.insert(&file).second) kept.push_back(file);
+  }
+  files.swap(kept);
+}
+
+bool byRuns(const RecordedFile& a, const RecordedFile& b) { return a.runs < b.runs; }
 
 }  // namespace
 
@@ -106,134 +209,202 @@ std::string runsOf(std::vector<std::string> modelFiles) {
   return runs;
 }
 
+std::string outputRecordLine(std::string_view runs, std::string_view name,
+                             const ContentDigest& digest) {
+  std::string line;
+  appendLine(line, runs, name, digest);
+  return line;
+}
+
 std::string outputRecordText(const std::vector<const RecordedFile*>& files) {
   std::string text = VERSION_LINE + "\n";
   text.reserve(files.size() * 64);
-  for (const RecordedFile* line : files) {
-    const RecordedFile& file = *line;
-    text += file.runs;
-    text += ' ';
-    text += file.name;
-    text += ' ';
-    appendNumber(text, file.stamp.inode);
-    text += ' ';
-    appendNumber(text, file.stamp.size);
-    text += ' ';
-    appendNumber(text, file.stamp.seconds);
-    text += '.';
-    char nanoseconds[24];
-    const std::size_t digits = static_cast<std::size_t>(
-        std::to_chars(nanoseconds, nanoseconds + sizeof nanoseconds, file.stamp.nanoseconds).ptr -
-        nanoseconds);
-    text.append(9 - std::min<std::size_t>(9, digits), '0');
-    text.append(nanoseconds, digits);
-    text += '\n';
-  }
+  for (const RecordedFile* file : files) appendLine(text, file->runs, file->name, file->digest);
   return text;
 }
 
 std::vector<RecordedFile> parseOutputRecord(std::string_view text) {
   std::vector<RecordedFile> files;
-  std::size_t end = text.find('\n');
-  if (end == std::string_view::npos || text.substr(0, end) != VERSION_LINE) return files;
-  // A last line without its newline has been cut short: it is no line.
-  for (std::size_t start = end + 1; (end = text.find('\n', start)) != std::string_view::npos;
-       start = end + 1) {
+  forEachLine(text, VERSION_LINE, [&](std::string_view line) {
     RecordedFile file;
-    if (parseLine(text.substr(start, end - start), file)) files.push_back(std::move(file));
-  }
+    if (parseLine(line, file)) files.push_back(file);
+  });
   return files;
 }
 
-bool keepOutputRecord(HeaderFolder& folder, const std::vector<std::string>& modelFiles,
+bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
                       const std::vector<HeaderName>& headers,
                       const std::vector<HeaderOutcome>& outcomes, bool prune,
                       std::ostream& errors) {
-  const std::string runs = runsOf(modelFiles);
+  // Held for reading, merging and renaming the record; the headers are
+  // written by then, so runs into one folder wait only for one another's
+  // record.
+  const HeaderFolder::Lock lock(folder);
+  faultPoint("record-locked");
   std::string text, reason;
   FileIdentity identity;
-  // Lines of other runs are kept as they are, in their order, before ours.
-  std::vector<RecordedFile> others, earlier;
   const bool readWhole = readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular,
                                        text, identity, reason);
-  if (readWhole) {
-    for (RecordedFile& file : parseOutputRecord(text)) {
-      (file.runs == runs ? earlier : others).push_back(std::move(file));
-    }
-  }
-  // The new record's lines, where they lie: in `others`, in `earlier`, or,
-  // for a header written anew, in `written` (reserved whole, so that the
-  // lines stay in place).
-  std::vector<const RecordedFile*> record;
-  record.reserve(others.size() + headers.size() + earlier.size());
-  for (const RecordedFile& file : others) record.push_back(&file);
-  std::vector<RecordedFile> written;
-  written.reserve(headers.size());
+  bool current = false;
+  std::vector<RecordedFile> lines;
+  if (readWhole) lines = readRecord(folder, text, current);
+  // Lines that are not those of a record as this version writes it: a
+  // name may then have several lines of one run.
+  bool merged = readWhole && !current;
 
-  // The earlier line of a header: where the record lists the headers in the
-  // order of this run, as it does while the model keeps its declarations,
-  // the line of the same place; else looked up by name.
-  std::vector<bool> generated(earlier.size(), false);
-  std::unordered_map<std::string_view, std::size_t> byName;
-  const auto earlierLineOf = [&](std::size_t header) -> const RecordedFile* {
-    const std::string& name = headers[header].fileName;
-    std::size_t line = header;
-    if (line >= earlier.size() || earlier[line].name != name) {
-      if (byName.empty()) {
-        for (std::size_t i = 0; i < earlier.size(); ++i) byName.emplace(earlier[i].name, i);
+  // What killed runs journaled joins the record; the headers that runs
+  // still going are writing are not to be removed.
+  const std::vector<RunTemporaries::Journal> journals = folder.otherJournals();
+  std::vector<std::string> goingRuns;
+  std::unordered_set<std::string_view> claimed;
+  const std::string journalVersion(RunTemporaries::JOURNAL_VERSION_LINE,
+                                   std::string(RunTemporaries::JOURNAL_VERSION_LINE).size() - 1);
+  for (const RunTemporaries::Journal& journal : journals) {
+    if (!journal.over) goingRuns.push_back(journal.run);
+    forEachLine(journal.text, journalVersion, [&](std::string_view line) {
+      RecordedFile file;
+      if (!parseLine(line, file)) return;
+      if (journal.over) {
+        lines.push_back(file);
+        merged = true;
+      } else {
+        claimed.insert(file.name);
       }
-      const auto found = byName.find(name);
-      if (found == byName.end()) return nullptr;
-      line = found->second;
-    }
-    generated[line] = true;
-    return &earlier[line];
-  };
+    });
+  }
 
+  std::vector<RecordedFile> others, earlier;
+  for (const RecordedFile& file : lines) (file.runs == runs ? earlier : others).push_back(file);
+
+  // This run's new lines. A header that failed is the file it was: its
+  // earlier lines stay.
+  std::vector<RecordedFile> ours;
+  ours.reserve(headers.size());
+  std::vector<bool> generated(earlier.size(), false);
+  std::unordered_multimap<std::string_view, std::size_t> earlierByName;
   bool allWritten = true;
   for (std::size_t i = 0; i < headers.size(); ++i) {
-    const RecordedFile* known = earlierLineOf(i);
-    const HeaderWrite result = outcomes[i].result;
-    allWritten &= result != HeaderWrite::Failed;
-    // A header left alone, or one that failed, is the file it was.
-    if (known && result != HeaderWrite::Written) {
-      record.push_back(known);
-      continue;
+    const std::string& name = headers[i].fileName;
+    const bool failed = outcomes[i].result == HeaderWrite::Failed;
+    allWritten &= !failed;
+    const auto mark = [&](std::size_t line) {
+      generated[line] = true;
+      if (failed) ours.push_back(earlier[line]);
+    };
+    // Where the record lists the headers in the order of this run, as it
+    // does while the model keeps its declarations, the line of the same
+    // place; else looked up by name.
+    if (!merged && i < earlier.size() && earlier[i].name == name) {
+      mark(i);
+    } else {
+      if (earlierByName.empty()) {
+        for (std::size_t line = 0; line < earlier.size(); ++line) {
+          earlierByName.emplace(earlier[line].name, line);
+        }
+      }
+      const auto [first, last] = earlierByName.equal_range(name);
+      for (auto found = first; found != last; ++found) mark(found->second);
     }
-    RecordedFile now{runs, headers[i].fileName, {}};
-    if (result != HeaderWrite::Failed && stampNow(folder, now.name, now.stamp)) {
-      written.push_back(std::move(now));
-      record.push_back(&written.back());
+    if (!failed) ours.push_back({runs, name, outcomes[i].digest});
+  }
+
+  // Other runs' lines of a header that this run has put in place take its
+  // bytes: the file is still mcgen's, and still theirs.
+  bool othersChanged = false;
+  std::unordered_multimap<std::string_view, std::size_t> othersByName;
+  if (!others.empty()) {
+    std::unordered_map<std::string_view, ContentDigest> written;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+      if (outcomes[i].result != HeaderWrite::Failed) {
+        written.emplace(headers[i].fileName, outcomes[i].digest);
+      }
+    }
+    for (std::size_t line = 0; line < others.size(); ++line) {
+      RecordedFile& file = others[line];
+      othersByName.emplace(file.name, line);
+      const auto found = written.find(file.name);
+      if (found != written.end() && found->second != file.digest) {
+        file.digest = found->second;
+        othersChanged = true;
+      }
     }
   }
 
   // Headers of the earlier record that this run does not generate: removed
-  // when asked, else kept in the record, as long as they are the files that
-  // mcgen wrote. One that has been replaced or removed since is no longer
-  // mcgen's and drops out.
+  // when asked, else kept in the record, as long as they hold what mcgen
+  // wrote. One that has been changed or removed since is no longer mcgen's
+  // and drops out; so does one that other runs still write, which stays.
+  std::vector<std::string_view> staleNames;
+  std::unordered_map<std::string_view, std::vector<ContentDigest>> staleDigests;
+  for (std::size_t line = 0; line < earlier.size(); ++line) {
+    if (generated[line]) continue;
+    std::vector<ContentDigest>& digests = staleDigests[earlier[line].name];
+    if (digests.empty()) staleNames.push_back(earlier[line].name);
+    digests.push_back(earlier[line].digest);
+  }
   bool removedAll = true;
-  for (std::size_t i = 0; i < earlier.size(); ++i) {
-    if (generated[i]) continue;
-    FileStamp now;
-    if (!stampNow(folder, earlier[i].name, now) || !sameStamp(now, earlier[i].stamp)) continue;
+  for (const std::string_view name : staleNames) {
+    std::vector<ContentDigest>& known = staleDigests[name];
+    const auto [first, last] = othersByName.equal_range(name);
+    for (auto other = first; other != last; ++other) known.push_back(others[other->second].digest);
+    struct stat status {};
+    ContentDigest now;
+    const std::string path = folder.pathOf(std::string(name));
+    const bool mcgens =
+        statNow(folder, name, status) &&
+        std::any_of(known.begin(), known.end(),
+                    [&](const ContentDigest& digest) {
+                      return digest.size == static_cast<std::uint64_t>(status.st_size);
+                    }) &&
+        digestOfFile(path, now) && std::find(known.begin(), known.end(), now) != known.end();
+    if (!mcgens) continue;
+    if (first != last || claimed.count(name) > 0) {
+      for (auto other = first; other != last; ++other) {
+        othersChanged |= others[other->second].digest != now;
+        others[other->second].digest = now;
+      }
+      continue;
+    }
     if (prune && allWritten) {
-      const std::string path = folder.pathOf(std::string(earlier[i].name));
-      if (::unlink(path.c_str()) == 0 || errno == ENOENT) continue;
+      if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        faultPoint("pruned");
+        continue;
+      }
       const std::string why = reasonOf(errno);
       errors << "mcgen: cannot remove " << path << ": " << why << '\n';
       removedAll = false;
     }
-    record.push_back(&earlier[i]);
+    ours.push_back({runs, name, now});
   }
+
+  // In the order of the runs' keys, so that the record does not depend on
+  // which run came first; a record that this version wrote is in that
+  // order already.
+  if (merged || othersChanged) dropRepeatedLines(others);
+  if (!std::is_sorted(others.begin(), others.end(), byRuns)) {
+    std::stable_sort(others.begin(), others.end(), byRuns);
+  }
+  const auto oursAt =
+      std::upper_bound(others.begin(), others.end(), RecordedFile{runs, {}, {}}, byRuns);
+  std::vector<const RecordedFile*> record;
+  record.reserve(others.size() + ours.size());
+  for (auto other = others.begin(); other != oursAt; ++other) record.push_back(&*other);
+  for (const RecordedFile& file : ours) record.push_back(&file);
+  for (auto other = oursAt; other != others.end(); ++other) record.push_back(&*other);
 
   // A record read whole that is already what it should be is left alone,
   // without reading it once more to compare.
   const std::string newText = outputRecordText(record);
-  if (readWhole && newText == text) return removedAll;
-  if (folder.write(OUTPUT_RECORD_NAME, newText, reason) == HeaderWrite::Failed) {
-    errors << "mcgen: cannot write " << folder.pathOf(OUTPUT_RECORD_NAME) << ": " << reason
-           << '\n';
-    return false;
+  if (!readWhole || newText != text) {
+    if (folder.write(OUTPUT_RECORD_NAME, newText, reason) == HeaderWrite::Failed) {
+      errors << "mcgen: cannot write " << folder.pathOf(OUTPUT_RECORD_NAME) << ": " << reason
+             << '\n';
+      folder.keepJournal();
+      return false;
+    }
+    faultPoint("record-placed");
   }
+  // What the killed runs left is in the record now.
+  folder.removeLeftoversOnceMerged(goingRuns);
   return removedAll;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -70,8 +71,10 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 RunTemporaries::RunTemporaries(std::string dir) : dir(std::move(dir)) {}
 
+const char* const RunTemporaries::JOURNAL_VERSION_LINE = "mcgen-journal 1\n";
+
 RunTemporaries::~RunTemporaries() {
-  if (lock.isOpen()) ::unlink(lockPath.c_str());
+  if (lock.isOpen() && !journalKept) ::unlink(lockPath.c_str());
 }
 
 bool RunTemporaries::isRunFile(const std::string& fileName) { return !runOf(fileName).empty(); }
@@ -80,7 +83,8 @@ bool RunTemporaries::startRun() {
   for (int tries = 0; tries < 100; ++tries) {
     const std::string name = newRunName();
     const std::string path = headerPath(dir, RUN_FILE_PREFIX + name + LOCK_SUFFIX);
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    FileDescriptor file(
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.isOpen()) {
       if (errno == EEXIST) continue;
       return false;
@@ -92,6 +96,12 @@ bool RunTemporaries::startRun() {
         ::stat(path.c_str(), &named) != 0 || !sameFile(opened, named)) {
       continue;
     }
+    if (!writeAll(file.get(), JOURNAL_VERSION_LINE)) {
+      const int error = errno;
+      ::unlink(path.c_str());
+      errno = error;
+      return false;
+    }
     run = name;
     lockPath = path;
     lock = std::move(file);
@@ -102,17 +112,60 @@ bool RunTemporaries::startRun() {
 }
 
 bool RunTemporaries::nextPath(std::string& path) {
-  if (run.empty() && !startRun()) return false;
+  {
+    const std::lock_guard<std::mutex> guard(starting);
+    if (run.empty() && !startRun()) return false;
+  }
   const std::string number = std::to_string(created++);
   path = headerPath(dir, RUN_FILE_PREFIX + run + "." + number + TEMPORARY_SUFFIX);
   return true;
 }
 
-void RunTemporaries::removeLeftovers(const std::vector<std::string>& fileNames) const {
+// A single write to a file open for appending lands whole and after the
+// others, so the threads need the lock only to start the run.
+bool RunTemporaries::journal(const std::string& line) {
+  const std::lock_guard<std::mutex> guard(starting);
+  if (run.empty() && !startRun()) return false;
+  return writeAll(lock.get(), line);
+}
+
+std::vector<RunTemporaries::Journal> RunTemporaries::journalsOf(
+    const std::vector<std::string>& fileNames) const {
+  std::vector<Journal> journals;
+  for (const std::string& fileName : fileNames) {
+    const std::string owner = runOf(fileName);
+    if (owner.empty() || owner == run || fileName != RUN_FILE_PREFIX + owner + LOCK_SUFFIX) {
+      continue;
+    }
+    const FileDescriptor file(::open(headerPath(dir, fileName).c_str(),
+                                     O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+    struct stat status {};
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    Journal journal;
+    journal.run = owner;
+    journal.over = ::flock(file.get(), LOCK_SH | LOCK_NB) == 0;
+    char block[16 * 1024];
+    for (;;) {
+      const ssize_t got = ::read(file.get(), block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      journal.text.append(block, static_cast<std::size_t>(got));
+    }
+    journals.push_back(std::move(journal));
+  }
+  return journals;
+}
+
+void RunTemporaries::removeLeftovers(const std::vector<std::string>& fileNames,
+                                     const std::vector<std::string>& spared,
+                                     bool journalsMerged) const {
   std::map<std::string, std::vector<std::string>> filesOfRun;
   for (const std::string& fileName : fileNames) {
     const std::string owner = runOf(fileName);
-    if (!owner.empty() && owner != run) filesOfRun[owner].push_back(fileName);
+    if (!owner.empty() && owner != run &&
+        std::find(spared.begin(), spared.end(), owner) == spared.end()) {
+      filesOfRun[owner].push_back(fileName);
+    }
   }
   for (const auto& [owner, files] : filesOfRun) {
     // The lock file is opened by name, not taken from the listing: a listing
@@ -128,6 +181,11 @@ void RunTemporaries::removeLeftovers(const std::vector<std::string>& fileNames) 
     for (const std::string& file : files) {
       if (file != ownerLock) ::unlink(headerPath(dir, file).c_str());
     }
-    if (ownerLockFile.isOpen()) ::unlink(ownerLockPath.c_str());
+    // A journal that names headers waits for a run that keeps the record.
+    struct stat status {};
+    const bool journaled =
+        ownerLockFile.isOpen() && ::fstat(ownerLockFile.get(), &status) == 0 &&
+        static_cast<std::size_t>(status.st_size) > std::string(JOURNAL_VERSION_LINE).size();
+    if (ownerLockFile.isOpen() && (journalsMerged || !journaled)) ::unlink(ownerLockPath.c_str());
   }
 }

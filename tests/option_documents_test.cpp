@@ -162,6 +162,8 @@ TEST(OptionDocuments, BashCompletesOptionsTheirValuesAndModelFiles) {
       {{"mcgen", "--graph=m"}, {"--graph=mermaid"}},
       {{"mcgen", "--graph", "d"}, {"dot"}},
       {{"mcgen", "--diagnostics-format", "=", ""}, {"sarif", "text"}},
+      {{"mcgen", "-fmax"}, {"-fmax-errors="}},
+      {{"mcgen", "-fmax-errors", "=", ""}, {}},
       {{"mcgen", "-Wno-t"}, {"-Wno-trigger-arguments"}},
       {{"mcgen", "-Werror", "=", "b"}, {"bottom-service"}},
       {{"mcgen", "-o", ""}, {"models"}},

@@ -7,6 +7,9 @@
 #include <set>
 #include <thread>
 
+#include <sched.h>
+
+#include "mcgen/HeaderWriting.h"
 #include "mcgen/WorkerThreads.h"
 
 namespace {
@@ -107,6 +110,51 @@ TEST(WorkerThreads, ThreadsNeverGivenWorkEndWithTheObject) {
   WorkerThreads none(0);
   none.run(3, [] { ADD_FAILURE() << "no thread should run this"; });
   none.finish();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UsableProcessors, AQuotaAllowsTheProcessorsItCoversRoundedUp) {
+  struct Case {
+    const char* cpuMax;
+    unsigned processors;
+  };
+  const Case cases[] = {
+      {"max 100000\n", 0}, {"100000 100000\n", 1}, {"150000 100000\n", 2},
+      {"50000 100000\n", 1}, {"800000 100000", 8}, {"", 0},
+      {"garbage", 0},        {"-1 100000\n", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.processors, processorsOfCpuMax(c.cpuMax)) << c.cpuMax;
+  }
+  EXPECT_EQ(0u, processorsOfQuota(-1, 100000));  // the first version's "no limit"
+  EXPECT_EQ(3u, processorsOfQuota(250000, 100000));
+  EXPECT_EQ(0u, processorsOfQuota(100000, 0));
+}
+
+// On a thread bound to one processor (as taskset binds a process), mcgen
+// counts one, and starts no thread for headers.
+TEST(UsableProcessors, AThreadBoundToOneProcessorCountsOne) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(0, ::sched_getaffinity(0, sizeof allowed, &allowed));
+  int first = 0;
+  while (!CPU_ISSET(first, &allowed)) ++first;
+  unsigned bound = 0, headerThreads = 0;
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) return;
+    bound = usableProcessors();
+    headerThreads = mostHeaderWorkers();
+  }).join();
+  EXPECT_EQ(1u, bound);
+  EXPECT_EQ(1u, headerThreads);
+  // Unbound, as many as the mask holds, or the quota allows.
+  EXPECT_LE(usableProcessors(), static_cast<unsigned>(CPU_COUNT(&allowed)));
 }
 
 }  // namespace

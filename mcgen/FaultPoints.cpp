@@ -1,0 +1,3 @@
+#include "mcgen/FaultPoints.h"
+
+FaultHook faultHook = nullptr;
