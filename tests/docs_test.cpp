@@ -4,6 +4,8 @@
 // cannot drift from the code.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,55 @@ TEST(Docs, TheQuickStartIsTheFirstSetUpCommand) {
   ASSERT_NE("", steps);
   const std::string firstSetUp = fencedBlockAfter(readme, "<!-- set-up commands");
   EXPECT_EQ(firstSetUp, steps + "\n");
+}
+
+// The import example: with a library model that declares the components and
+// status types it names, mcgen writes the one header of its refinement.
+TEST(Docs, TheImportExampleGivesTheHeaderOfItsRefinementAlone) {
+  const std::string model = fencedBlockAfter(document("docs/language.md"), "<!-- import example:");
+  ASSERT_NE("", model);
+  TempDir dir;
+  writeFiles(dir.path(),
+             {{"app.mc", model},
+              {"sensors/sensors.mc",
+               "status TEMPERATURE : int;\ncomponent display { top { void refresh(); } }\n"
+               "component sensor { status { TEMPERATURE temperature; } }\n"}});
+  const auto run = runProcess(MCGEN_PATH, {"--werror", "-o", "gen", "app.mc"}, dir.path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ((std::vector<std::string>{"sensor_status_constraint_TEMPERATURE_updates_display.H"}),
+            [&] {
+              std::vector<std::string> headers;
+              for (const std::string& name : listFolder(dir / "gen")) {
+                if (name.size() > 2 && name.compare(name.size() - 2, 2, ".H") == 0) {
+                  headers.push_back(name);
+                }
+              }
+              return headers;
+            }());
+}
+
+// The command that draws the thermostat as an SVG picture, run as it stands
+// with mcgen on the PATH, in a copy of the examples.
+TEST(Docs, TheSvgCommandDrawsThePicture) {
+  const std::string command =
+      fencedBlockAfter(document("docs/command-line.md"), "<!-- svg command:");
+  ASSERT_NE("", command);
+  TempDir dir;
+  if (runProcess("/bin/sh", {"-c", "command -v dot"}, dir.path()).exitStatus != 0) {
+    const char* const required = std::getenv("MODEGEN_REQUIRE_INTEGRATIONS");
+    ASSERT_FALSE(required && std::string(required) == "1") << "no Graphviz dot";
+    GTEST_SKIP() << "no Graphviz dot here";
+  }
+  writeFiles(dir.path(), {{"examples/thermostat/thermostat.mc",
+                           readFile(SOURCE_DIR + "/examples/thermostat/thermostat.mc")}});
+  const std::string mcgenFolder = std::filesystem::path(MCGEN_PATH).parent_path().string();
+  const auto run = runProcess(
+      "/bin/sh", {"-c", "PATH=\"$1:$PATH\" && set -e && " + command, "sh", mcgenFolder},
+      dir.path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  const std::string picture = readFile((dir / "thermostat.svg").string());
+  EXPECT_NE(std::string::npos, picture.find("<svg")) << picture.substr(0, 200);
+  EXPECT_NE(std::string::npos, picture.find("sensor"));
 }
 
 // The newest release of the changelog is the version that the project
