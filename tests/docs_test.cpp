@@ -4,7 +4,6 @@
 // cannot drift from the code.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -212,12 +211,11 @@ TEST(Docs, TheSvgCommandDrawsThePicture) {
   const std::string command =
       fencedBlockAfter(document("docs/command-line.md"), "<!-- svg command:");
   ASSERT_NE("", command);
-  TempDir dir;
-  if (runProcess("/bin/sh", {"-c", "command -v dot"}, dir.path()).exitStatus != 0) {
-    const char* const required = std::getenv("MODEGEN_REQUIRE_INTEGRATIONS");
-    ASSERT_FALSE(required && std::string(required) == "1") << "no Graphviz dot";
+  if (!onPath("dot")) {
+    ASSERT_FALSE(integrationsRequired()) << "no Graphviz dot";
     GTEST_SKIP() << "no Graphviz dot here";
   }
+  TempDir dir;
   writeFiles(dir.path(), {{"examples/thermostat/thermostat.mc",
                            readFile(SOURCE_DIR + "/examples/thermostat/thermostat.mc")}});
   const std::string mcgenFolder = std::filesystem::path(MCGEN_PATH).parent_path().string();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,13 +110,11 @@ TEST(OptionDocuments, TheCommandLineDocumentListsTheOptionsOfTheTable) {
 
 // troff reads the page without a warning, and it reads as a manual page.
 TEST(OptionDocuments, TheManualPageRendersWithoutWarnings) {
-  TempDir dir;
-  const auto check = runProcess("/bin/sh", {"-c", "command -v groff"}, dir.path());
-  if (check.exitStatus != 0) {
-    const char* const required = std::getenv("MODEGEN_REQUIRE_INTEGRATIONS");
-    ASSERT_FALSE(required && std::string(required) == "1") << "no groff to render the manual page";
+  if (!onPath("groff")) {
+    ASSERT_FALSE(integrationsRequired()) << "no groff to render the manual page with";
     GTEST_SKIP() << "no groff to render the manual page with (Debian: groff-base)";
   }
+  TempDir dir;
   const auto rendered =
       runProcess("groff", {"-man", "-Tascii", "-ww", "-P-cbou", MANUAL_PAGE}, dir.path());
   EXPECT_EQ(0, rendered.exitStatus);
