@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "emit/Naming.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
@@ -25,6 +26,7 @@
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
+#include "language/UmbrellaContents.h"
 #include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
@@ -121,11 +123,15 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     return false;
   }
   // A header is put in place by a rename, so it replaces the file of its
-  // name in the folder, and no other: a model file of that name there.
+  // name in the folder, and no other: a model file of that name there. Only
+  // a model named like a header (NAME.H, which hardly any is) is looked up.
   std::unordered_set<std::string> headerNames;
-  for (const HeaderName& header : headers) headerNames.insert(header.fileName);
   for (std::size_t file = 0; file < check.sources.size(); ++file) {
     const std::filesystem::path model(check.sources.name(file));
+    if (model.extension() != DOT_H) continue;
+    if (headerNames.empty()) {
+      for (const HeaderName& header : headers) headerNames.insert(header.fileName);
+    }
     if (!headerNames.count(model.filename().string())) continue;
     const std::string header = headerPath(line.outDir, model.filename().string());
     if (outputProblem(header, check.fileIdentities, check.sources).empty()) continue;
@@ -187,6 +193,14 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
+  // Of every header of the model, imported ones too; the model is gone once
+  // the headers are written.
+  UmbrellaContents umbrella;
+  if (!line.umbrella.empty() && !line.listOutputs) {
+    umbrella = umbrellaContentsOf(model, resolution.headers, [&](const ComponentDecl& component) {
+      return !sources.imported(component.name.where.file);
+    });
+  }
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
@@ -235,7 +249,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed header.
@@ -267,8 +281,12 @@ int run(int argc, char** argv) {
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
   // Kept until the process ends: see keptUntilExit.
-  Workspace& workspace = keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs,
-                                                  line.warnings, line.maxErrors);
+  Workspace& workspace =
+      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings,
+                               line.maxErrors,
+                               // A graph run checks the umbrella header too: its
+                               // diagnostics are those of the run that writes.
+                               line.umbrella);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);

@@ -1,11 +1,12 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
-#                          [OUTPUT_DIR <dir>] [WERROR])
+#                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
 # anything that links <name> is compiled. Relative MODELS and IMPORT_DIRS are
 # taken from the current source folder, a relative OUTPUT_DIR from the current
 # binary folder; OUTPUT_DIR defaults to a folder of <name>'s own there.
+# UMBRELLA has mcgen also write the umbrella header of that name there.
 #
 # Which headers a model gives is known only once mcgen has read it, so the
 # build does not list them: mcgen's one declared output is a stamp file, its
@@ -20,7 +21,8 @@ cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
 
 function(modegen_generate_headers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR" "TARGET;OUTPUT_DIR" "MODELS;IMPORT_DIRS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR" "TARGET;OUTPUT_DIR;UMBRELLA"
+                        "MODELS;IMPORT_DIRS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -61,8 +63,13 @@ function(modegen_generate_headers)
     set(werror_option --werror)
   endif()
 
+  set(umbrella_option "")
+  if(arg_UMBRELLA)
+    set(umbrella_option --umbrella "${arg_UMBRELLA}")
+  endif()
+
   set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-      ${werror_option} -- ${models})
+      ${werror_option} ${umbrella_option} -- ${models})
   set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
   set(generate_comment "Generating the headers of ${arg_TARGET}")
   if(NOT CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_GENERATOR STREQUAL "Ninja")

@@ -1,6 +1,7 @@
 # What `cmake --install` puts in place: mcgen with its manual page and bash
-# completion, the support header, the CMake package `modegen`
-# (modegen::mcgen, modegen::runtime and modegen_generate_headers) and
+# completion, mcgen-lsp where it is built, the support header, the CMake
+# package `modegen` (modegen::mcgen, modegen::mcgen-lsp, modegen::runtime and
+# modegen_generate_headers) and
 # modegen.pc for builds that are not CMake.
 include(CMakePackageConfigHelpers)
 
@@ -8,6 +9,9 @@ set(MODEGEN_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/modegen)
 
 install(TARGETS mcgen modegen_runtime EXPORT modegenTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET mcgen-lsp)
+  install(TARGETS mcgen-lsp EXPORT modegenTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES runtime/mode_support.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/modegen)
 install(FILES mcgen/mcgen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -16,6 +16,7 @@
 #include "language/Names.h"
 #include "language/Suggestions.h"
 #include "language/TypeGrammar.h"
+#include "language/UmbrellaContents.h"
 
 namespace {
 
@@ -59,9 +60,10 @@ class ScopedNames {
 
 class Checker {
  public:
-  Checker(const ModelAst& model, Diagnostics& diagnostics)
+  Checker(const ModelAst& model, Diagnostics& diagnostics, const std::string& umbrellaFileName)
       : model(model),
         diagnostics(diagnostics),
+        umbrellaFileName(umbrellaFileName),
         statusTypes(model.symbols.size()),
         components(model.symbols.size()),
         variableNames(model.symbols.size()),
@@ -82,6 +84,7 @@ class Checker {
       checkRefinement(refinement, resolution.refinements.emplace_back());
     }
     checkTriggerLayerNames();
+    if (!umbrellaFileName.empty()) checkUmbrellaDefinitions();
     resolution.headers = std::move(headers);
     return std::move(resolution);
   }
@@ -125,7 +128,6 @@ class Checker {
     }
   }
 
-  static constexpr std::string_view MODE_SUPPORT_GUARD = "MODE_SUPPORT_H";
   static constexpr const char* PREDEFINED_MACRO =
       "a macro that g++ and clang++ predefine in their GNU dialects";
   static constexpr const char* STANDARD_LIBRARY_MACRO =
@@ -850,6 +852,7 @@ class Checker {
   // written. Files the headers by guard for the checks of names.
   void indexHeaders() {
     headers = headerNamesOf(model);
+    if (!umbrellaFileName.empty()) headers.push_back(umbrellaHeaderName(umbrellaFileName));
     byGuard.reserve(headers.size());
     std::vector<bool> componentSeen(model.symbols.size(), false);
     bool fromDuplicate = false;
@@ -860,19 +863,24 @@ class Checker {
         const auto symbol = model.components[header.declaration].name.symbol;
         fromDuplicate = componentSeen[symbol];
         componentSeen[symbol] = true;
-      } else if (header.kind == HeaderKind::ConstraintTrigger) {
+      } else if (header.kind != HeaderKind::StatusTypeRefinement) {
         fromDuplicate = false;
       }
       if (fromDuplicate) continue;
-      if (header.fileName.size() > MAX_FILE_NAME_BYTES) {
-        const SourceRange where = header.kind == HeaderKind::ConstraintTrigger
+      // Its name and guard were checked with the command line.
+      if (header.kind == HeaderKind::Umbrella) {
+        indexUmbrellaHeader(header);
+        continue;
+      }
+      if (header.fileName.size() > MAX_HEADER_FILE_NAME_BYTES) {
+        const SourceRange where = factsOf(header.kind).source == HeaderSource::Refinement
                                       ? SourceRange{header.where, REFINE_LENGTH}
                                       : model.components[header.declaration].name.range();
         diagnostics.error(where,
                           "header file name " + quoted(header.fileName) + " would be " +
                               std::to_string(header.fileName.size()) +
                               " bytes long; a file system allows at most " +
-                              std::to_string(MAX_FILE_NAME_BYTES),
+                              std::to_string(MAX_HEADER_FILE_NAME_BYTES),
                           DiagnosticKind::HeaderClash);
         continue;
       }
@@ -900,11 +908,77 @@ class Checker {
     }
   }
 
-  // NAME_MAX of Linux file systems.
-  static constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
+  // The umbrella header comes from no declaration: a clash is reported at
+  // the header it clashes with.
+  void indexUmbrellaHeader(const HeaderName& umbrella) {
+    const auto [entry, added] = byGuard.emplace(umbrella.guard, &umbrella);
+    if (added) return;
+    const HeaderName& other = *entry->second;
+    const std::string problem =
+        other.fileName == umbrella.fileName
+            ? " would be written over by the umbrella header of that name"
+            : " would have the include guard " + quoted(umbrella.guard) +
+                  " of the umbrella header " + quoted(umbrella.fileName);
+    diagnostics.error(other.where, "header " + quoted(other.fileName) + problem,
+                      DiagnosticKind::HeaderClash);
+  }
+
+  // The umbrella header defines a stack and its base for each component that
+  // trigger layers refine, and a provider base for each with top services,
+  // all at global scope, beside the classes and layers of every header and
+  // what the standard library and the compilers define. Every component of
+  // the model is checked, imported ones too: the umbrella header of the
+  // library that declares it defines them, and is included with this one.
+  void checkUmbrellaDefinitions() {
+    std::unordered_set<std::string_view> refined;
+    for (const HeaderName& header : headers) {
+      if (header.kind == HeaderKind::ConstraintTrigger) refined.insert(header.baseName);
+    }
+    for (const ComponentDecl& component : model.components) {
+      if (components[component.name.symbol] != &component) continue;
+      if (refined.count(component.name.text) && component.status) {
+        checkUmbrellaDefinition(component, stackBaseName(component.name.text), "base of the stack");
+        checkUmbrellaDefinition(component, stackName(component.name.text), "layer stack");
+      }
+      if (hasTopServices(component)) {
+        checkUmbrellaDefinition(component, providerName(component.name.text), "provider base");
+      }
+    }
+  }
+
+  void checkUmbrellaDefinition(const ComponentDecl& component, const std::string& defined,
+                               const char* what) {
+    std::string taken;
+    std::vector<Note> notes;
+    const auto symbol = model.symbols.find(defined);
+    const auto header = byGuard.find(GenCppClassDeclaration::includeGuard(defined));
+    if (symbol != Symbols::NONE && components[symbol]) {
+      taken = "the name of component " + quoted(defined);
+      notes.push_back({components[symbol]->name.range(), "declared here"});
+    } else if (header != byGuard.end() && header->second->fileName == defined + DOT_H) {
+      taken = "the name of the layer template of " + quoted(header->second->fileName);
+      notes.push_back(comesFrom(*header->second));
+    } else if (isUsedByGeneratedCode(defined)) {
+      taken = "a name that the generated code uses";
+    } else if (isPredefinedMacro(defined) || isStandardLibraryMacro(defined)) {
+      taken = "a macro that the compilers or the standard library define";
+    } else if (isStandardLibraryGlobalType(defined)) {
+      taken = "a type that the standard library declares at global scope";
+    } else {
+      return;
+    }
+    diagnostics
+        .error(component.name.range(),
+               "the umbrella header " + quoted(umbrellaFileName) + " would define " +
+                   quoted(defined) + ", the " + what + " of component " +
+                   quoted(component.name.text) + ", which is " + taken,
+               DiagnosticKind::NameClash)
+        .notes(std::move(notes));
+  }
 
   const ModelAst& model;
   Diagnostics& diagnostics;
+  const std::string umbrellaFileName;  // empty: no umbrella header
   ModelResolution resolution;
   std::vector<HeaderName> headers;
   std::unordered_map<std::string_view, const HeaderName*> byGuard;
@@ -926,6 +1000,7 @@ class Checker {
 
 }  // namespace
 
-ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics) {
-  return Checker(model, diagnostics).run();
+ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics,
+                           const std::string& umbrellaFileName) {
+  return Checker(model, diagnostics, umbrellaFileName).run();
 }

@@ -70,13 +70,17 @@ struct ModelCheck {
 class Workspace {
  public:
   // A check keeps `errorLimit` errors at most and then stops (0: no limit;
-  // see Diagnostics::stopAfterErrors).
+  // see Diagnostics::stopAfterErrors). With an `umbrellaFileName`, each
+  // check checks the umbrella header of that name with the model's headers
+  // (see checkModel).
   Workspace(SourceProvider& provider, std::vector<std::string> importDirs,
-            WarningSettings warnings = {}, std::size_t errorLimit = 0)
+            WarningSettings warnings = {}, std::size_t errorLimit = 0,
+            std::string umbrellaFileName = "")
       : provider(provider),
         importDirs(std::move(importDirs)),
         warnings(std::move(warnings)),
-        errorLimit(errorLimit) {}
+        errorLimit(errorLimit),
+        umbrellaFileName(std::move(umbrellaFileName)) {}
 
   // A new check in place of the last one, which goes.
   ModelCheck& check(const std::vector<std::string>& namedFiles);
@@ -88,6 +92,7 @@ class Workspace {
   const std::vector<std::string> importDirs;
   const WarningSettings warnings;
   const std::size_t errorLimit;
+  const std::string umbrellaFileName;
   std::unique_ptr<ModelCheck> current;
 };
 

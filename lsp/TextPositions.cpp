@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "language/SourceLines.h"
+
 namespace {
 
 // The length of the UTF-8 sequence that starts at `at`, and how many units
@@ -52,14 +54,17 @@ std::size_t sequenceAt(std::string_view text, std::size_t at, PositionEncoding e
 
 LineIndex::LineIndex(std::string_view text) : text(text) {
   starts.push_back(0);
-  for (std::size_t at = text.find('\n'); at != std::string_view::npos;
-       at = text.find('\n', at + 1)) {
-    starts.push_back(at + 1);
+  for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+       at = text.find_first_of("\r\n", at)) {
+    at += SourceLines::lineEndAt(text, at);
+    starts.push_back(at);
   }
 }
 
 std::size_t LineIndex::contentEnd(std::size_t line) const {
-  std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : text.size();
+  if (line + 1 >= starts.size()) return text.size();
+  std::size_t end = starts[line + 1];
+  if (end > starts[line] && text[end - 1] == '\n') --end;
   if (end > starts[line] && text[end - 1] == '\r') --end;
   return end;
 }

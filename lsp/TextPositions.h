@@ -18,9 +18,8 @@ struct TextPosition {
   std::uint32_t character = 0;
 };
 
-// The lines of one text, as mcgen counts them: a line ends at "\n" (a "\r"
-// before it is part of the line end, as mcgen shows lines), and columns
-// count bytes. A byte that is not part of valid UTF-8 counts as one
+// The lines of one text, as mcgen counts them and the protocol too: a line
+// ends at "\n", "\r\n" or a "\r" alone, and columns count bytes. A byte that is not part of valid UTF-8 counts as one
 // character, as editors show such a byte as one replacement character.
 class LineIndex {
  public:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "language/DiagnosticKind.h"
+#include "language/HeaderNames.h"
 #include "language/Suggestions.h"
 
 namespace {
@@ -92,6 +93,19 @@ const Option OPTIONS[] = {
      "after a successful run, create FILE or set its modification time to now",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.stamp = value;
+       return true;
+     }},
+    {"--umbrella", nullptr, OptionValue::FileName, "NAME", {}, nullptr,
+     "also write NAME into the output folder: one header that includes the support header "
+     "and every header of the model in an order that compiles, and defines each refined "
+     "component's layer stack",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       const std::string problem = umbrellaNameProblem(value);
+       if (!problem.empty()) {
+         error = "option '--umbrella': '" + value + "' " + problem;
+         return false;
+       }
+       line.umbrella = value;
        return true;
      }},
     {"--prune", nullptr, OptionValue::None, nullptr, {}, nullptr,
@@ -191,6 +205,7 @@ std::string neededValue(const Option& option) {
   switch (option.value) {
     case OptionValue::Folder: return "a folder";
     case OptionValue::File: return "a file";
+    case OptionValue::FileName: return "a file name";
     case OptionValue::Warning: return "a warning name";
     case OptionValue::Number: return "a number";
     case OptionValue::Choice: return listedChoices(option.choices);

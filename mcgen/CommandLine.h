@@ -19,6 +19,7 @@ struct CommandLine {
   std::string outDir;  // empty: the current folder
   std::string depfile;  // empty: none
   std::string stamp;    // empty: none
+  std::string umbrella;  // the umbrella header's file name; empty: none
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
@@ -45,6 +46,7 @@ enum class OptionValue : std::uint8_t {
   None,     // the option takes no value
   Folder,
   File,
+  FileName,  // the name of a file of the output folder, without a folder
   Number,   // a count, in digits
   Choice,   // one of a fixed set
   Warning,  // a warning's name, with what may stand before it ("no-", "error=")

@@ -227,8 +227,11 @@ std::string bashCompletion() {
     out << "    " << casePattern(doc) << ") mapfile -t COMPREPLY < <(compgen -W '" << joined(doc.choices)
         << "' -- \"$2\") ;;\n";
   }
-  if (!namesOf(OptionValue::Number).empty()) {
-    out << "    " << namesOf(OptionValue::Number) << ") ;;  # a number: nothing to offer\n";
+  for (const auto& [value, what] :
+       {std::pair<OptionValue, const char*>{OptionValue::Number, "a number"},
+        {OptionValue::FileName, "a new name"}}) {
+    if (namesOf(value).empty()) continue;
+    out << "    " << namesOf(value) << ") ;;  # " << what << ": nothing to offer\n";
   }
   out << "    -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W '" << joined(warningNames)
       << "' -- \"$2\") ;;\n"

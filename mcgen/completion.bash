@@ -15,6 +15,7 @@ _mcgen_values() {
     --color|--color=) mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$2") ;;
     --diagnostics-format|--diagnostics-format=) mapfile -t COMPREPLY < <(compgen -W 'text sarif' -- "$2") ;;
     -fmax-errors|-fmax-errors=) ;;  # a number: nothing to offer
+    --umbrella|--umbrella=) ;;  # a new name: nothing to offer
     -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W 'trigger-arguments bottom-service' -- "$2") ;;
     *) return 1 ;;
   esac
@@ -56,7 +57,7 @@ _mcgen() {
   case "$cur" in
     -W*) mapfile -t COMPREPLY < <(compgen -W '-Wtrigger-arguments -Wno-trigger-arguments -Werror=trigger-arguments -Wno-error=trigger-arguments -Wbottom-service -Wno-bottom-service -Werror=bottom-service -Wno-error=bottom-service -Werror' -- "$cur") ;;
     -*)
-      mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -I --import-dir --depfile --stamp --prune --list-outputs --graph= --graph-out --werror --color= --no-source -fmax-errors= --diagnostics-format= -h --help --version --' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -I --import-dir --depfile --stamp --umbrella --prune --list-outputs --graph= --graph-out --werror --color= --no-source -fmax-errors= --diagnostics-format= -h --help --version --' -- "$cur")
       [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null ;;
     *) _mcgen_models "$cur" ;;
   esac

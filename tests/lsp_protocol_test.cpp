@@ -163,7 +163,9 @@ TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
     std::vector<std::string> warnings;
     std::ifstream args(fs::path(entry.path()).replace_extension(".args"));
     for (std::string line; std::getline(args, line);) {
-      if (line.rfind("-W", 0) == 0 || line == "--werror") warnings.push_back(line);
+      if (line.rfind("-W", 0) == 0 || line == "--werror" || line.rfind("-fmax-errors=", 0) == 0) {
+        warnings.push_back(line);
+      }
     }
     TempDir dir;
     const fs::path folder = fs::canonical(dir.path());
@@ -179,6 +181,13 @@ TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
       all << in.rdbuf();
       return all.str();
     }();
+    // An editor sends only UTF-8: a file that is none (UTF-16, a program)
+    // cannot be opened in one as text.
+    try {
+      (void)json(text).dump();
+    } catch (const json::type_error&) {
+      continue;
+    }
     std::vector<std::string> flags = warnings;
     const LspRun run = runLanguageServer(
         SERVER, flags,
@@ -229,7 +238,7 @@ TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
                             {"position", {{"line", 99}, {"character", 99}}}})},
                   capabilities));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const json& agreed = run.answerTo(1000)["result"];
+    const json agreed = run.answerTo(1000)["result"];
     EXPECT_EQ(agreed["capabilities"]["positionEncoding"], c.agreed);
     if (capabilities.contains("offsetEncoding")) {
       EXPECT_EQ(agreed["offsetEncoding"], c.agreed);
