@@ -37,6 +37,7 @@
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelFormatting.h"
+#include "mcgen/OptionDocuments.h"
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
@@ -292,7 +293,7 @@ int run(int argc, char** argv) {
     std::cerr << "mcgen: " << usageError << "\nTry 'mcgen --help'." << std::endl;
     return EXIT_USAGE;
   }
-  if (line.help) return printed(USAGE);
+  if (line.help) return printed(helpText());
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
   if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
