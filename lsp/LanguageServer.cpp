@@ -355,6 +355,8 @@ void LanguageServer::opened(const Json& params) {
   const Json& version = member(document, "version");
   held.version = version.is_number_integer() ? version.get<std::int64_t>() : 0;
   memory.set(*path, stringMember(document, "text"));
+  // Its editor hears of its diagnostics, even if another check told them.
+  published.erase(*path);
   if (!rootFor(*path) || rootFor(*path)->path != *path) {
     auto root = std::make_unique<Root>();
     root->path = *path;
@@ -602,7 +604,9 @@ void LanguageServer::publishDiagnostics() {
   for (auto& [path, list] : now) {
     const auto old = published.find(path);
     if (old != published.end() && old->second == list) continue;
-    if (old == published.end() && list.empty()) {
+    // An empty list for a file that had none is news only to the editor
+    // of an open document: it was checked, and found right.
+    if (old == published.end() && list.empty() && !documents.count(path)) {
       published[path] = list;
       continue;
     }
