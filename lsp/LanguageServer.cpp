@@ -29,7 +29,6 @@ constexpr int REQUEST_FAILED = -32803;
 // The protocol's message types, symbol kinds and severities used here.
 constexpr int MESSAGE_ERROR = 1;
 constexpr int MESSAGE_WARNING = 2;
-constexpr int SYMBOL_FILE = 1;
 constexpr int SYMBOL_NAMESPACE = 3;
 constexpr int SYMBOL_CLASS = 5;
 constexpr int SYMBOL_METHOD = 6;
@@ -741,7 +740,6 @@ std::string LanguageServer::refusalOfRename(Root& root, const Occurrence& occurr
   if (newKey != occurrence.key && root.index->declarationOf(occurrence.kind, newKey)) {
     return "'" + name + "' is declared already";
   }
-  (void)root;
   return "";
 }
 
@@ -984,7 +982,6 @@ LanguageServer::Json LanguageServer::workspaceSymbols(const Json& params) {
       list.push_back(std::move(symbol));
     }
   }
-  (void)SYMBOL_FILE;
   return list;
 }
 
