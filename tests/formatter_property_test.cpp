@@ -141,7 +141,7 @@ TEST(FormatterProperties, TheTestsModelsKeepEveryPromise) {
 
 // The repository's own model files are kept formatted. Not among them: the
 // diagnostics cases, whose expected places would move, the formatter's own
-// cases, the models whose types are written with blanks inside on purpose,
+// cases, models whose types are written with blanks inside on purpose,
 // the fuzz corpus as the fuzzer found it, a piece of a model that a test
 // appends to another, and the model that the README shows byte for byte.
 TEST(FormatterProperties, TheRepositorysOwnModelFilesAreFormatted) {
