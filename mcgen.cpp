@@ -23,6 +23,8 @@
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
+#include "language/SourceProvider.h"
+#include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/DependencyFile.h"
@@ -30,9 +32,8 @@
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
-#include "mcgen/ModelReading.h"
 #include "mcgen/OutputRecord.h"
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 #include "mcgen/SarifRun.h"
 
 namespace {
@@ -93,9 +94,8 @@ bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& he
   return false;
 }
 
-// A run from the reading of the model on, reporting into `diagnostics`.
-int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnostics,
-             const DiagnosticOutput& output) {
+// A run from the reading of the model on, its check made in `workspace`.
+int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
   // Listing a large output folder takes a while, so for a large model it
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
@@ -121,17 +121,15 @@ int generate(const CommandLine& line, SourceFiles& sources, Diagnostics& diagnos
   if (writesLargeModel) threads.emplace(mostHeaderWorkers() - 1);
 
   // The whole model is read and checked before anything is written.
-  ModelAst& model = keptUntilExit<ModelAst>();
-  const bool unreadable =
-      !readModel(line.modelFiles, line.importDirs, sources, model, diagnostics, std::cerr);
-  // Names are checked only in a model that is whole; otherwise every use of
-  // a declaration that failed to parse would be reported again.
-  ModelResolution resolution;
-  if (!unreadable && !diagnostics.hasErrors()) resolution = checkModel(model, diagnostics);
-  if (output.format == DiagnosticOutput::Format::Text) diagnostics.print(std::cerr, output);
-  if (unreadable || diagnostics.hasErrors()) {
-    return EXIT_MODEL_OR_WRITE_ERROR;
+  ModelCheck& check = workspace.check(line.modelFiles);
+  for (const ModelCheck::UnreadableFile& file : check.unreadable) {
+    std::cerr << "mcgen: cannot read " << file.path << ": " << file.reason << std::endl;
   }
+  if (output.format == DiagnosticOutput::Format::Text) check.diagnostics.print(std::cerr, output);
+  if (!check.succeeded()) return EXIT_MODEL_OR_WRITE_ERROR;
+  ModelAst& model = check.model;
+  ModelResolution& resolution = check.resolution;
+  const SourceFiles& sources = check.sources;
 
   if (line.graph) {
     const std::string graph = graphText(graphOf(model, resolution, sources), *line.graph);
@@ -220,15 +218,16 @@ int run(int argc, char** argv) {
   if (line.help) return printed(USAGE);
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
 
-  SourceFiles& sources = keptUntilExit<SourceFiles>();
-  Diagnostics diagnostics(sources, line.warnings);
+  // Kept until the process ends: see keptUntilExit.
+  Workspace& workspace =
+      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (output.format == DiagnosticOutput::Format::Text) {
-    return generate(line, sources, diagnostics, output);
+    return generate(line, workspace, output);
   }
   SarifRun sarif;
-  const int status = generate(line, sources, diagnostics, output);
-  sarif.finish(diagnostics, output.toolVersion, status);
+  const int status = generate(line, workspace, output);
+  sarif.finish(workspace.last().diagnostics, output.toolVersion, status);
   return status;
 }
 

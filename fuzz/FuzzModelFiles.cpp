@@ -8,7 +8,8 @@
 // that a model file may hold only in a comment). As with mcgen, the files are
 // one model: m0.mc and every file that no file imports are named on the
 // command line, and the others are read when `import "mN.mc";` reaches them,
-// once each; an import of any other path is found nowhere.
+// once each, by the same workspace as mcgen's, from memory; an import of any
+// other path is found nowhere.
 
 #include <algorithm>
 #include <cstddef>
@@ -23,13 +24,14 @@
 #include <vector>
 
 #include "language/Ast.h"
-#include "language/Checker.h"
 #include "language/Diagnostics.h"
 #include "language/HeaderNames.h"
 #include "language/Lexer.h"
 #include "language/LoadedModel.h"
+#include "language/MemorySources.h"
 #include "language/Parser.h"
 #include "language/SourceFiles.h"
+#include "language/Workspace.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "mcgen/HeaderRendering.h"
@@ -111,36 +113,23 @@ std::set<std::string> importsOf(std::string_view text) {
   return paths;
 }
 
-// Reads the files as mcgen reads the files it is given and those they import.
-void readModel(const std::vector<std::string_view>& files, SourceFiles& sources, ModelAst& model,
-               Diagnostics& diagnostics) {
+// The files m0.mc, m1.mc, ... of the input; m0.mc and every file that no
+// file imports are the named ones, read as mcgen reads the files it is
+// given and those they import.
+std::vector<std::string> namedFiles(const std::vector<std::string_view>& files,
+                                    MemorySources& sources) {
   const auto nameOf = [](std::size_t file) { return "m" + std::to_string(file) + ".mc"; };
   std::set<std::string> imported;
-  for (const std::string_view text : files) {
-    const std::set<std::string> paths = importsOf(text);
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    sources.set(nameOf(file), std::string(files[file]));
+    const std::set<std::string> paths = importsOf(files[file]);
     imported.insert(paths.begin(), paths.end());
   }
-  std::set<std::string> read;
-  const auto add = [&](std::size_t file, bool isImported) {
-    read.insert(nameOf(file));
-    const std::size_t index = sources.add(nameOf(file), std::string(files[file]), isImported);
-    Lexer lexer(sources.text(index), index, diagnostics);
-    parseModel(lexer, model, diagnostics);
-  };
+  std::vector<std::string> named;
   for (std::size_t file = 0; file < files.size(); ++file) {
-    if (file == 0 || !imported.count(nameOf(file))) add(file, false);
+    if (file == 0 || !imported.count(nameOf(file))) named.push_back(nameOf(file));
   }
-  for (std::size_t next = 0; next < model.imports.size(); ++next) {
-    const ImportDecl import = model.imports[next];  // a copy: reading adds imports
-    if (read.count(import.path)) continue;
-    std::size_t file = 0;
-    while (file < files.size() && nameOf(file) != import.path) ++file;
-    if (file < files.size()) {
-      add(file, true);
-    } else {
-      diagnostics.error(import.where, "cannot find '" + import.path + "'");
-    }
-  }
+  return named;
 }
 
 }  // namespace
@@ -153,12 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.push_back(input.substr(start, end - start));
     start = end + 1;
   }
-  SourceFiles sources;
-  Diagnostics diagnostics(sources);
-  ModelAst model;
-  readModel(files, sources, model, diagnostics);
-  ModelResolution resolution;
-  if (!diagnostics.hasErrors()) resolution = checkModel(model, diagnostics);
+  MemorySources memory;
+  Workspace workspace(memory, {});
+  ModelCheck& check = workspace.check(namedFiles(files, memory));
+  require(check.unreadable.empty(), "every named file is read");
+  const SourceFiles& sources = check.sources;
+  const Diagnostics& diagnostics = check.diagnostics;
+  const ModelAst& model = check.model;
+  const ModelResolution& resolution = check.resolution;
   // Source lines and carets, and a SARIF log, are rendered too, to be
   // exercised; the first lines are checked.
   std::ostringstream rendered;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "mcgen/HeaderFolder.h"
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 
 namespace {
 

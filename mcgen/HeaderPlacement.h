@@ -8,7 +8,7 @@
 #include "mcgen/ContentHash.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderRendering.h"
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 
 // Puts one header in its folder as it is rendered. A header that stays
 // small is collected whole and handed to HeaderFolder::write. One that grows

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "language/ModelFile.h"
+#include "language/PosixFiles.h"
 #include "mcgen/FaultPoints.h"
-#include "mcgen/ModelFile.h"
-#include "mcgen/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 
 namespace {

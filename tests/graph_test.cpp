@@ -138,15 +138,18 @@ TEST(Graph, AGraphThatCannotBeWrittenIsReported) {
   }
 }
 
-TEST(Graph, TheReadmeShowsTheThermostatsGraph) {
-  const std::string readme = readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../README.md");
-  const std::string opening = "```mermaid\n";
-  const auto start = readme.find(opening);
-  ASSERT_NE(std::string::npos, start);
-  const auto end = readme.find("```\n", start + opening.size());
-  ASSERT_NE(std::string::npos, end);
-  EXPECT_TRUE(matchesGolden(readme.substr(start + opening.size(), end - start - opening.size()),
-                            "graph/thermostat.mmd"));
+TEST(Graph, TheReadmeAndTheCommandLineDocumentShowTheThermostatsGraph) {
+  for (const char* name : {"README.md", "docs/command-line.md"}) {
+    SCOPED_TRACE(name);
+    const std::string text = readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../" + name);
+    const std::string opening = "```mermaid\n";
+    const auto start = text.find(opening);
+    ASSERT_NE(std::string::npos, start);
+    const auto end = text.find("```\n", start + opening.size());
+    ASSERT_NE(std::string::npos, end);
+    EXPECT_TRUE(matchesGolden(text.substr(start + opening.size(), end - start - opening.size()),
+                              "graph/thermostat.mmd"));
+  }
 }
 
 // Every character that means something to one of the formats, in every

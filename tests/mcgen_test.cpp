@@ -250,15 +250,16 @@ TEST(Mcgen, HelpAndVersion) {
   EXPECT_EQ("mcgen " MCGEN_VERSION "\n", version.out);
 }
 
-// The help and the README list the names that -W takes.
-TEST(Mcgen, EveryWarningIsNamedInTheHelpAndTheReadme) {
+// The help and the command line's document list the names that -W takes.
+TEST(Mcgen, EveryWarningIsNamedInTheHelpAndTheDocumentation) {
   TempDir dir;
   const std::string help = mcgen({"--help"}, dir).out;
-  const std::string readme = readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../README.md");
+  const std::string document =
+      readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/command-line.md");
   ASSERT_FALSE(warningIds().empty());
   for (const std::string_view id : warningIds()) {
     EXPECT_NE(std::string::npos, help.find(std::string(id))) << id;
-    EXPECT_NE(std::string::npos, readme.find("[-W" + std::string(id) + "]")) << id;
+    EXPECT_NE(std::string::npos, document.find("[-W" + std::string(id) + "]")) << id;
   }
 }
 

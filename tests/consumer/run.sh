@@ -3,8 +3,8 @@
 # and checks at each step of its life what the build runs and rewrites:
 # against the installed package and with modegen added by add_subdirectory,
 # each with Ninja and with Unix Makefiles, and by FetchContent with Ninja.
-# Also checks modegen.pc and builds the thermostat with the README's
-# Makefile. Needs cmake, ninja, make, pkg-config and a C++ compiler;
+# Also checks modegen.pc and builds the thermostat with the Makefile of
+# docs/build-integration.md. Needs cmake, ninja, make, pkg-config and a C++ compiler;
 # MODEGEN_JOBS sets the build's parallelism.
 #
 #   tests/consumer/run.sh
@@ -53,18 +53,18 @@ mcgen="$(pkg-config --variable=mcgen modegen)"
 [ -x "$mcgen" ] || fail "$mcgen is not a program"
 echo "ok: pkg-config --cflags and --variable=mcgen name the installed header folder and mcgen"
 
-# The README's Makefile, as it stands, builds and runs the thermostat.
+# The documentation's Makefile, as it stands, builds and runs the thermostat.
 make_dir="$work/make-thermostat"
 mkdir -p "$make_dir"
 cp "$source_dir/examples/thermostat/main.cpp" "$source_dir/examples/thermostat/thermostat.mc" \
    "$make_dir/"
-sed -n '/<!-- pkg-config example/,/<!-- end of pkg-config example -->/p' "$source_dir/README.md" |
+sed -n '/<!-- pkg-config example/,/<!-- end of pkg-config example -->/p' "$source_dir/docs/build-integration.md" |
   sed -n '/^```make$/,/^```$/{/^```/d;p;}' >"$make_dir/Makefile"
-[ -s "$make_dir/Makefile" ] || fail "no Makefile between the pkg-config example markers of README.md"
-make -C "$make_dir" -s >/dev/null || fail "the README's Makefile does not build the thermostat"
+[ -s "$make_dir/Makefile" ] || fail "no Makefile between the pkg-config example markers of docs/build-integration.md"
+make -C "$make_dir" -s >/dev/null || fail "the documentation's Makefile does not build the thermostat"
 "$make_dir/thermostat" | grep -q "display: temperature is 22" || fail "the thermostat built by make"
-make -C "$make_dir" -q --no-print-directory || fail "the README's Makefile: a second make has work to do"
-echo "ok: the README's Makefile builds the thermostat with pkg-config, and a second make does nothing"
+make -C "$make_dir" -q --no-print-directory || fail "the documentation's Makefile: a second make has work to do"
+echo "ok: the documentation's Makefile builds the thermostat with pkg-config, and a second make does nothing"
 
 # --- the consumer build --------------------------------------------------------
 # Each walk works on its own copy of the project, which its steps change.

@@ -1,4 +1,4 @@
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#ifndef MCGEN_MODELFILE_H
-#define MCGEN_MODELFILE_H
+#ifndef LANGUAGE_MODELFILE_H
+#define LANGUAGE_MODELFILE_H
 
 #include <cstdint>
 #include <string>

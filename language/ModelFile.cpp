@@ -1,4 +1,4 @@
-#include "mcgen/ModelFile.h"
+#include "language/ModelFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "mcgen/PosixFiles.h"
+#include "language/PosixFiles.h"
 
 namespace {
 

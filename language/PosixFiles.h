@@ -1,5 +1,5 @@
-#ifndef MCGEN_POSIXFILES_H
-#define MCGEN_POSIXFILES_H
+#ifndef LANGUAGE_POSIXFILES_H
+#define LANGUAGE_POSIXFILES_H
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,36 @@
+#ifndef LANGUAGE_SOURCEPROVIDER_H
+#define LANGUAGE_SOURCEPROVIDER_H
+
+#include <string>
+
+#include "language/ModelFile.h"
+
+// Where a workspace reads model files from: the disk, or texts held in
+// memory (an editor's open buffers) before the disk. A file is told apart
+// by its identity, whatever path reaches it.
+class SourceProvider {
+ public:
+  virtual ~SourceProvider() = default;
+
+  // The identity of a file at `path` that an import may reach, if there is
+  // one there (on disk: a regular file).
+  virtual bool importableAt(const std::string& path, FileIdentity& identity) = 0;
+  // The whole text of the file at `path`, and which file it was; on failure
+  // false with the reason, in the system's words where the system gave one.
+  virtual bool read(const std::string& path, ModelFileKind kind, std::string& text,
+                    FileIdentity& identity, std::string& reason) = 0;
+};
+
+// The files on disk, as mcgen reads them.
+class DiskSources final : public SourceProvider {
+ public:
+  bool importableAt(const std::string& path, FileIdentity& identity) override {
+    return regularFileAt(path, identity);
+  }
+  bool read(const std::string& path, ModelFileKind kind, std::string& text,
+            FileIdentity& identity, std::string& reason) override {
+    return readModelFile(path, kind, text, identity, reason);
+  }
+};
+
+#endif

@@ -1,0 +1,104 @@
+#include "language/Workspace.h"
+
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include "language/Checker.h"
+#include "language/Lexer.h"
+#include "language/Parser.h"
+
+namespace {
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+class ModelReader {
+ public:
+  ModelReader(SourceProvider& provider, const std::vector<std::string>& importDirs,
+              ModelCheck& check)
+      : provider(provider), importDirs(importDirs), check(check) {}
+
+  void readNamed(const std::string& path) {
+    std::string text, reason;
+    FileIdentity identity;
+    if (!provider.read(path, ModelFileKind::Any, text, identity, reason)) {
+      check.unreadable.push_back({path, std::move(reason)});
+      return;
+    }
+    add(path, std::move(text), identity, false);
+  }
+
+  // Imports found on the way are appended to the model's and read in turn,
+  // so every file's imports are read, each file's in file order.
+  void readImports() {
+    std::vector<ImportDecl>& imports = check.model.imports;
+    check.importedFiles.reserve(imports.size());
+    for (std::size_t next = 0; next < imports.size(); ++next) {
+      const ImportDecl import = imports[next];  // a copy: reading adds imports
+      check.importedFiles.push_back(readImport(import));
+    }
+  }
+
+ private:
+  std::uint32_t readImport(const ImportDecl& import) {
+    std::vector<std::string> folders{
+        std::filesystem::path(check.sources.name(import.where.file)).parent_path().string()};
+    folders.insert(folders.end(), importDirs.begin(), importDirs.end());
+    for (const std::string& folder : folders) {
+      const std::string candidate =
+          folder.empty() ? import.path : (std::filesystem::path(folder) / import.path).string();
+      FileIdentity identity;
+      if (!provider.importableAt(candidate, identity)) continue;
+      if (const auto found = read.find(identity); found != read.end()) return found->second;
+      std::string text, reason;
+      if (!provider.read(candidate, ModelFileKind::Regular, text, identity, reason)) {
+        check.diagnostics.error(import.range(),
+                                "cannot read " + quoted(candidate) + ": " + reason,
+                                DiagnosticKind::Import);
+        return ModelCheck::NO_FILE;
+      }
+      return add(candidate, std::move(text), identity, true);
+    }
+    std::string searched;
+    for (const std::string& folder : folders) {
+      searched += (searched.empty() ? "" : ", ") + quoted(folder.empty() ? "." : folder);
+    }
+    check.diagnostics.error(import.range(),
+                            "cannot find " + quoted(import.path) + "; looked in " + searched,
+                            DiagnosticKind::Import);
+    return ModelCheck::NO_FILE;
+  }
+
+  // A file reached once more, by whatever path, is not read again.
+  std::uint32_t add(const std::string& name, std::string text, const FileIdentity& identity,
+                    bool imported) {
+    const auto [entry, added] =
+        read.try_emplace(identity, static_cast<std::uint32_t>(check.sources.size()));
+    if (!added) return entry->second;
+    const std::size_t file = check.sources.add(name, std::move(text), imported);
+    Lexer lexer(check.sources.text(file), file, check.diagnostics);
+    parseModel(lexer, check.model, check.diagnostics);
+    return entry->second;
+  }
+
+  SourceProvider& provider;
+  const std::vector<std::string>& importDirs;
+  ModelCheck& check;
+  std::map<FileIdentity, std::uint32_t> read;
+};
+
+}  // namespace
+
+ModelCheck& Workspace::check(const std::vector<std::string>& namedFiles) {
+  current.reset();  // the old check's memory is free for the new one
+  current = std::make_unique<ModelCheck>(warnings);
+  ModelCheck& made = *current;
+  ModelReader reader(provider, importDirs, made);
+  for (const std::string& path : namedFiles) reader.readNamed(path);
+  reader.readImports();
+  if (made.unreadable.empty() && !made.diagnostics.hasErrors()) {
+    made.resolution = checkModel(made.model, made.diagnostics);
+    made.resolved = true;
+  }
+  return made;
+}

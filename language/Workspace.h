@@ -1,0 +1,82 @@
+#ifndef LANGUAGE_WORKSPACE_H
+#define LANGUAGE_WORKSPACE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "language/Ast.h"
+#include "language/Diagnostics.h"
+#include "language/ModelResolution.h"
+#include "language/SourceFiles.h"
+#include "language/SourceProvider.h"
+#include "language/WarningSettings.h"
+
+// One check of a model: the files read, their syntax tree, what its names
+// refer to and every diagnostic, kept together because each refers into the
+// ones before it.
+struct ModelCheck {
+  static constexpr std::uint32_t NO_FILE = UINT32_MAX;
+
+  // A file named to be checked that could not be read: it has no place for
+  // a diagnostic to point at.
+  struct UnreadableFile {
+    std::string path;
+    std::string reason;
+  };
+
+  explicit ModelCheck(WarningSettings warnings) : diagnostics(sources, std::move(warnings)) {}
+  ModelCheck(const ModelCheck&) = delete;
+  ModelCheck& operator=(const ModelCheck&) = delete;
+
+  SourceFiles sources;
+  ModelAst model;
+  Diagnostics diagnostics;
+  // Complete when `resolved`: names are resolved only in a model that was
+  // read whole and parsed without an error, as otherwise every use of a
+  // declaration that failed to parse would be reported again.
+  ModelResolution resolution;
+  bool resolved = false;
+  std::vector<UnreadableFile> unreadable;
+  // The file that each of the model's imports reached, NO_FILE for none.
+  std::vector<std::uint32_t> importedFiles;
+
+  // Read whole, and checked without an error.
+  bool succeeded() const { return unreadable.empty() && !diagnostics.hasErrors(); }
+};
+
+// The model files that a process works on, read through a source provider
+// and checked again whenever it is asked: mcgen checks once, an editor's
+// server on every change.
+//
+// A check reads the named files, in order, and then every file that they
+// import, directly or not, into one model. Each file is read once, however
+// many paths reach it (a file is its identity), and keeps the name by which
+// it was first reached: a named file its path as given, an imported one the
+// path it was found at (the importing file's folder or an import folder,
+// joined with the import's path). Named files take the first indices; a
+// file named and also imported counts as named.
+//
+// An import is looked for beside the importing file, then in each import
+// folder in order; only a file that the provider calls importable counts.
+// An import that cannot be found or read is a diagnostic at the import.
+class Workspace {
+ public:
+  Workspace(SourceProvider& provider, std::vector<std::string> importDirs,
+            WarningSettings warnings = {})
+      : provider(provider), importDirs(std::move(importDirs)), warnings(std::move(warnings)) {}
+
+  // A new check in place of the last one, which goes.
+  ModelCheck& check(const std::vector<std::string>& namedFiles);
+  // The last check; there must have been one.
+  ModelCheck& last() { return *current; }
+
+ private:
+  SourceProvider& provider;
+  const std::vector<std::string> importDirs;
+  const WarningSettings warnings;
+  std::unique_ptr<ModelCheck> current;
+};
+
+#endif

@@ -1,0 +1,182 @@
+// The snippets of the README and of docs/, taken from the Markdown as it
+// stands: what is meant to compile compiles and does what the text says, what
+// shows a file or mcgen's output shows it byte for byte. So the documents
+// cannot drift from the code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Golden.h"
+#include "Process.h"
+
+namespace {
+
+const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
+
+// The documents that the tests read snippets from.
+const std::vector<std::string> DOCUMENTS = {
+    "README.md",           "CONTRIBUTING.md",       "docs/language.md",
+    "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
+    "docs/performance.md"};
+
+std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
+
+// A fenced block: its language, its text and where it ends in the document.
+struct Fenced {
+  std::string language;
+  std::string code;
+  std::size_t end = std::string::npos;  // npos: there is no block
+};
+
+// The first fenced block (of any language) at or after `from`.
+Fenced fencedBlockFrom(const std::string& text, std::size_t from) {
+  const auto fenceAt = text.find("```", from);
+  if (fenceAt == std::string::npos) return {};
+  const auto codeAt = text.find('\n', fenceAt);
+  if (codeAt == std::string::npos) return {};
+  const auto endAt = text.find("\n```", codeAt);
+  if (endAt == std::string::npos) return {};
+  return {text.substr(fenceAt + 3, codeAt - fenceAt - 3), text.substr(codeAt + 1, endAt - codeAt),
+          endAt + 4};
+}
+
+// The code of the first fenced block after `marker`; empty when there is none.
+std::string fencedBlockAfter(const std::string& text, const std::string& marker) {
+  const auto markerAt = text.find(marker);
+  if (markerAt == std::string::npos) return "";
+  return fencedBlockFrom(text, markerAt).code;
+}
+
+// Each occurrence of `<!-- KIND ARGUMENT -->` in the text, with the fenced
+// block after it.
+struct Marked {
+  std::string argument;
+  std::string code;
+};
+std::vector<Marked> markedBlocks(const std::string& text, const std::string& kind) {
+  std::vector<Marked> found;
+  const std::string opening = "<!-- " + kind + " ";
+  for (auto at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+    const auto argumentAt = at + opening.size();
+    const auto closeAt = text.find(" -->", argumentAt);
+    if (closeAt == std::string::npos) break;
+    found.push_back({text.substr(argumentAt, closeAt - argumentAt), fencedBlockFrom(text, closeAt).code});
+  }
+  return found;
+}
+
+// Compiles `main.cpp` in `dir` against the runtime and `dir/gen`, warning-free.
+ProcessResult compileProgram(const TempDir& dir) {
+  return runProcess(CXX_COMPILER,
+                    {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-I", MODEGEN_RUNTIME_DIR, "-I",
+                     (dir / "gen").string(), "main.cpp", "-o", "program"},
+                    dir.path());
+}
+
+TEST(Docs, UsageSnippetCompilesAfterCstdlibAndIostreamAndTriggersOnce) {
+  const std::string snippet =
+      fencedBlockAfter(document("docs/generated-code.md"), "<!-- usage snippet:");
+  ASSERT_NE("", snippet) << "no usage snippet in docs/generated-code.md";
+
+  TempDir dir;
+  const auto generated = runProcess(
+      MCGEN_PATH, {"--werror", "-o", "gen", SOURCE_DIR + "/examples/thermostat/thermostat.mc"},
+      dir.path());
+  ASSERT_EQ(0, generated.exitStatus) << generated.err;
+  writeFile(dir / "main.cpp", "#include <cstdlib>\n#include <iostream>\n" + snippet);
+  const auto built = compileProgram(dir);
+  ASSERT_EQ(0, built.exitStatus) << built.err << "\n" << snippet;
+  const auto ran = runProcess((dir / "program").string(), {}, dir.path());
+  EXPECT_EQ(0, ran.exitStatus);
+  EXPECT_EQ("refresh\n", ran.out);
+}
+
+// The worked example: its model gives no warning, its program builds with
+// the headers and prints what the text says it prints.
+TEST(Docs, TheWorkedExampleBuildsAndPrintsWhatItShows) {
+  const std::string text = document("docs/language.md");
+  const std::string model = fencedBlockAfter(text, "<!-- worked example: model door.mc -->");
+  const std::string program = fencedBlockAfter(text, "<!-- worked example: program main.cpp -->");
+  const std::string output = fencedBlockAfter(text, "<!-- worked example: output -->");
+  ASSERT_NE("", model);
+  ASSERT_NE("", program);
+  ASSERT_NE("", output);
+
+  TempDir dir;
+  writeFile(dir / "door.mc", model);
+  const auto generated = runProcess(MCGEN_PATH, {"--werror", "-o", "gen", "door.mc"}, dir.path());
+  ASSERT_EQ(0, generated.exitStatus) << generated.err;
+  EXPECT_EQ("", generated.err);
+  // The text names every header that mcgen writes, and no other.
+  const auto listed = runProcess(MCGEN_PATH, {"--list-outputs", "-o", "gen", "door.mc"}, dir.path());
+  int named = 0;
+  for (std::size_t at = 0; at < listed.out.size(); at = listed.out.find('\n', at) + 1, ++named) {
+    const std::string path = listed.out.substr(at, listed.out.find('\n', at) - at);
+    EXPECT_NE(std::string::npos, text.find("`" + path + "`")) << path;
+  }
+  EXPECT_EQ(6, named);
+  writeFile(dir / "main.cpp", program);
+  const auto built = compileProgram(dir);
+  ASSERT_EQ(0, built.exitStatus) << built.err;
+  const auto ran = runProcess((dir / "program").string(), {}, dir.path());
+  EXPECT_EQ(0, ran.exitStatus);
+  EXPECT_TRUE(sameText(output, ran.out));
+}
+
+// Diagnostics shown in full are mcgen's own for the model they name, run
+// under the name they give.
+TEST(Docs, EveryDiagnosticShownInFullIsMcgensOwn) {
+  int shown = 0;
+  for (const std::string& name : DOCUMENTS) {
+    for (const Marked& marked : markedBlocks(document(name), "diagnostics of")) {
+      SCOPED_TRACE(name + ": " + marked.argument);
+      const auto asAt = marked.argument.find(" as ");
+      ASSERT_NE(std::string::npos, asAt);
+      const std::string model = marked.argument.substr(0, asAt);
+      const std::string fileName = marked.argument.substr(asAt + 4);
+      TempDir dir;
+      writeFile(dir / fileName, readFile(SOURCE_DIR + "/" + model));
+      const auto run = runProcess(MCGEN_PATH, {"--list-outputs", fileName}, dir.path());
+      const bool hasErrors = marked.code.find(": error: ") != std::string::npos;
+      EXPECT_EQ(hasErrors ? 1 : 0, run.exitStatus);
+      EXPECT_TRUE(sameText(marked.code, run.err));
+      ++shown;
+    }
+  }
+  EXPECT_LE(2, shown);
+}
+
+// A file shown with its path is that file, byte for byte.
+TEST(Docs, EveryFileShownIsTheFileInTheTree) {
+  int shown = 0;
+  for (const std::string& name : DOCUMENTS) {
+    for (const Marked& marked : markedBlocks(document(name), "file:")) {
+      SCOPED_TRACE(name + ": " + marked.argument);
+      EXPECT_TRUE(sameText(readFile(SOURCE_DIR + "/" + marked.argument), marked.code));
+      ++shown;
+    }
+  }
+  EXPECT_LE(3, shown);
+}
+
+// The quick start's commands, one after the other, are the first set-up
+// command, which CI runs on a fresh clone.
+TEST(Docs, TheQuickStartIsTheFirstSetUpCommand) {
+  const std::string readme = document("README.md");
+  const auto startAt = readme.find("<!-- quick start:");
+  const auto endAt = readme.find("<!-- end of quick start -->");
+  ASSERT_NE(std::string::npos, startAt);
+  ASSERT_NE(std::string::npos, endAt);
+  std::string steps;
+  for (Fenced block = fencedBlockFrom(readme, startAt); block.end < endAt;
+       block = fencedBlockFrom(readme, block.end)) {
+    if (block.language != "sh") continue;
+    steps += (steps.empty() ? "" : " && ") + block.code.substr(0, block.code.size() - 1);
+  }
+  ASSERT_NE("", steps);
+  const std::string firstSetUp = fencedBlockAfter(readme, "<!-- set-up commands");
+  EXPECT_EQ(firstSetUp, steps + "\n");
+}
+
+}  // namespace
