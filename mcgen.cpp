@@ -80,9 +80,13 @@ int printed(std::string_view text) {
 bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& headers,
                       const SourceFiles& sources, std::string& text) {
   std::vector<std::string> targets, prerequisites;
-  if (!line.stamp.empty()) targets.push_back(line.stamp);
-  for (const HeaderName& header : headers) {
-    targets.push_back(headerPath(line.outDir, header.fileName));
+  if (!line.depfileTarget.empty()) {
+    targets.push_back(line.depfileTarget);
+  } else {
+    if (!line.stamp.empty()) targets.push_back(line.stamp);
+    for (const HeaderName& header : headers) {
+      targets.push_back(headerPath(line.outDir, header.fileName));
+    }
   }
   for (std::size_t file = 0; file < sources.size(); ++file) {
     prerequisites.push_back(sources.name(file));
@@ -91,6 +95,15 @@ bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& he
   if (dependencyFileText(targets, prerequisites, text, unwritable)) return true;
   std::cerr << "mcgen: cannot write " << line.depfile << ": Make and Ninja would not read '"
             << unwritable << "' alike" << std::endl;
+  return false;
+}
+
+// Writes a file of the run (left alone when it holds `text` already), or
+// says why it cannot.
+bool writtenFile(const std::string& path, const std::string& text) {
+  std::string reason;
+  if (writeWholeFile(path, text, reason)) return true;
+  std::cerr << "mcgen: cannot write " << path << ": " << reason << std::endl;
   return false;
 }
 
@@ -143,12 +156,17 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
-  if (line.listOutputs) {
-    std::string list;
+  std::string outputs;
+  if (line.listOutputs || !line.outputsFile.empty()) {
     for (const HeaderName& header : headers) {
-      list += headerPath(line.outDir, header.fileName) + "\n";
+      outputs += headerPath(line.outDir, header.fileName) + "\n";
     }
-    return printed(list);
+  }
+  if (line.listOutputs) {
+    if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+      return EXIT_MODEL_OR_WRITE_ERROR;
+    }
+    return printed(outputs);
   }
 
   // The dependency file's text is made before anything is written: a path
@@ -196,11 +214,13 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
   // The stamp comes last: its time says when the run was complete.
-  std::string reason;
-  if (!line.depfile.empty() && !writeWholeFile(line.depfile, dependencies, reason)) {
-    std::cerr << "mcgen: cannot write " << line.depfile << ": " << reason << std::endl;
+  if (!line.depfile.empty() && !writtenFile(line.depfile, dependencies)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
+  if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  std::string reason;
   if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
     std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
     return EXIT_MODEL_OR_WRITE_ERROR;

@@ -21,9 +21,15 @@ const char* const USAGE =
     "                         look for imported files in DIR, after the\n"
     "                         importing file's folder; repeatable, searched in\n"
     "                         order\n"
+    "  --model=FILE           a model file, as if named after the options (for a\n"
+    "                         build system that takes every argument naming a\n"
+    "                         file for a file that its configuration reads)\n"
     "  --depfile FILE         after a successful run, write FILE, a Make rule:\n"
     "                         the stamp and every header depend on every model\n"
     "                         file read, imports included\n"
+    "  --depfile-target FILE  the dependency file's one target is FILE, in place\n"
+    "                         of the stamp and the headers (Ninja accepts only\n"
+    "                         targets that its build declares)\n"
     "  --stamp FILE           after a successful run, create FILE or set its\n"
     "                         modification time to now\n"
     "  --prune                after a successful run, remove the headers that\n"
@@ -31,6 +37,9 @@ const char* const USAGE =
     "                         the output folder and this one no longer writes\n"
     "  --list-outputs         print the paths of the headers, one a line, and\n"
     "                         write nothing (no dependency file, no stamp)\n"
+    "  --outputs-file FILE    after a successful run, or with --list-outputs,\n"
+    "                         write the paths of the headers into FILE, one a\n"
+    "                         line; a FILE that holds them already is left alone\n"
     "  --graph=FORMAT         print a graph of the model's components and\n"
     "                         triggers, FORMAT dot or mermaid, and write no\n"
     "                         header (so not with --list-outputs, --depfile,\n"
@@ -117,9 +126,24 @@ const Option OPTIONS[] = {
        line.importDirs.push_back(value);
        return true;
      }},
+    {"--model", nullptr, "a file",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.modelFiles.push_back(value);
+       return true;
+     }},
     {"--depfile", nullptr, "a file",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.depfile = value;
+       return true;
+     }},
+    {"--depfile-target", nullptr, "a file",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.depfileTarget = value;
+       return true;
+     }},
+    {"--outputs-file", nullptr, "a file",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.outputsFile = value;
        return true;
      }},
     {"--stamp", nullptr, "a file",
@@ -269,6 +293,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "no model file given";
     return false;
   }
+  if (!line.depfileTarget.empty() && line.depfile.empty()) {
+    error = "option '--depfile-target' needs '--depfile'";
+    return false;
+  }
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;
@@ -276,7 +304,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   // A graph run writes no header, so nothing of a run that does applies.
   const std::pair<bool, const char*> headerRunOnly[] = {
       {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
-      {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"}};
+      {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
+      {!line.outputsFile.empty(), "--outputs-file"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (line.graph && given) {
       error = std::string("options '--graph' and '") + name + "' cannot be given together";

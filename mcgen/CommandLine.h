@@ -17,7 +17,9 @@ struct CommandLine {
   std::vector<std::string> importDirs;  // searched in this order
   std::string outDir;  // empty: the current folder
   std::string depfile;  // empty: none
+  std::string depfileTarget;  // empty: the stamp and the headers
   std::string stamp;    // empty: none
+  std::string outputsFile;  // empty: none
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers

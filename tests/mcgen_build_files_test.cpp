@@ -105,6 +105,48 @@ TEST(DependencyFile, ARunWithImportsAndBlanksGivesItsExactText) {
   EXPECT_TRUE(matchesGolden(readFile((dir / "deps/app.d").string()), "mcgen/app.d"));
 }
 
+// For Ninja, whose dependency files may name only what the build declares:
+// the one target given, the same prerequisites.
+TEST(DependencyFile, ATargetGivenIsTheOneTarget) {
+  TempDir dir;
+  writeFiles(dir.path(), LIBRARY_MODEL);
+  std::vector<std::string> arguments = LIBRARY_RUN;
+  arguments.insert(arguments.begin(), {"--depfile-target", "gen/the anchor"});
+  const auto run = mcgen(arguments, dir);
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  std::string expected = readFile(dataPath("mcgen/app.d"));
+  expected.replace(0, expected.find(": "), "gen/the\\ anchor");
+  EXPECT_TRUE(sameText(expected, readFile((dir / "deps/app.d").string())));
+}
+
+// For a build that declares the headers: the list as --list-outputs prints
+// it, rewritten only when it changes, so that its time says when the set of
+// headers changed; --model names a model as an argument after the options.
+TEST(DependencyFile, TheOutputsFileChangesOnlyWithTheSetOfHeaders) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"m.mc", "component a { }\ncomponent b { }\n"}});
+  const auto listed = mcgen({"--list-outputs", "--outputs-file", "m.list", "-o", "gen",
+                             "--model=m.mc"}, dir);
+  ASSERT_EQ(0, listed.exitStatus) << listed.err;
+  EXPECT_EQ("gen/a.H\ngen/b.H\n", listed.out);
+  EXPECT_EQ(listed.out, readFile((dir / "m.list").string()));
+  EXPECT_FALSE(fs::exists(dir / "gen")) << "--list-outputs writes no header";
+
+  setOldMtime(dir / "m.list");
+  writeFile(dir / "m.mc", "component a { top { void run(); } }\ncomponent b { }\n");
+  ASSERT_EQ(0, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ(OLD_TIME, mtimeOf(dir / "m.list")) << "the same headers: the list left alone";
+
+  writeFile(dir / "m.mc", "component a { }\ncomponent c { }\n");
+  ASSERT_EQ(0, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ("gen/a.H\ngen/c.H\n", readFile((dir / "m.list").string()));
+
+  // Not after an error.
+  writeFile(dir / "m.mc", "component a { }\ncomponent a { }\n");
+  EXPECT_EQ(1, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ("gen/a.H\ngen/c.H\n", readFile((dir / "m.list").string()));
+}
+
 // A build that compares the stamp with the model files runs mcgen once after
 // a change, though unchanged headers keep their times.
 TEST(DependencyFile, TheStampIsMadeAndBumpedOnEverySuccessfulRun) {

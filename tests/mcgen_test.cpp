@@ -230,6 +230,8 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: options '--graph' and '--stamp' cannot be given together\n"},
       {{"--graph=dot", "--prune", "m.mc"},
        "mcgen: options '--graph' and '--prune' cannot be given together\n"},
+      {{"--depfile-target", "x.stamp", "m.mc"},
+       "mcgen: option '--depfile-target' needs '--depfile'\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
