@@ -1,9 +1,11 @@
 // mcgen: reads model files, checks the model, and writes its headers.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <exception>
+#include <sstream>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -228,6 +230,44 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   return 0;
 }
 
+// A run as the early check of a build (--ahead-of-build): it never fails,
+// so that a fault in a model cannot block the build tool's own update of its
+// files, and it stays quiet on errors, which the build's own run of mcgen,
+// made to run by the stamp that this one removes, then reports. Its warnings
+// are shown on success.
+int runAheadOfBuild(const CommandLine& line, Workspace& workspace,
+                    const DiagnosticOutput& output) {
+  std::ostringstream held;
+  std::streambuf* const errors = std::cerr.rdbuf(held.rdbuf());
+  int status = EXIT_MODEL_OR_WRITE_ERROR;
+  try {
+    status = generate(line, workspace, output);
+  } catch (const std::exception&) {
+    // As any failure: the build's own run tells it.
+  }
+  std::cerr.rdbuf(errors);
+  if (status == 0) {
+    std::cerr << held.str();
+  } else {
+    if (!line.stamp.empty()) ::unlink(line.stamp.c_str());
+    // A dependency file of an earlier run names the imports too; without
+    // one, the named models, so that the next change of one runs mcgen.
+    struct stat status {};
+    if (!line.depfile.empty() && ::stat(line.depfile.c_str(), &status) != 0) {
+      const std::string target = line.depfileTarget.empty() ? line.stamp : line.depfileTarget;
+      std::string text, unwritable, reason;
+      if (!target.empty() && dependencyFileText({target}, line.modelFiles, text, unwritable)) {
+        writeWholeFile(line.depfile, text, reason);
+      }
+    }
+  }
+  // The anchor is made when missing and never touched otherwise: the build
+  // tool then finds its files current.
+  const FileDescriptor anchor(
+      ::open(line.aheadOfBuild.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  return 0;
+}
+
 int run(int argc, char** argv) {
   CommandLine line;
   std::string usageError;
@@ -237,11 +277,14 @@ int run(int argc, char** argv) {
   }
   if (line.help) return printed(USAGE);
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
+  struct stat stamped {};
+  if (line.ifUnstamped && ::stat(line.stamp.c_str(), &stamped) == 0) return 0;
 
   // Kept until the process ends: see keptUntilExit.
   Workspace& workspace =
       keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
+  if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }

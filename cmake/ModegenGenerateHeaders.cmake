@@ -70,7 +70,8 @@ function(modegen_generate_headers)
   set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
   set(generate_comment "Generating the headers of ${arg_TARGET}")
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-  if(CMAKE_GENERATOR STREQUAL "Ninja Multi-Config")
+  get_target_property(mcgen_is_imported modegen::mcgen IMPORTED)
+  if(CMAKE_GENERATOR STREQUAL "Ninja Multi-Config" AND NOT mcgen_is_imported)
     # One stamp a configuration: each runs the mcgen of its own.
     set(stamp "${work_dir}/$<CONFIG>/headers.stamp")
     set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
@@ -158,7 +159,6 @@ function(modegen_generate_headers)
     if(multi_config)
       set(mcgen_path_file "${work_dir}/mcgen-path-*")
     endif()
-    get_target_property(mcgen_is_imported modegen::mcgen IMPORTED)
     set(installed_mcgen "")
     if(mcgen_is_imported)
       set(installed_mcgen "$<TARGET_FILE:modegen::mcgen>")
@@ -166,7 +166,7 @@ function(modegen_generate_headers)
     set(early_stamp "${stamp}")
     set(early_arguments ${mcgen_arguments})
     set(config_stamps "")
-    if(multi_config)
+    if(multi_config AND NOT mcgen_is_imported)
       # The early run is one for all configurations; after a failure it
       # removes the stamp of each.
       set(early_stamp "${work_dir}/*/headers.stamp")
@@ -176,24 +176,44 @@ function(modegen_generate_headers)
       set(early_arguments --stamp "${work_dir}/early.stamp" --prune -o "${output_dir}"
           ${import_options} ${werror_option} ${arg_OPTIONS} -- ${models})
     endif()
-    add_custom_command(
-      OUTPUT "${anchor}"
-      COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
-              -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${early_stamp}" -D "ANCHOR=${anchor}"
-              -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
-              ${config_stamps} -P "${run_script}"
-              -- --depfile "${mcgen_depfile}" ${early_arguments}
-      DEPENDS ${models} ${installed_mcgen}
-      DEPFILE "${depfile}"
-      COMMENT "${generate_comment}, before the build"
-      VERBATIM)
+    if(mcgen_is_imported)
+      # mcgen is there before the build: it runs ahead of the build itself.
+      add_custom_command(
+        OUTPUT "${anchor}"
+        COMMAND modegen::mcgen --ahead-of-build "${anchor}" --depfile "${depfile}"
+                --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
+        DEPENDS ${models} ${installed_mcgen}
+        DEPFILE "${depfile}"
+        COMMENT "${generate_comment}, before the build"
+        VERBATIM)
+    else()
+      # The mcgen of this build may not be built yet: a script runs it once it
+      # is, and tells its run from none.
+      add_custom_command(
+        OUTPUT "${anchor}"
+        COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
+                -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${early_stamp}" -D "ANCHOR=${anchor}"
+                -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
+                ${config_stamps} -P "${run_script}"
+                -- --depfile "${mcgen_depfile}" ${early_arguments}
+        DEPENDS ${models} ${installed_mcgen}
+        DEPFILE "${depfile}"
+        COMMENT "${generate_comment}, before the build"
+        VERBATIM)
+    endif()
     # A target of its own, which depends on nothing: the commands of a target
     # wait for all that the target depends on, mcgen here included.
     add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
+    # An installed mcgen has run ahead of the build already, and left the
+    # stamp unless it failed; the build's own run then only reports.
+    set(own_run_option "")
+    if(mcgen_is_imported)
+      set(own_run_option --if-unstamped)
+    endif()
     add_custom_command(
       OUTPUT "${stamp}"
-      COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${anchor_in_ninja}"
-              ${mcgen_arguments}
+      COMMAND modegen::mcgen ${own_run_option} --depfile "${depfile}"
+              --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
       DEPENDS modegen::mcgen "${anchor}"
       COMMENT "${generate_comment}"
       VERBATIM)

@@ -32,6 +32,14 @@ const char* const USAGE =
     "                         targets that its build declares)\n"
     "  --stamp FILE           after a successful run, create FILE or set its\n"
     "                         modification time to now\n"
+    "  --ahead-of-build FILE  run as a build's early check: exit with 0 whatever\n"
+    "                         happens; on an error print nothing, remove the\n"
+    "                         stamp, and without a dependency file yet write one\n"
+    "                         that names the model files; create FILE, an\n"
+    "                         anchor for the build, when it is missing\n"
+    "  --if-unstamped         do nothing when the stamp is there: the build's own\n"
+    "                         run after a run ahead of it, which removes the\n"
+    "                         stamp on errors\n"
     "  --prune                after a successful run, remove the headers that\n"
     "                         earlier runs on the same model files wrote into\n"
     "                         the output folder and this one no longer writes\n"
@@ -144,6 +152,16 @@ const Option OPTIONS[] = {
     {"--outputs-file", nullptr, "a file",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.outputsFile = value;
+       return true;
+     }},
+    {"--ahead-of-build", nullptr, "a file",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.aheadOfBuild = value;
+       return true;
+     }},
+    {"--if-unstamped", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.ifUnstamped = true;
        return true;
      }},
     {"--stamp", nullptr, "a file",
@@ -293,6 +311,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "no model file given";
     return false;
   }
+  if (line.ifUnstamped && line.stamp.empty()) {
+    error = "option '--if-unstamped' needs '--stamp'";
+    return false;
+  }
   if (!line.depfileTarget.empty() && line.depfile.empty()) {
     error = "option '--depfile-target' needs '--depfile'";
     return false;
@@ -305,7 +327,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   const std::pair<bool, const char*> headerRunOnly[] = {
       {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
       {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
-      {!line.outputsFile.empty(), "--outputs-file"}};
+      {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.aheadOfBuild.empty(), "--ahead-of-build"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (line.graph && given) {
       error = std::string("options '--graph' and '") + name + "' cannot be given together";

@@ -20,6 +20,8 @@ struct CommandLine {
   std::string depfileTarget;  // empty: the stamp and the headers
   std::string stamp;    // empty: none
   std::string outputsFile;  // empty: none
+  std::string aheadOfBuild;  // the anchor; empty: an ordinary run
+  bool ifUnstamped = false;
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers

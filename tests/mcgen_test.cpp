@@ -232,6 +232,7 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: options '--graph' and '--prune' cannot be given together\n"},
       {{"--depfile-target", "x.stamp", "m.mc"},
        "mcgen: option '--depfile-target' needs '--depfile'\n"},
+      {{"--if-unstamped", "m.mc"}, "mcgen: option '--if-unstamped' needs '--stamp'\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -2,10 +2,12 @@
 # Builds the consumer project (tests/consumer/project) the ways a user does,
 # and checks at each step of its life what the build runs and rewrites:
 # against the installed package and with modegen added by add_subdirectory,
-# each with Ninja and with Unix Makefiles, and by FetchContent with Ninja.
-# Also checks modegen.pc and builds the thermostat with the Makefile of
-# docs/build-integration.md. Needs cmake, ninja, make, pkg-config and a C++ compiler;
-# MODEGEN_JOBS sets the build's parallelism.
+# each with Ninja, Ninja Multi-Config (Debug and Release from one tree) and
+# Unix Makefiles, and by FetchContent with Ninja. Also checks modegen.pc,
+# builds the thermostat with the Makefile of docs/build-integration.md, also
+# under make -j8, and the consumer with Meson (meson.sh). Needs cmake, ninja,
+# make, pkg-config, meson and a C++ compiler; MODEGEN_JOBS sets the build's
+# parallelism.
 #
 #   tests/consumer/run.sh
 set -euo pipefail
@@ -88,6 +90,9 @@ for flip in 1 2 3 4 5 6 7 8 9 10; do
   make_does_nothing "make -j8, change $flip"
 done
 echo "ok: the documentation's Makefile under make -j8: ten changes of a status type, each seen after one build"
+
+# --- Meson ---------------------------------------------------------------------
+"$here/meson.sh" "$prefix"
 
 # --- the consumer build --------------------------------------------------------
 # Each walk works on its own copy of the project, which its steps change.
