@@ -91,6 +91,38 @@ for flip in 1 2 3 4 5 6 7 8 9 10; do
 done
 echo "ok: the documentation's Makefile under make -j8: ten changes of a status type, each seen after one build"
 
+# The rest of a model's life under the documented Makefile, at -j8.
+main_time() { stat -c %Y.%y "$make_dir/main.o"; }
+before="$(main_time)"
+sleep 1
+echo "// A note." >>"$make_dir/thermostat.mc"
+said="$(make -C "$make_dir" -j8 --no-print-directory 2>&1)" || fail "make, a comment: $said"
+grep -q -- "--stamp" <<<"$said" || fail "make, a comment: mcgen did not run: $said"
+[ "$(main_time)" = "$before" ] || fail "make, a comment: main.o was compiled again"
+make_does_nothing "make, a comment"
+echo "component spare { }" >>"$make_dir/thermostat.mc"
+make -C "$make_dir" -s -j8 >/dev/null || fail "make, a component added"
+[ -f "$make_dir/gen/spare.H" ] || fail "make, a component added: no gen/spare.H"
+sed -i '/^component spare { }$/d' "$make_dir/thermostat.mc"
+make -C "$make_dir" -s -j8 >/dev/null || fail "make, the component removed"
+[ ! -e "$make_dir/gen/spare.H" ] || fail "make, the component removed: gen/spare.H is left"
+make_does_nothing "make, the component removed"
+cp "$make_dir/thermostat.mc" "$work/thermostat.mc.good"
+(cd "$make_dir/gen" && md5sum ./*.H) >"$work/make-headers.before"
+sed -i 's/demon TEMPERATURE invokes display.refresh;/demon TEMPERATURE invokes display.redraw;/' \
+  "$make_dir/thermostat.mc"
+if said="$(make -C "$make_dir" -j8 --no-print-directory 2>&1)"; then
+  fail "make, a model error: the build succeeded"
+fi
+grep -q "thermostat.mc:[0-9]*:[0-9]*: error: " <<<"$said" || fail "make, a model error: $said"
+(cd "$make_dir/gen" && md5sum ./*.H) | cmp -s - "$work/make-headers.before" ||
+  fail "make, a model error: headers changed"
+cp "$work/thermostat.mc.good" "$make_dir/thermostat.mc"
+make -C "$make_dir" -s -j8 >/dev/null || fail "make, the error fixed"
+"$make_dir/thermostat" | grep -qx "heater: set point is 21.5" || fail "make, the error fixed"
+make_does_nothing "make, the error fixed"
+echo "ok: the documented Makefile at -j8: a comment compiles nothing, a component comes and goes, an error shows mcgen's diagnostic"
+
 # --- Meson ---------------------------------------------------------------------
 "$here/meson.sh" "$prefix"
 
