@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,14 +27,17 @@
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
+#include "language/UmbrellaContents.h"
 #include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/DependencyFile.h"
 #include "mcgen/DiagnosticSetup.h"
+#include "mcgen/EnoughStack.h"
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
+#include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
 #include "mcgen/SarifRun.h"
@@ -109,6 +113,45 @@ bool writtenFile(const std::string& path, const std::string& text) {
   return false;
 }
 
+// Whether the files that the run is to write may be written, told before
+// anything is: none of them may be a model file that the run read, the
+// headers included, nor anything that is no place for a file (a folder, a
+// link that leads nowhere). Reports each that may not.
+bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
+                    const std::vector<HeaderName>& headers) {
+  bool allowed = true;
+  const std::pair<const std::string&, const char*> files[] = {
+      {line.graphOut, "write"}, {line.depfile, "write"}, {line.stamp, "touch"},
+      {line.outputsFile, "write"}};
+  for (const auto& [path, verb] : files) {
+    if (path.empty()) continue;
+    const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
+    if (problem.empty()) continue;
+    std::cerr << "mcgen: cannot " << verb << " " << path << ": " << problem << std::endl;
+    allowed = false;
+  }
+  if (line.graph) return allowed;
+  if (const std::string problem = outputFolderProblem(line.outDir); !problem.empty()) {
+    std::cerr << "mcgen: cannot write headers into " << line.outDir << ": " << problem
+              << std::endl;
+    return false;
+  }
+  // A header is put in place by a rename, so it replaces the file of its
+  // name in the folder, and no other: a model file of that name there.
+  std::unordered_set<std::string> headerNames;
+  for (const HeaderName& header : headers) headerNames.insert(header.fileName);
+  for (std::size_t file = 0; file < check.sources.size(); ++file) {
+    const std::filesystem::path model(check.sources.name(file));
+    if (!headerNames.count(model.filename().string())) continue;
+    const std::string header = headerPath(line.outDir, model.filename().string());
+    if (outputProblem(header, check.fileIdentities, check.sources).empty()) continue;
+    std::cerr << "mcgen: cannot write " << header << ": is " << model.string()
+              << ", a model file that this run reads" << std::endl;
+    allowed = false;
+  }
+  return allowed;
+}
+
 // A run from the reading of the model on, its check made in `workspace`.
 int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
   // Listing a large output folder takes a while, so for a large model it
@@ -141,12 +184,17 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     std::cerr << "mcgen: cannot read " << file.path << ": " << file.reason << std::endl;
   }
   if (output.format == DiagnosticOutput::Format::Text) check.diagnostics.print(std::cerr, output);
+  if (check.diagnostics.stopped()) {
+    std::cerr << "mcgen: too many errors emitted, stopping now [-fmax-errors="
+              << check.diagnostics.errorLimitOf() << "]" << std::endl;
+  }
   if (!check.succeeded()) return EXIT_MODEL_OR_WRITE_ERROR;
   ModelAst& model = check.model;
   ModelResolution& resolution = check.resolution;
   const SourceFiles& sources = check.sources;
 
   if (line.graph) {
+    if (!outputsAllowed(line, check, {})) return EXIT_MODEL_OR_WRITE_ERROR;
     const std::string graph = graphText(graphOf(model, resolution, sources), *line.graph);
     if (line.graphOut.empty()) return printed(graph);
     std::string reason;
@@ -155,6 +203,14 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
+  // Of every header of the model, imported ones too; the model is gone once
+  // the headers are written.
+  UmbrellaContents umbrella;
+  if (!line.umbrella.empty() && !line.listOutputs) {
+    umbrella = umbrellaContentsOf(model, resolution.headers, [&](const ComponentDecl& component) {
+      return !sources.imported(component.name.where.file);
+    });
+  }
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
@@ -170,6 +226,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     }
     return printed(outputs);
   }
+  if (!outputsAllowed(line, check, headers)) return EXIT_MODEL_OR_WRITE_ERROR;
 
   // The dependency file's text is made before anything is written: a path
   // that it cannot hold stops the run while every file is as it was.
@@ -207,7 +264,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed header.
@@ -282,7 +339,11 @@ int run(int argc, char** argv) {
 
   // Kept until the process ends: see keptUntilExit.
   Workspace& workspace =
-      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings);
+      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings,
+                               line.maxErrors,
+                               // A graph run checks the umbrella header too: its
+                               // diagnostics are those of the run that writes.
+                               line.umbrella);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {
@@ -302,12 +363,21 @@ int run(int argc, char** argv) {
 extern "C" const char* __tsan_default_options() { return "report_thread_leaks=0"; }
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "mcgen: out of memory" << std::endl;
-  } catch (const std::exception& error) {
-    std::cerr << "mcgen: " << error.what() << std::endl;
+  int status = EXIT_MODEL_OR_WRITE_ERROR;
+  const auto guardedRun = [&] {
+    try {
+      status = run(argc, argv);
+    } catch (const std::bad_alloc&) {
+      std::cerr << "mcgen: out of memory" << std::endl;
+    } catch (const std::exception& error) {
+      std::cerr << "mcgen: " << error.what() << std::endl;
+    }
+  };
+  std::string reason;
+  if (!runOnEnoughStack(guardedRun, reason)) {
+    std::cerr << "mcgen: the stack limit is too small, and no thread with a larger stack could "
+                 "be started: "
+              << reason << std::endl;
   }
-  return EXIT_MODEL_OR_WRITE_ERROR;
+  return status;
 }

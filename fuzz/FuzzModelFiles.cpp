@@ -71,14 +71,19 @@ void requireLocatedDiagnostics(const std::string& printed, const SourceFiles& fi
     require(note || startsWith(rest, ": error: ") || startsWith(rest, ": warning: "),
             "every diagnostic has a column and a kind", line);
 
+    // A line ends at "\n", "\r\n" or a '\r' alone.
     const std::string_view text = files.text(file);
+    const auto endOfLine = [&](std::size_t from) {
+      return std::min(text.find_first_of("\r\n", from), text.size());
+    };
     std::size_t start = 0;
     for (long n = 1; n < lineNumber && start != std::string_view::npos; ++n) {
-      start = text.find('\n', start);
-      if (start != std::string_view::npos) ++start;
+      const std::size_t end = endOfLine(start);
+      start = end == text.size() ? std::string_view::npos
+                                 : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     require(lineNumber >= 1 && start != std::string_view::npos, "the line is in the file", line);
-    const std::size_t lineLength = std::min(text.find('\n', start), text.size()) - start;
+    const std::size_t lineLength = endOfLine(start) - start;
     require(column >= 1 && static_cast<std::size_t>(column) <= lineLength + 1,
             "the column is on the line", line);
 

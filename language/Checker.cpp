@@ -15,6 +15,8 @@
 #include "language/HeaderNames.h"
 #include "language/Names.h"
 #include "language/Suggestions.h"
+#include "language/TypeGrammar.h"
+#include "language/UmbrellaContents.h"
 
 namespace {
 
@@ -58,9 +60,10 @@ class ScopedNames {
 
 class Checker {
  public:
-  Checker(const ModelAst& model, Diagnostics& diagnostics)
+  Checker(const ModelAst& model, Diagnostics& diagnostics, const std::string& umbrellaFileName)
       : model(model),
         diagnostics(diagnostics),
+        umbrellaFileName(umbrellaFileName),
         statusTypes(model.symbols.size()),
         components(model.symbols.size()),
         variableNames(model.symbols.size()),
@@ -81,6 +84,7 @@ class Checker {
       checkRefinement(refinement, resolution.refinements.emplace_back());
     }
     checkTriggerLayerNames();
+    if (!umbrellaFileName.empty()) checkUmbrellaDefinitions();
     resolution.headers = std::move(headers);
     return std::move(resolution);
   }
@@ -124,7 +128,6 @@ class Checker {
     }
   }
 
-  static constexpr std::string_view MODE_SUPPORT_GUARD = "MODE_SUPPORT_H";
   static constexpr const char* PREDEFINED_MACRO =
       "a macro that g++ and clang++ predefine in their GNU dialects";
   static constexpr const char* STANDARD_LIBRARY_MACRO =
@@ -301,11 +304,42 @@ class Checker {
     }
   }
 
+  // A status type's value is copied in and assigned: the type must allow both.
   void checkWrappedType(const StatusTypeDecl& type) {
     const std::string& wrapped = type.wrapped.text;
-    if (wrapped == "void") {
+    // A type of one word is no reference, array or template.
+    const bool oneWord = std::all_of(wrapped.begin(), wrapped.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    TypeShape shape;
+    if (oneWord) {
+      shape.isVoid = wrapped == "void";
+    } else {
+      shape = shapeOfType(wrapped);
+    }
+    const std::string cannotWrap = "status type " + quoted(type.name.text) + " cannot wrap ";
+    if (shape.isVoid) {
+      diagnostics.error(type.wrapped.range(), cannotWrap + "void", DiagnosticKind::InvalidType);
+    } else if (shape.reference) {
       diagnostics.error(type.wrapped.range(),
-                        "status type " + quoted(type.name.text) + " cannot wrap void",
+                        cannotWrap + "the reference " + quoted(wrapped) +
+                            "; a status type holds its value",
+                        DiagnosticKind::InvalidType);
+    } else if (shape.array) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + "the array " + quoted(wrapped) +
+                            "; an array cannot be assigned (a std::array can)",
+                        DiagnosticKind::InvalidType);
+    } else if (shape.constant) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + quoted(wrapped) + "; a const value cannot be assigned",
+                        DiagnosticKind::InvalidType);
+    } else if (!shape.unassignable.empty()) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + quoted(wrapped) + "; " +
+                            (shape.unassignableIsConst
+                                 ? "its " + quoted(shape.unassignable) + " cannot be assigned"
+                                 : quoted(shape.unassignable) + " cannot be copied and assigned"),
                         DiagnosticKind::InvalidType);
     } else if (statusTypeNamed(type.wrapped)) {
       diagnostics.error(type.wrapped.range(),
@@ -589,6 +623,12 @@ class Checker {
                               quoted(component.name.text) + " in its nested class",
                           DiagnosticKind::NameClash);
       }
+      if (service.returnType.text.back() == ']') {
+        diagnostics.error(service.returnType.range(),
+                          "service " + quoted(service.name.text) + " cannot return array type " +
+                              quoted(service.returnType.text) + "; return a std::array",
+                          DiagnosticKind::InvalidType);
+      }
       const Scope parameters = parameterNames.open();
       if (top) checkServiceType(service.returnType, component, typesInUse, allServices, parameters);
       for (const ParameterDecl& parameter : service.parameters) {
@@ -599,13 +639,34 @@ class Checker {
           alreadyDeclared("parameter", parameter.name, previous->name,
                           " in service " + quoted(service.name.text));
         }
-        if (parameter.type.text == "void") {
+        if (isVoid(parameter.type.text)) {
           diagnostics.error(parameter.type.range(),
                             "parameter " + quoted(parameter.name.text) + " cannot be of type void",
+                            DiagnosticKind::InvalidType);
+        } else if (parameter.type.text.back() == ']') {
+          diagnostics.error(parameter.type.range(),
+                            "parameter " + quoted(parameter.name.text) +
+                                " cannot be of array type " + quoted(parameter.type.text) +
+                                "; pass a pointer or a std::array",
                             DiagnosticKind::InvalidType);
         }
       }
     }
+  }
+
+  // "void", or "const void" and the like.
+  static bool isVoid(const std::string& type) {
+    if (type == "void") return true;
+    if (type.size() > sizeof "volatile const void") return false;
+    bool hasVoid = false;
+    for (std::size_t at = 0; at < type.size();) {
+      const std::size_t end = std::min(type.find(' ', at), type.size());
+      const std::string_view word(type.data() + at, end - at);
+      if (word != "const" && word != "volatile" && word != "void") return false;
+      hasVoid |= word == "void";
+      at = end + 1;
+    }
+    return hasVoid;
   }
 
   // The place of a declaration among its kind's, for the resolution.
@@ -791,6 +852,7 @@ class Checker {
   // written. Files the headers by guard for the checks of names.
   void indexHeaders() {
     headers = headerNamesOf(model);
+    if (!umbrellaFileName.empty()) headers.push_back(umbrellaHeaderName(umbrellaFileName));
     byGuard.reserve(headers.size());
     std::vector<bool> componentSeen(model.symbols.size(), false);
     bool fromDuplicate = false;
@@ -801,19 +863,24 @@ class Checker {
         const auto symbol = model.components[header.declaration].name.symbol;
         fromDuplicate = componentSeen[symbol];
         componentSeen[symbol] = true;
-      } else if (header.kind == HeaderKind::ConstraintTrigger) {
+      } else if (header.kind != HeaderKind::StatusTypeRefinement) {
         fromDuplicate = false;
       }
       if (fromDuplicate) continue;
-      if (header.fileName.size() > MAX_FILE_NAME_BYTES) {
-        const SourceRange where = header.kind == HeaderKind::ConstraintTrigger
+      // Its name and guard were checked with the command line.
+      if (header.kind == HeaderKind::Umbrella) {
+        indexUmbrellaHeader(header);
+        continue;
+      }
+      if (header.fileName.size() > MAX_HEADER_FILE_NAME_BYTES) {
+        const SourceRange where = factsOf(header.kind).source == HeaderSource::Refinement
                                       ? SourceRange{header.where, REFINE_LENGTH}
                                       : model.components[header.declaration].name.range();
         diagnostics.error(where,
                           "header file name " + quoted(header.fileName) + " would be " +
                               std::to_string(header.fileName.size()) +
                               " bytes long; a file system allows at most " +
-                              std::to_string(MAX_FILE_NAME_BYTES),
+                              std::to_string(MAX_HEADER_FILE_NAME_BYTES),
                           DiagnosticKind::HeaderClash);
         continue;
       }
@@ -841,11 +908,77 @@ class Checker {
     }
   }
 
-  // NAME_MAX of Linux file systems.
-  static constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
+  // The umbrella header comes from no declaration: a clash is reported at
+  // the header it clashes with.
+  void indexUmbrellaHeader(const HeaderName& umbrella) {
+    const auto [entry, added] = byGuard.emplace(umbrella.guard, &umbrella);
+    if (added) return;
+    const HeaderName& other = *entry->second;
+    const std::string problem =
+        other.fileName == umbrella.fileName
+            ? " would be written over by the umbrella header of that name"
+            : " would have the include guard " + quoted(umbrella.guard) +
+                  " of the umbrella header " + quoted(umbrella.fileName);
+    diagnostics.error(other.where, "header " + quoted(other.fileName) + problem,
+                      DiagnosticKind::HeaderClash);
+  }
+
+  // The umbrella header defines a stack and its base for each component that
+  // trigger layers refine, and a provider base for each with top services,
+  // all at global scope, beside the classes and layers of every header and
+  // what the standard library and the compilers define. Every component of
+  // the model is checked, imported ones too: the umbrella header of the
+  // library that declares it defines them, and is included with this one.
+  void checkUmbrellaDefinitions() {
+    std::unordered_set<std::string_view> refined;
+    for (const HeaderName& header : headers) {
+      if (header.kind == HeaderKind::ConstraintTrigger) refined.insert(header.baseName);
+    }
+    for (const ComponentDecl& component : model.components) {
+      if (components[component.name.symbol] != &component) continue;
+      if (refined.count(component.name.text) && component.status) {
+        checkUmbrellaDefinition(component, stackBaseName(component.name.text), "base of the stack");
+        checkUmbrellaDefinition(component, stackName(component.name.text), "layer stack");
+      }
+      if (hasTopServices(component)) {
+        checkUmbrellaDefinition(component, providerName(component.name.text), "provider base");
+      }
+    }
+  }
+
+  void checkUmbrellaDefinition(const ComponentDecl& component, const std::string& defined,
+                               const char* what) {
+    std::string taken;
+    std::vector<Note> notes;
+    const auto symbol = model.symbols.find(defined);
+    const auto header = byGuard.find(GenCppClassDeclaration::includeGuard(defined));
+    if (symbol != Symbols::NONE && components[symbol]) {
+      taken = "the name of component " + quoted(defined);
+      notes.push_back({components[symbol]->name.range(), "declared here"});
+    } else if (header != byGuard.end() && header->second->fileName == defined + DOT_H) {
+      taken = "the name of the layer template of " + quoted(header->second->fileName);
+      notes.push_back(comesFrom(*header->second));
+    } else if (isUsedByGeneratedCode(defined)) {
+      taken = "a name that the generated code uses";
+    } else if (isPredefinedMacro(defined) || isStandardLibraryMacro(defined)) {
+      taken = "a macro that the compilers or the standard library define";
+    } else if (isStandardLibraryGlobalType(defined)) {
+      taken = "a type that the standard library declares at global scope";
+    } else {
+      return;
+    }
+    diagnostics
+        .error(component.name.range(),
+               "the umbrella header " + quoted(umbrellaFileName) + " would define " +
+                   quoted(defined) + ", the " + what + " of component " +
+                   quoted(component.name.text) + ", which is " + taken,
+               DiagnosticKind::NameClash)
+        .notes(std::move(notes));
+  }
 
   const ModelAst& model;
   Diagnostics& diagnostics;
+  const std::string umbrellaFileName;  // empty: no umbrella header
   ModelResolution resolution;
   std::vector<HeaderName> headers;
   std::unordered_map<std::string_view, const HeaderName*> byGuard;
@@ -867,6 +1000,7 @@ class Checker {
 
 }  // namespace
 
-ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics) {
-  return Checker(model, diagnostics).run();
+ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics,
+                           const std::string& umbrellaFileName) {
+  return Checker(model, diagnostics, umbrellaFileName).run();
 }

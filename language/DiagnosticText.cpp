@@ -22,22 +22,61 @@ constexpr const char* END_COLOUR = "\033[m\033[K";
 
 constexpr std::size_t TAB_STOP = 8;
 // Source lines are shown up to this many bytes in a run; past it only the
-// first lines. Every diagnostic shows its whole line, and a megabyte-long
-// line with an error at each of its characters would otherwise give
-// terabytes.
+// first lines: with no limit on the errors, a line full of them would give
+// gigabytes even in windows.
 constexpr std::size_t MOST_SOURCE_BYTES = std::size_t{16} << 20;
 constexpr std::size_t LEAST_GUTTER_WIDTH = 4;
+// A source line is shown in a window of about this many columns around the
+// caret, of which up to a quarter before it; a tab counts as wide as it may
+// get, a byte shown as <XX> as one. A longer line is cut, with "..." where.
+constexpr std::size_t WINDOW_COLUMNS = 200;
+constexpr std::size_t COLUMNS_BEFORE_CARET = WINDOW_COLUMNS / 4;
+constexpr std::string_view CUT = "...";
 
-// A source line as shown: tabs widened to the next tab stop, so that what
-// stands under the line lines up with it, and bytes outside printable ASCII
-// as <XX>, so that nothing in a model file can act on the terminal.
+std::size_t costOf(char c) { return c == '\t' ? TAB_STOP : 1; }
+
+// The bytes [begin, end) of a line that a window around `caret` shows.
+struct Window {
+  std::size_t begin = 0, end = 0;
+
+  Window(std::string_view line, std::size_t caret) {
+    caret = std::min(caret, line.size());
+    std::size_t cost = 0;
+    for (const char c : line) cost += costOf(c);
+    if (cost <= WINDOW_COLUMNS) {
+      end = line.size();
+      return;
+    }
+    begin = end = caret;
+    std::size_t used = 0;
+    while (begin > 0 && used + costOf(line[begin - 1]) <= COLUMNS_BEFORE_CARET) {
+      used += costOf(line[--begin]);
+    }
+    while (end < line.size() && used + costOf(line[end]) <= WINDOW_COLUMNS) {
+      used += costOf(line[end++]);
+    }
+    // Near the end of the line, the room left shows more before the caret.
+    while (begin > 0 && used + costOf(line[begin - 1]) <= WINDOW_COLUMNS) {
+      used += costOf(line[--begin]);
+    }
+  }
+};
+
+// A window of a source line as shown: tabs widened to the next tab stop,
+// so that what stands under the line lines up with it, and bytes outside
+// printable ASCII as <XX>, so that nothing in a model file can act on the
+// terminal.
 struct ShownLine {
   std::string text;
-  std::vector<std::size_t> columns;  // where byte i starts on the screen; [size]: the end
+  std::size_t first;                 // the line's byte at the window's start
+  bool cutAtEnd;
+  std::vector<std::size_t> columns;  // where byte first + i starts on the screen; [size]: the end
 
-  explicit ShownLine(std::string_view line) {
-    columns.reserve(line.size() + 1);
-    for (const char c : line) {
+  ShownLine(std::string_view line, const Window& window)
+      : first(window.begin), cutAtEnd(window.end < line.size()) {
+    if (window.begin > 0) text += CUT;
+    columns.reserve(window.end - window.begin + 1);
+    for (const char c : line.substr(window.begin, window.end - window.begin)) {
       columns.push_back(text.size());
       const auto byte = static_cast<unsigned char>(c);
       if (c == '\t') {
@@ -51,11 +90,16 @@ struct ShownLine {
       }
     }
     columns.push_back(text.size());
+    if (window.end < line.size()) text += CUT;
   }
 
-  // The screen column of a byte, also of one past the end of the line.
+  // The screen column of a byte of the line, also of one past its end; one
+  // before the window stands at its start, one after it at its end.
   std::size_t columnOf(std::size_t byte) const {
-    return byte < columns.size() ? columns[byte] : columns.back() + (byte - (columns.size() - 1));
+    if (byte < first) return columns.front();
+    const std::size_t index = byte - first;
+    if (index < columns.size()) return columns[index];
+    return columns.back() + (cutAtEnd ? 0 : index - (columns.size() - 1));
   }
 };
 
@@ -104,13 +148,13 @@ class TextWriter {
     if (!showSource || sourceBytes > MOST_SOURCE_BYTES) return;
     const std::optional<std::string_view> line = lines.line(where.start.file, where.start.line);
     if (!line) return;
-    const ShownLine shown(*line);
+    const auto first = static_cast<std::size_t>(where.start.column > 0 ? where.start.column - 1 : 0);
+    const ShownLine shown(*line, Window(*line, first));
     sourceBytes += 2 * shown.text.size() + fix.size();
     const std::string number = std::to_string(where.start.line);
     const std::string gutter(std::max(number.size(), LEAST_GUTTER_WIDTH), ' ');
     out << ' ' << gutter.substr(number.size()) << number << " | " << shown.text << '\n';
 
-    const auto first = static_cast<std::size_t>(where.start.column > 0 ? where.start.column - 1 : 0);
     // A range ends on its line.
     const std::size_t last = std::max(first, std::min<std::size_t>(first + where.length,
                                                                    line->size()));

@@ -34,6 +34,9 @@ Diagnostics::Report& Diagnostics::Report::suggest(const std::optional<std::strin
 
 Diagnostics::Report Diagnostics::add(Severity severity, DiagnosticKind kind, SourceRange where,
                                      std::string message) {
+  if (severity == Severity::Error && errorLimit != 0 && errors == errorLimit) limitReached = true;
+  if (limitReached) return Report(*this, Report::DROPPED);
+  if (severity == Severity::Error) ++errors;
   diagnostics.push_back({severity, kind, where, std::move(message), {}, {}});
   return Report(*this, diagnostics.size() - 1);
 }
@@ -54,11 +57,6 @@ Diagnostics::Report Diagnostics::warning(DiagnosticKind kind, SourceRange where,
       break;
   }
   return add(Severity::Warning, kind, where, std::move(message));
-}
-
-bool Diagnostics::hasErrors() const {
-  return std::any_of(diagnostics.begin(), diagnostics.end(),
-                     [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
 std::vector<const Diagnostic*> Diagnostics::sorted() const {

@@ -74,8 +74,17 @@ class Diagnostics {
                DiagnosticKind kind = DiagnosticKind::ModelError);
   Report warning(DiagnosticKind kind, SourceRange where, std::string message);
 
+  // Keeps `limit` errors at most (0: no limit; a warning that counts as an
+  // error is one). An error past them is dropped, and so is everything
+  // after it: stopped() then tells the readers of the model to stop, so
+  // that a file that is no model at all gives a screenful, not a line for
+  // each of its bytes.
+  void stopAfterErrors(std::size_t limit) { errorLimit = limit; }
+  std::size_t errorLimitOf() const { return errorLimit; }
+  bool stopped() const { return limitReached; }
+
   // Also true for a warning that counts as an error.
-  bool hasErrors() const;
+  bool hasErrors() const { return errors > 0; }
   void print(std::ostream& out, const DiagnosticOutput& output = {}) const;
 
   // In the order of their places; notes stay with their diagnostic.
@@ -88,6 +97,9 @@ class Diagnostics {
   const SourceFiles& files;
   const WarningSettings warnings;
   std::vector<Diagnostic> diagnostics;
+  std::size_t errors = 0;
+  std::size_t errorLimit = 0;
+  bool limitReached = false;
 };
 
 #endif

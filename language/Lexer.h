@@ -16,7 +16,8 @@ namespace lexing {
 enum ByteClass : unsigned char { LETTER = 1, DIGIT = 2, BLANK = 4 };
 
 // The one-byte tokens that need no look at the byte after them (not ':',
-// which may start '::'); EndOfFile for every other byte.
+// which may start '::', nor '/', which may start a comment); EndOfFile for
+// every other byte.
 struct ByteTable {
   unsigned char classOf[256] = {};
   TokenKind punctuatorOf[256] = {};
@@ -37,7 +38,9 @@ struct ByteTable {
                        {';', TokenKind::Semicolon}, {',', TokenKind::Comma},
                        {'.', TokenKind::Dot},       {'<', TokenKind::Less},
                        {'>', TokenKind::Greater},   {'*', TokenKind::Star},
-                       {'&', TokenKind::Ampersand}};
+                       {'&', TokenKind::Ampersand}, {'[', TokenKind::LeftBracket},
+                       {']', TokenKind::RightBracket}, {'+', TokenKind::Plus},
+                       {'-', TokenKind::Minus},     {'%', TokenKind::Percent}};
     for (const auto& punctuator : punctuators) {
       punctuatorOf[static_cast<unsigned char>(punctuator.byte)] = punctuator.kind;
     }
@@ -49,8 +52,12 @@ inline constexpr ByteTable BYTES{};
 
 // Splits a model file into tokens, one at a time. Comments and white space
 // are dropped; a byte that starts no token is reported and skipped. At the
-// end it gives EndOfFile tokens for ever. A string that is not closed on its
-// line is reported and given as it stands, without its closing quote.
+// end it gives EndOfFile tokens for ever, and also once the diagnostics have
+// stopped (too many errors). A string or a character literal that is not
+// closed on its line is reported and given as it stands, without its closing
+// quote. Numbers and character literals are taken whole, as C++ reads them;
+// whether one is a valid C++ literal is for the reader of types. A file that
+// is plainly no text (see BinaryText.h) is one error, and no tokens.
 class Lexer {
  public:
   Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics);
@@ -59,8 +66,9 @@ class Lexer {
   // whole was copied with wider loads than its fields were stored with, and
   // the processor then waited on each of three million tokens.
   //
-  // Blanks, words and most punctuators are taken here, inline in the parser;
-  // comments, strings, '::', the end and bad bytes by nextOfAnyKind.
+  // Blanks, names and most punctuators are taken here, inline in the parser;
+  // comments, numbers, strings, character literals, '::', '/', the end and
+  // bad bytes by nextOfAnyKind.
   void next(Token& token) {
     using namespace lexing;
     previousEnd = pos;
@@ -68,7 +76,7 @@ class Lexer {
     previousLineStart = lineStart;
     std::size_t at = pos;
     while (at < text.size() && (BYTES.classOf[byteAt(at)] & BLANK)) {
-      if (text[at] == '\n') {
+      if (byteAt(at) <= '\r' && endsLine(at)) {
         if (line < INT_MAX) ++line;
         lineStart = at + 1;
       }
@@ -76,15 +84,15 @@ class Lexer {
     }
     pos = at;
     if (at < text.size()) {
-      const unsigned char first = BYTES.classOf[byteAt(at)];
-      if (first & (LETTER | DIGIT)) {
-        // A number is digits only, a name letters and digits.
-        const unsigned char part = (first & DIGIT) ? DIGIT : (LETTER | DIGIT);
+      if (BYTES.classOf[byteAt(at)] & LETTER) {
         std::size_t end = at + 1;
-        while (end < text.size() && (BYTES.classOf[byteAt(end)] & part)) ++end;
-        pos = end;
-        return token.set((first & DIGIT) ? TokenKind::Number : TokenKind::Identifier,
-                         text.substr(at, end - at), locationAt(at));
+        while (end < text.size() && (BYTES.classOf[byteAt(end)] & (LETTER | DIGIT))) ++end;
+        // A name just before a quote may be the prefix of a character
+        // literal ("L'a'"), which nextOfAnyKind takes whole.
+        if (end == text.size() || text[end] != '\'') {
+          pos = end;
+          return token.set(TokenKind::Identifier, text.substr(at, end - at), locationAt(at));
+        }
       }
       const TokenKind punctuator = BYTES.punctuatorOf[byteAt(at)];
       if (punctuator != TokenKind::EndOfFile) {
@@ -101,6 +109,12 @@ class Lexer {
 
  private:
   unsigned char byteAt(std::size_t at) const { return static_cast<unsigned char>(text[at]); }
+  // A line ends at "\n", at "\r\n" (its '\n'), and at a '\r' alone, as
+  // old Mac OS ended lines.
+  bool endsLine(std::size_t at) const {
+    return text[at] == '\n' ||
+           (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
+  }
   SourceLocation here() const { return locationAt(pos); }
   // Of a byte on the current line.
   SourceLocation locationAt(std::size_t at) const { return locationOn(line, lineStart, at); }
@@ -111,6 +125,11 @@ class Lexer {
     return {file, onLine, column < INT_MAX ? static_cast<int>(column) : INT_MAX};
   }
   void nextOfAnyKind(Token& token);
+  void skipNumber();
+  void skipCharacterLiteral(std::size_t begin);
+  void lexString(Token& token, std::size_t begin, SourceLocation start);
+  void rejectBinary();
+  void reportBytes(std::size_t begin, std::size_t end);
   void advance();
   void skipBlanksAndComments();
 

@@ -24,6 +24,13 @@ class MemorySources final : public SourceProvider {
   bool importableAt(const std::string& path, FileIdentity& identity) override;
   bool read(const std::string& path, ModelFileKind kind, std::string& text,
             FileIdentity& identity, std::string& reason) override;
+  std::string obstacleAt(const std::string& path) override {
+    return below ? below->obstacleAt(path) : std::string();
+  }
+  // Paths in memory are lexical: any folder that holds no file below.
+  bool isPlainFolder(const std::string& path) override {
+    return !below || below->isPlainFolder(path);
+  }
 
  private:
   struct Held {

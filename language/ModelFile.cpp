@@ -93,3 +93,14 @@ bool regularFileAt(const std::string& path, FileIdentity& identity) {
   identity = identityOf(status);
   return true;
 }
+
+std::string obstacleToFileAt(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
+  return reasonOf(errno);
+}
+
+bool plainFolderAt(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}

@@ -22,4 +22,11 @@ bool readModelFile(const std::string& path, ModelFileKind kind, std::string& tex
 // The identity of the regular file at `path`, if there is one there.
 bool regularFileAt(const std::string& path, FileIdentity& identity);
 
+// Why `path` cannot be looked at, in the system's words, unless it is only
+// that nothing is there (ENOENT, ENOTDIR): empty then, and when it can.
+std::string obstacleToFileAt(const std::string& path);
+
+// Whether `path` is a folder itself, not a symbolic link to one.
+bool plainFolderAt(const std::string& path);
+
 #endif

@@ -24,25 +24,48 @@ bool isPredefinedMacro(std::string_view name);
 bool isStandardLibraryMacro(std::string_view name);
 bool isStandardLibraryGlobalType(std::string_view name);
 
-// Calls `visit(identifier, qualified, scope)` for each identifier in C++ type
-// text, in order; `qualified` is true for one that follows "::", which names a
-// member of something else, `scope` for one that "::" follows.
+// Calls `visit(identifier, qualified, scope)` for each identifier in the
+// canonical text of a C++ type, in order; `qualified` is true for one that
+// follows "::", which names a member of something else, `scope` for one that
+// "::" follows. Numbers and character literals hold none.
 template <typename Visit>
 void forEachIdentifier(std::string_view text, Visit visit) {
   const auto isWordByte = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   };
+  const auto skipCharacterLiteral = [&](std::size_t at) {  // from the opening quote
+    for (++at; at < text.size() && text[at] != '\''; ++at) {
+      if (text[at] == '\\') ++at;
+    }
+    return at + 1;
+  };
   for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == '\'') {
+      at = skipCharacterLiteral(at);
+      continue;
+    }
     if (!isWordByte(text[at])) {
       ++at;
       continue;
     }
     std::size_t end = at;
-    while (end < text.size() && isWordByte(text[end])) ++end;
-    if (!(text[at] >= '0' && text[at] <= '9')) {
-      visit(text.substr(at, end - at), at >= 2 && text.compare(at - 2, 2, "::") == 0,
-            text.compare(end, 2, "::") == 0);
+    if (text[at] >= '0' && text[at] <= '9') {
+      // A number: "0x1'F", "1.5e-3f".
+      while (end < text.size() &&
+             (isWordByte(text[end]) || text[end] == '.' || text[end] == '\'' ||
+              ((text[end] == '+' || text[end] == '-') &&
+               ((text[end - 1] | 0x20) == 'e' || (text[end - 1] | 0x20) == 'p'))))
+        ++end;
+      at = end;
+      continue;
     }
+    while (end < text.size() && isWordByte(text[end])) ++end;
+    if (end < text.size() && text[end] == '\'') {
+      at = skipCharacterLiteral(end);  // after a prefix: "L'a'"
+      continue;
+    }
+    visit(text.substr(at, end - at), at >= 2 && text.compare(at - 2, 2, "::") == 0,
+          text.compare(end, 2, "::") == 0);
     at = end;
   }
 }

@@ -1,5 +1,6 @@
 #include "language/Parser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "language/Names.h"
 #include "language/Suggestions.h"
+#include "language/TypeGrammar.h"
 
 namespace {
 
@@ -19,7 +21,13 @@ struct SyntaxError {};
 // Thrown when the error is at the end of the file: nothing is left to resume.
 struct EndOfInput {};
 
-bool isWordLike(TokenKind kind) { return kind == TokenKind::Identifier || kind == TokenKind::Number; }
+bool isWordLike(TokenKind kind) {
+  return kind == TokenKind::Identifier || kind == TokenKind::Number ||
+         kind == TokenKind::Character;
+}
+
+// Where a type stands, which decides what may follow it.
+enum class TypePlace { StatusType, ReturnType, Parameter };
 
 class Parser {
  public:
@@ -30,7 +38,7 @@ class Parser {
 
   void run() {
     try {
-      while (!at(TokenKind::EndOfFile)) {
+      while (!at(TokenKind::EndOfFile) && !diagnostics.stopped()) {
         const std::size_t start = consumed;
         if (!atDeclarationStart()) {
           skipJunk();
@@ -83,6 +91,10 @@ class Parser {
                             "' is absolute; imports are found relative to the "
                             "importing file's folder and the import folders",
                         DiagnosticKind::Import);
+    } else if (std::any_of(decl.path.begin(), decl.path.end(), [](char c) {
+                 return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
+               })) {
+      // The lexer has reported the byte; no file of that name is looked for.
     } else {
       model.imports.push_back(std::move(decl));
     }
@@ -95,7 +107,7 @@ class Parser {
     decl.name = expectName();
     expect(TokenKind::Colon);
     const auto& wrapped = collectType(TokenKind::Semicolon, TokenKind::Semicolon);
-    decl.wrapped = typeOf(wrapped.begin(), wrapped.end());
+    decl.wrapped = typeOf(wrapped, wrapped.size(), TypePlace::StatusType);
     expect(TokenKind::Semicolon);
     model.statusTypes.push_back(std::move(decl));
   }
@@ -172,13 +184,13 @@ class Parser {
   void parseService(std::vector<ServiceDecl>& services) {
     ServiceDecl decl;
     const auto& head = collectType(TokenKind::LeftParen, TokenKind::LeftParen);
-    splitTypeAndName(head, "a return type", decl.returnType, decl.name);
+    splitTypeAndName(head, TypePlace::ReturnType, decl.returnType, decl.name);
     expect(TokenKind::LeftParen);
     if (!at(TokenKind::RightParen)) {
       while (true) {
         const auto& parameter = collectType(TokenKind::Comma, TokenKind::RightParen);
         ParameterDecl p;
-        splitTypeAndName(parameter, "a parameter type", p.type, p.name);
+        splitTypeAndName(parameter, TypePlace::Parameter, p.type, p.name);
         decl.parameters.push_back(std::move(p));
         if (!at(TokenKind::Comma)) break;
         advance();
@@ -260,34 +272,60 @@ class Parser {
   // Types ------------------------------------------------------------------
 
   // The tokens of a type (and maybe a name after it) up to `stop` or
-  // `alsoStop` outside angle brackets, which stay unconsumed.
-  // The result lives in one buffer, reused by the next call.
+  // `alsoStop` outside brackets, which stay unconsumed; the brackets are
+  // matched. The result lives in one buffer, reused by the next call.
   const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop) {
     std::vector<Token>& collected = typeTokens;
     collected.clear();
-    long angles = 0;
+    std::string& closers = typeClosers;  // what closes each open bracket, innermost last
+    closers.clear();
+    const auto expectedCloser = [&] {
+      return closers.empty() ? std::string("a type") : "'" + std::string(1, closers.back()) + "'";
+    };
+    const auto close = [&](char closer) {
+      if (closers.empty() || closers.back() != closer) fail(expectedCloser());
+      closers.pop_back();
+    };
     while (true) {
       const Token& token = peek();
-      if (angles == 0 && (token.kind == stop || token.kind == alsoStop)) break;
+      if (closers.empty() && (token.kind == stop || token.kind == alsoStop)) break;
       switch (token.kind) {
         case TokenKind::Identifier:
         case TokenKind::Number:
+        case TokenKind::Character:
         case TokenKind::DoubleColon:
         case TokenKind::Star:
         case TokenKind::Ampersand:
+        case TokenKind::Plus:
+        case TokenKind::Minus:
+        case TokenKind::Slash:
+        case TokenKind::Percent:
           break;
         case TokenKind::Less:
-          ++angles;
+          closers += '>';
           break;
         case TokenKind::Greater:
-          if (angles == 0) fail("a type");
-          --angles;
+          close('>');
+          break;
+        case TokenKind::LeftBracket:
+          closers += ']';
+          break;
+        case TokenKind::RightBracket:
+          close(']');
+          break;
+        case TokenKind::LeftParen:
+          // Only inside brackets: "std::function<void(int)>".
+          if (closers.empty()) fail("a type");
+          closers += ')';
+          break;
+        case TokenKind::RightParen:
+          close(')');
           break;
         case TokenKind::Comma:
-          if (angles == 0) fail("a type");
+          if (closers.empty()) fail("a type");
           break;
         default:
-          fail(angles > 0 ? "'>'" : "a type");
+          fail(expectedCloser());
       }
       // Field by field, as the lexer stored them: a copy of the whole token
       // reads them back with wider loads, which wait for the stores.
@@ -298,47 +336,85 @@ class Parser {
     return collected;
   }
 
-  TypeText typeOf(std::vector<Token>::const_iterator first,
-                  std::vector<Token>::const_iterator last) {
-    if (last - first == 1 && first->kind == TokenKind::Identifier) {
-      // Most types are one word ("void", "long"): as below, without the joining.
-      return TypeText{std::string(first->text), first->where,
-                      static_cast<std::uint32_t>(first->text.size())};
-    }
-    TypeText type{std::string(), first->where};
-    bool hasName = false;
-    TokenKind previous = TokenKind::EndOfFile;
-    for (auto token = first; token != last; ++token) {
-      if (isWordLike(token->kind) && !type.text.empty() && previous != TokenKind::DoubleColon &&
-          previous != TokenKind::Less)
-        type.text += ' ';
-      type.text += token->text;
-      hasName |= token->kind == TokenKind::Identifier;
-      previous = token->kind;
-    }
-    // The range of a type on one line covers it; one across lines, its first token.
-    const Token& end = *(last - 1);
-    type.length = static_cast<std::uint32_t>(
-        end.where.line == type.where.line ? end.where.column + end.text.size() - type.where.column
-                                          : first->text.size());
-    if (!hasName || previous == TokenKind::DoubleColon) {
-      diagnostics.error(type.range(), "'" + type.text + "' is not a type", DiagnosticKind::Syntax);
-      throw SyntaxError{};
-    }
-    return type;
+  // The range of tokens on one line covers them; of tokens across lines, the first.
+  static SourceRange rangeOf(const Token& first, const Token& last) {
+    return {first.where, static_cast<std::uint32_t>(
+                             last.where.line == first.where.line
+                                 ? last.where.column + last.text.size() - first.where.column
+                                 : first.text.size())};
   }
 
-  void splitTypeAndName(const std::vector<Token>& tokens, const char* expectedType,
-                        TypeText& type, Name& name) {
+  [[noreturn]] void typeError(SourceRange where, const std::string& message) {
+    diagnostics.error(where, message, DiagnosticKind::Syntax);
+    throw SyntaxError{};
+  }
+
+  // The type of the first `count` tokens, read by the grammar of C++ types;
+  // a token after them in `tokens` is the name that follows the type.
+  TypeText typeOf(const std::vector<Token>& tokens, std::size_t count, TypePlace place) {
+    const Token& first = tokens.front();
+    if (count == 1 && first.kind == TokenKind::Identifier &&
+        (isBuiltinTypeWord(first.text) || !isCppKeyword(first.text))) {
+      // Most types are one word ("void", "long"), taken as they stand.
+      return TypeText{std::string(first.text), first.where,
+                      static_cast<std::uint32_t>(first.text.size())};
+    }
+    const Token& last = tokens[count - 1];
+    const bool hasName = std::any_of(tokens.begin(), tokens.begin() + count, [](const Token& t) {
+      return t.kind == TokenKind::Identifier;
+    });
+    if (!hasName || last.kind == TokenKind::DoubleColon) {
+      typeError(rangeOf(first, last), "'" + joined(tokens, count) + "' is not a type");
+    }
+    TypeReading reading = readType(tokens.data(), count);
+    if (!reading.ok()) {
+      typeError(rangeOf(tokens[reading.errorFirst], tokens[reading.errorLast]), reading.error);
+    }
+    if (reading.end < count) {
+      // What the type cannot take in stands where the type should have ended.
+      const Token& extra = tokens[reading.end];
+      if (place == TypePlace::StatusType) {
+        typeError(extra.range(), "expected ';', found " + describe(extra));
+      }
+      if (extra.kind != TokenKind::Identifier || isCppKeyword(extra.text)) {
+        typeError(extra.range(), "expected a name, found " + describe(extra));
+      }
+      // A name, which should have ended the declaration of a parameter or a
+      // service.
+      const Token& after = tokens[reading.end + 1];
+      typeError(after.range(), std::string(place == TypePlace::Parameter ? "expected ',' or ')'"
+                                                                           : "expected '('") +
+                                   ", found " + describe(after));
+    }
+    return TypeText{std::move(reading.text), first.where, rangeOf(first, last).length};
+  }
+
+  // The tokens as a diagnostic quotes what is no type.
+  static std::string joined(const std::vector<Token>& tokens, std::size_t count) {
+    std::string text;
+    TokenKind previous = TokenKind::EndOfFile;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (isWordLike(tokens[i].kind) && !text.empty() && previous != TokenKind::DoubleColon &&
+          previous != TokenKind::Less)
+        text += ' ';
+      text += tokens[i].text;
+      previous = tokens[i].kind;
+    }
+    return text;
+  }
+
+  void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,
+                        Name& name) {
     const Token& last = tokens.back();
     if (last.kind != TokenKind::Identifier) {
       diagnostics.error(last.range(), "expected a name, found " + describe(last),
                         DiagnosticKind::Syntax);
       throw SyntaxError{};
     }
-    if (tokens.size() == 1) {
-      // "f(int)" lacks a name rather than a type.
-      const std::string word(last.text);
+    const std::string word(last.text);
+    if (tokens.size() == 1 || isTypeKeyword(word)) {
+      // "f(int)" lacks a name rather than a type; "f(const int)" too.
+      const char* expectedType = place == TypePlace::Parameter ? "a parameter type" : "a return type";
       diagnostics.error(last.range(),
                         isCppKeyword(word) ? "expected a name after '" + word + "'"
                                            : std::string("expected ") + expectedType +
@@ -346,7 +422,7 @@ class Parser {
                         DiagnosticKind::Syntax);
       throw SyntaxError{};
     }
-    type = typeOf(tokens.begin(), tokens.end() - 1);
+    type = typeOf(tokens, tokens.size() - 1, place);
     name = nameOf(last);
   }
 
@@ -454,6 +530,7 @@ class Parser {
   Lexer& lexer;
   Token current{};
   std::vector<Token> typeTokens;
+  std::string typeClosers;
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress

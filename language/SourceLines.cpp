@@ -1,20 +1,43 @@
 #include "language/SourceLines.h"
 
+std::size_t SourceLines::lineEndAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '\n') return 1;
+  if (text[at] != '\r') return 0;
+  return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+namespace {
+
+// Where the next line end at or after `at` starts; the end of the text
+// when there is none.
+std::size_t nextLineEnd(std::string_view text, std::size_t at) {
+  while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+  return at;
+}
+
+}  // namespace
+
 std::optional<std::string_view> SourceLines::line(std::uint32_t file, int number) {
   if (file >= files.size() || number < 1) return std::nullopt;
   const std::string_view text = files.text(file);
-  const auto [entry, added] = starts.try_emplace(file);
-  std::vector<std::size_t>& lineStarts = entry->second;
+  const auto [entry, added] = marks.try_emplace(file);
+  Marks& fileMarks = entry->second;
   if (added) {
-    lineStarts.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') lineStarts.push_back(i + 1);
+    fileMarks.starts.push_back(0);
+    std::size_t lines = 1;
+    for (std::size_t at = nextLineEnd(text, 0); at < text.size(); at = nextLineEnd(text, at)) {
+      at += lineEndAt(text, at);
+      if (lines++ % LINES_PER_MARK == 0) fileMarks.starts.push_back(at);
     }
+    fileMarks.lineCount = lines;
   }
   const auto index = static_cast<std::size_t>(number - 1);
-  if (index >= lineStarts.size()) return std::nullopt;
-  const std::size_t begin = lineStarts[index];
-  std::size_t end = index + 1 < lineStarts.size() ? lineStarts[index + 1] - 1 : text.size();
-  if (end > begin && text[end - 1] == '\r') --end;
-  return text.substr(begin, end - begin);
+  if (index >= fileMarks.lineCount) return std::nullopt;
+  std::size_t begin = fileMarks.starts[index / LINES_PER_MARK];
+  for (std::size_t skipped = 0; skipped < index % LINES_PER_MARK; ++skipped) {
+    const std::size_t end = nextLineEnd(text, begin);
+    begin = end + lineEndAt(text, end);
+  }
+  return text.substr(begin, nextLineEnd(text, begin) - begin);
 }

@@ -19,6 +19,14 @@ class SourceProvider {
   // false with the reason, in the system's words where the system gave one.
   virtual bool read(const std::string& path, ModelFileKind kind, std::string& text,
                     FileIdentity& identity, std::string& reason) = 0;
+  // For a path where importableAt found nothing: why, in the system's words,
+  // when it is more than that nothing is there (a loop of symbolic links, a
+  // name too long, a folder that may not be searched); empty otherwise.
+  virtual std::string obstacleAt(const std::string&) { return {}; }
+  // Whether PATH/.. is the folder that holds PATH, so that the two may be
+  // taken out of a path: PATH is a folder and no symbolic link. By default
+  // no path is so taken for another.
+  virtual bool isPlainFolder(const std::string&) { return false; }
 };
 
 // The files on disk, as mcgen reads them.
@@ -31,6 +39,8 @@ class DiskSources final : public SourceProvider {
             FileIdentity& identity, std::string& reason) override {
     return readModelFile(path, kind, text, identity, reason);
   }
+  std::string obstacleAt(const std::string& path) override { return obstacleToFileAt(path); }
+  bool isPlainFolder(const std::string& path) override { return plainFolderAt(path); }
 };
 
 #endif

@@ -4,6 +4,7 @@ std::string describe(TokenKind kind) {
   switch (kind) {
     case TokenKind::Identifier: return "a name";
     case TokenKind::Number: return "a number";
+    case TokenKind::Character: return "a character literal";
     case TokenKind::LeftBrace: return "'{'";
     case TokenKind::RightBrace: return "'}'";
     case TokenKind::LeftParen: return "'('";
@@ -17,6 +18,12 @@ std::string describe(TokenKind kind) {
     case TokenKind::Greater: return "'>'";
     case TokenKind::Star: return "'*'";
     case TokenKind::Ampersand: return "'&'";
+    case TokenKind::LeftBracket: return "'['";
+    case TokenKind::RightBracket: return "']'";
+    case TokenKind::Plus: return "'+'";
+    case TokenKind::Minus: return "'-'";
+    case TokenKind::Slash: return "'/'";
+    case TokenKind::Percent: return "'%'";
     case TokenKind::String: return "a path in double quotes";
     case TokenKind::EndOfFile: return "end of file";
   }
@@ -27,6 +34,7 @@ std::string describe(const Token& token) {
   switch (token.kind) {
     case TokenKind::Identifier: return "'" + std::string(token.text) + "'";
     case TokenKind::Number: return "number " + std::string(token.text);
+    case TokenKind::Character: return "character literal " + std::string(token.text);
     case TokenKind::String: return std::string(token.text);
     default: return describe(token.kind);
   }

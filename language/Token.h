@@ -9,7 +9,8 @@
 
 enum class TokenKind {
   Identifier,
-  Number,
+  Number,     // a C++ number as the preprocessor reads one: "0x10", "10u", "1'000", "1.5e3f"
+  Character,  // a C++ character literal, its quotes and prefix included: "'a'", "L'\n'"
   LeftBrace,
   RightBrace,
   LeftParen,
@@ -23,6 +24,12 @@ enum class TokenKind {
   Greater,
   Star,
   Ampersand,
+  LeftBracket,
+  RightBracket,
+  Plus,
+  Minus,
+  Slash,
+  Percent,
   String,  // a path in double quotes, the quotes included in its text
   EndOfFile,
 };

@@ -12,6 +12,30 @@ namespace {
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
+// `path` in `folder`, with the "." in it taken out and each "NAME/.."
+// where NAME is a plain folder, which the system reads alike: so a chain of
+// imports such as "../lib/a.mc" from files in lib does not make ever longer
+// paths. Over a symbolic link ".." leads to the folder above its target, so
+// there it stays.
+std::string joinedPath(SourceProvider& provider, const std::string& folder,
+                       const std::string& path) {
+  const std::filesystem::path whole =
+      folder.empty() ? std::filesystem::path(path) : std::filesystem::path(folder) / path;
+  std::filesystem::path joined;
+  std::size_t names = 0;  // at the end of `joined` that ".." may take out
+  for (const std::filesystem::path& part : whole) {
+    if (part == ".") continue;
+    if (part == ".." && names > 0 && provider.isPlainFolder(joined.string())) {
+      joined = joined.parent_path();
+      --names;
+      continue;
+    }
+    joined /= part;
+    names = part == ".." || part == whole.root_path() || part == whole.root_directory() ? 0 : names + 1;
+  }
+  return joined.empty() ? "." : joined.string();
+}
+
 class ModelReader {
  public:
   ModelReader(SourceProvider& provider, const std::vector<std::string>& importDirs,
@@ -33,7 +57,7 @@ class ModelReader {
   void readImports() {
     std::vector<ImportDecl>& imports = check.model.imports;
     check.importedFiles.reserve(imports.size());
-    for (std::size_t next = 0; next < imports.size(); ++next) {
+    for (std::size_t next = 0; next < imports.size() && !check.diagnostics.stopped(); ++next) {
       const ImportDecl import = imports[next];  // a copy: reading adds imports
       check.importedFiles.push_back(readImport(import));
     }
@@ -45,10 +69,16 @@ class ModelReader {
         std::filesystem::path(check.sources.name(import.where.file)).parent_path().string()};
     folders.insert(folders.end(), importDirs.begin(), importDirs.end());
     for (const std::string& folder : folders) {
-      const std::string candidate =
-          folder.empty() ? import.path : (std::filesystem::path(folder) / import.path).string();
+      const std::string candidate = joinedPath(provider, folder, import.path);
       FileIdentity identity;
-      if (!provider.importableAt(candidate, identity)) continue;
+      if (!provider.importableAt(candidate, identity)) {
+        const std::string obstacle = provider.obstacleAt(candidate);
+        if (obstacle.empty()) continue;
+        check.diagnostics.error(import.range(),
+                                "cannot read " + quoted(candidate) + ": " + obstacle,
+                                DiagnosticKind::Import);
+        return ModelCheck::NO_FILE;
+      }
       if (const auto found = read.find(identity); found != read.end()) return found->second;
       std::string text, reason;
       if (!provider.read(candidate, ModelFileKind::Regular, text, identity, reason)) {
@@ -76,6 +106,7 @@ class ModelReader {
         read.try_emplace(identity, static_cast<std::uint32_t>(check.sources.size()));
     if (!added) return entry->second;
     const std::size_t file = check.sources.add(name, std::move(text), imported);
+    check.fileIdentities.push_back(identity);
     Lexer lexer(check.sources.text(file), file, check.diagnostics);
     parseModel(lexer, check.model, check.diagnostics);
     return entry->second;
@@ -93,11 +124,12 @@ ModelCheck& Workspace::check(const std::vector<std::string>& namedFiles) {
   current.reset();  // the old check's memory is free for the new one
   current = std::make_unique<ModelCheck>(warnings);
   ModelCheck& made = *current;
+  made.diagnostics.stopAfterErrors(errorLimit);
   ModelReader reader(provider, importDirs, made);
   for (const std::string& path : namedFiles) reader.readNamed(path);
   reader.readImports();
   if (made.unreadable.empty() && !made.diagnostics.hasErrors()) {
-    made.resolution = checkModel(made.model, made.diagnostics);
+    made.resolution = checkModel(made.model, made.diagnostics, umbrellaFileName);
     made.resolved = true;
   }
   return made;

@@ -8,6 +8,7 @@
 
 #include "language/Ast.h"
 #include "language/Diagnostics.h"
+#include "language/ModelFile.h"
 #include "language/ModelResolution.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
@@ -41,6 +42,8 @@ struct ModelCheck {
   std::vector<UnreadableFile> unreadable;
   // The file that each of the model's imports reached, NO_FILE for none.
   std::vector<std::uint32_t> importedFiles;
+  // Which file each of `sources` is, by index: outputs must not be one.
+  std::vector<FileIdentity> fileIdentities;
 
   // Read whole, and checked without an error.
   bool succeeded() const { return unreadable.empty() && !diagnostics.hasErrors(); }
@@ -59,13 +62,25 @@ struct ModelCheck {
 // file named and also imported counts as named.
 //
 // An import is looked for beside the importing file, then in each import
-// folder in order; only a file that the provider calls importable counts.
+// folder in order, at the folder joined with the import's path, with the
+// "." and each "NAME/.." over a plain folder taken out; only a file that the
+// provider calls importable counts, and a path that the provider cannot
+// look at (a loop of symbolic links) ends the search with its reason.
 // An import that cannot be found or read is a diagnostic at the import.
 class Workspace {
  public:
+  // A check keeps `errorLimit` errors at most and then stops (0: no limit;
+  // see Diagnostics::stopAfterErrors). With an `umbrellaFileName`, each
+  // check checks the umbrella header of that name with the model's headers
+  // (see checkModel).
   Workspace(SourceProvider& provider, std::vector<std::string> importDirs,
-            WarningSettings warnings = {})
-      : provider(provider), importDirs(std::move(importDirs)), warnings(std::move(warnings)) {}
+            WarningSettings warnings = {}, std::size_t errorLimit = 0,
+            std::string umbrellaFileName = "")
+      : provider(provider),
+        importDirs(std::move(importDirs)),
+        warnings(std::move(warnings)),
+        errorLimit(errorLimit),
+        umbrellaFileName(std::move(umbrellaFileName)) {}
 
   // A new check in place of the last one, which goes.
   ModelCheck& check(const std::vector<std::string>& namedFiles);
@@ -76,6 +91,8 @@ class Workspace {
   SourceProvider& provider;
   const std::vector<std::string> importDirs;
   const WarningSettings warnings;
+  const std::size_t errorLimit;
+  const std::string umbrellaFileName;
   std::unique_ptr<ModelCheck> current;
 };
 

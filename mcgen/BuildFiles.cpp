@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "mcgen/HeaderFolder.h"
+#include "mcgen/OutputPaths.h"
 #include "language/PosixFiles.h"
 
 namespace {
@@ -22,8 +23,31 @@ bool makeFolderOf(const std::filesystem::path& path, std::string& reason) {
 
 }  // namespace
 
+namespace {
+
+// Opened and written as a shell's '>' writes it, with no file made.
+bool writeThrough(const std::string& path, const std::string& text, std::string& reason) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (file.isOpen() && writeAll(file.get(), text) && file.close()) return true;
+  reason = reasonOf(errno);
+  return false;
+}
+
+}  // namespace
+
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& reason) {
-  const std::filesystem::path whole(path);
+  const OutputTarget target = outputTargetAt(path);
+  switch (target.kind) {
+    case OutputTarget::Kind::Refused:
+      reason = target.reason;
+      return false;
+    case OutputTarget::Kind::Stream:
+      return writeThrough(path, text, reason);
+    case OutputTarget::Kind::Missing:
+    case OutputTarget::Kind::Regular:
+      break;
+  }
+  const std::filesystem::path whole(target.path);
   const std::filesystem::path name = whole.filename();
   // "dir/", "." and "..": folders, which no file replaces.
   if (name.empty() || name == "." || name == "..") {
@@ -38,14 +62,32 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
 }
 
 bool touchStamp(const std::string& path, std::string& reason) {
-  if (!makeFolderOf(path, reason)) return false;
-  // Setting the time of what is there needs no open: a stamp that is
-  // read-only to its owner is touched all the same, and a FIFO is not waited on.
-  if (::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0) return true;
-  if (errno == ENOENT) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.isOpen() && file.close()) return true;
+  const OutputTarget target = outputTargetAt(path);
+  switch (target.kind) {
+    case OutputTarget::Kind::Refused:
+      reason = target.reason;
+      return false;
+    case OutputTarget::Kind::Stream: {
+      // Opened as a shell's "> FILE" would, to write nothing: the times of
+      // a device are not the run's to set. A FIFO that no one reads misses
+      // nothing, and is not waited on.
+      FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      if ((file.isOpen() && file.close()) || (!file.isOpen() && errno == ENXIO)) return true;
+      reason = reasonOf(errno);
+      return false;
+    }
+    case OutputTarget::Kind::Regular:
+      // Setting the time of what is there needs no open: a stamp that is
+      // read-only to its owner is touched all the same.
+      if (::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0) return true;
+      reason = reasonOf(errno);
+      return false;
+    case OutputTarget::Kind::Missing:
+      break;
   }
+  if (!makeFolderOf(path, reason)) return false;
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (file.isOpen() && file.close()) return true;
   reason = reasonOf(errno);
   return false;
 }

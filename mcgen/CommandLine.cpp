@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "language/DiagnosticKind.h"
+#include "language/HeaderNames.h"
 #include "language/Suggestions.h"
 
 const char* const USAGE =
@@ -40,6 +41,10 @@ const char* const USAGE =
     "  --if-unstamped         do nothing when the stamp is there: the build's own\n"
     "                         run after a run ahead of it, which removes the\n"
     "                         stamp on errors\n"
+    "  --umbrella NAME        also write NAME into the output folder: one header\n"
+    "                         that includes the support header and every header\n"
+    "                         of the model in an order that compiles, and\n"
+    "                         defines each refined component's layer stack\n"
     "  --prune                after a successful run, remove the headers that\n"
     "                         earlier runs on the same model files wrote into\n"
     "                         the output folder and this one no longer writes\n"
@@ -63,6 +68,8 @@ const char* const USAGE =
     "                         is not set), always or never\n"
     "  --no-source            print only the first line of each diagnostic and\n"
     "                         note, without the source line and caret\n"
+    "  -fmax-errors=N         stop reading the model after N errors (default:\n"
+    "                         20; 0: no limit)\n"
     "  --diagnostics-format=FORMAT\n"
     "                         text (the default) or sarif: one SARIF 2.1.0 log\n"
     "                         on standard error\n"
@@ -169,6 +176,16 @@ const Option OPTIONS[] = {
        line.stamp = value;
        return true;
      }},
+    {"--umbrella", nullptr, "a file name",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       const std::string problem = umbrellaNameProblem(value);
+       if (!problem.empty()) {
+         error = "option '--umbrella': '" + value + "' " + problem;
+         return false;
+       }
+       line.umbrella = value;
+       return true;
+     }},
     {"--prune", nullptr, nullptr,
      [](CommandLine& line, const std::string&, std::string&) {
        line.prune = true;
@@ -213,6 +230,16 @@ const Option OPTIONS[] = {
     {"--no-source", nullptr, nullptr,
      [](CommandLine& line, const std::string&, std::string&) {
        line.showSource = false;
+       return true;
+     }},
+    {"-fmax-errors", nullptr, "a number",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       // Digits only, as a count is written; up to nine of them.
+       if (value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
+         error = "option '-fmax-errors' takes a number of errors, not '" + value + "'";
+         return false;
+       }
+       line.maxErrors = std::stoul(value);
        return true;
      }},
     {"--diagnostics-format", nullptr, "'text' or 'sarif'",
@@ -295,7 +322,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       return false;
     }
     // The name as the user wrote it, for messages: "-o" or "--out-dir".
-    const std::string written = startsWith(argument, "--") ? option->longName : option->shortName;
+    const std::string written = option->longName && startsWith(argument, option->longName)
+                                    ? option->longName
+                                    : option->shortName;
     if (!option->valueName && hasAttached) {
       error = "option '" + written + "' takes no value";
       return false;

@@ -7,8 +7,8 @@
 
 #include "language/Symbols.h"
 
-#include "language/PosixFiles.h"
 #include "mcgen/ContentHash.h"
+#include "language/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 
 enum class HeaderWrite { Written, Unchanged, Failed };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -9,6 +10,7 @@
 #include "generators/GenConstraintTriggerRefinements.h"
 #include "generators/GenModeComponentInterface.h"
 #include "generators/GenStatusTypeRefinement.h"
+#include "mcgen/UmbrellaHeader.h"
 
 namespace {
 
@@ -111,6 +113,32 @@ class StringSink : public TextSink {
   std::string& text;
 };
 
+struct HeaderSources {
+  LoadedModel& model;
+  const UmbrellaContents* umbrella;
+};
+
+// How each kind of header is rendered, in the order of HeaderKind.
+using Renderer = void (*)(const HeaderName&, const HeaderSources&, std::ostream&);
+const Renderer RENDERERS[] = {
+    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+      GenModeComponentInterface generator(out, header.baseName);
+      sources.model.component(header.declaration).Accept(generator);
+    },
+    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+      GenStatusTypeRefinement generator(out, header.baseName);
+      sources.model.component(header.declaration).Accept(generator);
+    },
+    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+      GenConstraintTriggerRefinements generator(out, header.baseName);
+      sources.model.refinement(header.declaration).Accept(generator);
+    },
+    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+      writeUmbrellaHeader(header, *sources.umbrella, out);
+    },
+};
+static_assert(std::size(RENDERERS) == HEADER_KIND_COUNT, "a kind without its renderer");
+
 }  // namespace
 
 // The stream over its block buffer.
@@ -130,7 +158,8 @@ class HeaderRenderer::Stream {
 HeaderRenderer::HeaderRenderer() : stream(std::make_unique<Stream>()) {}
 HeaderRenderer::~HeaderRenderer() = default;
 
-void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSink& sink) {
+void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSink& sink,
+                            const UmbrellaContents* umbrella) {
   std::ostream& out = stream->out;
   // Each header starts from a stream as fresh as a new one, whatever the
   // last one left (a failure, a format).
@@ -139,32 +168,18 @@ void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSi
   out.width(0);
   out.precision(6);
   stream->buffer.startFor(sink);
-  switch (header.kind) {
-    case HeaderKind::Interface: {
-      GenModeComponentInterface generator(out, header.baseName);
-      model.component(header.declaration).Accept(generator);
-      break;
-    }
-    case HeaderKind::StatusTypeRefinement: {
-      GenStatusTypeRefinement generator(out, header.baseName);
-      model.component(header.declaration).Accept(generator);
-      break;
-    }
-    case HeaderKind::ConstraintTrigger: {
-      GenConstraintTriggerRefinements generator(out, header.baseName);
-      model.refinement(header.declaration).Accept(generator);
-      break;
-    }
-  }
+  RENDERERS[static_cast<int>(header.kind)](header, HeaderSources{model, umbrella}, out);
   stream->buffer.drain();
 }
 
-void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text) {
+void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text,
+                  const UmbrellaContents* umbrella) {
   text.clear();
   StringSink sink(text);
-  renderHeader(header, model, sink);
+  renderHeader(header, model, sink, umbrella);
 }
 
-void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink) {
-  HeaderRenderer().render(header, model, sink);
+void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink,
+                  const UmbrellaContents* umbrella) {
+  HeaderRenderer().render(header, model, sink, umbrella);
 }

@@ -7,6 +7,7 @@
 
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
+#include "language/UmbrellaContents.h"
 
 // Takes the text of a header a block at a time, as it is rendered.
 class TextSink {
@@ -27,8 +28,10 @@ class HeaderRenderer {
   HeaderRenderer(const HeaderRenderer&) = delete;
   HeaderRenderer& operator=(const HeaderRenderer&) = delete;
 
-  // Gives the text of one header, as its generator writes it, to `sink`.
-  void render(const HeaderName& header, LoadedModel& model, TextSink& sink);
+  // Gives the text of one header, as its generator writes it, to `sink`;
+  // the umbrella header is written from `umbrella`.
+  void render(const HeaderName& header, LoadedModel& model, TextSink& sink,
+              const UmbrellaContents* umbrella = nullptr);
 
  private:
   class Stream;
@@ -36,11 +39,13 @@ class HeaderRenderer {
 };
 
 // Gives the text of one header, as its generator writes it, to `sink`.
-void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink);
+void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink,
+                  const UmbrellaContents* umbrella = nullptr);
 
 // Puts the text of one header into `text`, replacing what it held. Reusing
 // one string for every header saves allocating and faulting in fresh memory
 // for each.
-void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text);
+void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text,
+                  const UmbrellaContents* umbrella = nullptr);
 
 #endif

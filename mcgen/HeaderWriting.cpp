@@ -90,7 +90,7 @@ void ModelInProgress::tellWaiting() {
 }
 
 LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
-  const bool wholeModel = header.kind == HeaderKind::ConstraintTrigger;
+  const bool wholeModel = factsOf(header.kind).source != HeaderSource::Component;
   const auto isReady = [&] {
     return failed || (wholeModel ? complete.load() : ready[header.declaration].load());
   };
@@ -106,7 +106,8 @@ LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
 std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderName>& headers,
                                                      ModelInProgress& progress,
                                                      HeaderFolder& folder, WorkerThreads& threads,
-                                                     unsigned workers) {
+                                                     unsigned workers,
+                                                     const UmbrellaContents* umbrella) {
   std::vector<HeaderOutcome> outcomes(headers.size());
   std::atomic<std::size_t> nextHeader{0};
   std::atomic<bool> stopped{false};
@@ -126,7 +127,7 @@ std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderNam
         LoadedModel* const model = progress.waitFor(headers[index]);
         if (!model) return;
         HeaderPlacement placement(folder, headers[index].fileName, text);
-        renderer.render(headers[index], *model, placement);
+        renderer.render(headers[index], *model, placement, umbrella);
         HeaderOutcome& outcome = outcomes[index];
         outcome.result = placement.finish(outcome.reason);
         outcome.digest = placement.digest();

@@ -10,9 +10,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "mcgen/FaultPoints.h"
+#include "language/HeaderNames.h"
 #include "language/ModelFile.h"
 #include "language/PosixFiles.h"
-#include "mcgen/FaultPoints.h"
 #include "mcgen/RunTemporaries.h"
 
 namespace {
@@ -29,8 +30,10 @@ bool isHexNumber(std::string_view field, std::size_t digits) {
 }
 
 // Only a plain header name is ever removed: nothing with a '/' or a blank,
-// so a record that someone wrote by hand cannot reach outside the folder.
+// so a record that someone wrote by hand cannot reach outside the folder;
+// that of a generated header, or one that --umbrella takes.
 bool isHeaderName(std::string_view name) {
+  if (umbrellaNameProblem(std::string(name)).empty()) return true;
   if (name.size() <= 2 || name.compare(name.size() - 2, 2, ".H") != 0) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

@@ -11,7 +11,13 @@ class status {
  public:
   typedef T DATATYPE;
 
-  status(const DATATYPE& value) : value(value) {}
+  status(const DATATYPE& initial) : value(initial) {}
+  // A copy is a status object of its own, with the original's provider.
+  status(const status&) = default;
+  status(status&&) = default;
+  // Assigning a status object would bypass the demon of the one assigned to
+  // and hand it the other's provider; the compiler shows the line below.
+  status& operator=(const status&) = delete;  // a status object takes values: write y = x.get()
   void operator=(const DATATYPE& newValue) { value = newValue; }
 
   const DATATYPE& get() const { return value; }
@@ -27,7 +33,7 @@ class condition_impl : public S {
  public:
   typedef typename S::DATATYPE DATATYPE;
 
-  condition_impl(const DATATYPE& value) : S(value) {}
+  condition_impl(const DATATYPE& initial) : S(initial) {}
   void operator=(const DATATYPE& newValue) { S::operator=(newValue); }
 };
 

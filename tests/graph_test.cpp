@@ -122,9 +122,9 @@ TEST(Graph, GraphOutWritesTheFileWholeInsteadOfStandardOutput) {
 TEST(Graph, AGraphThatCannotBeWrittenIsReported) {
   const std::pair<const char*, const char*> cases[] = {
       {"file/model.dot", "Not a directory"},
-      {"folder", "Is a directory"},
-      {"folder/", "Is a directory"},
-      {".", "Is a directory"},
+      {"folder", "is a folder"},
+      {"folder/", "is a folder"},
+      {".", "is a folder"},
   };
   for (const auto& [path, reason] : cases) {
     TempDir dir;

@@ -2,8 +2,11 @@
 // on random models: each one is either rejected with a located error and
 // nothing written, or accepted, and then all its headers, included together,
 // and a program that stacks every component's layers compile with g++ and
-// clang++ in the standard and the GNU dialect with -Wall -Wextra -Werror
-// (the headers need no exception: no warning comes from their fixed text).
+// clang++: in the GNU dialect with -Wall -Wextra -Werror (the headers need no
+// exception: no warning of these comes from their fixed text), and in the
+// standard dialect with the warnings of a strict build, -Werror, for the
+// support header and the program, the headers' folder included as a system
+// one (their fixed text gives some of those warnings).
 // A model that mcgen accepts with a warning is not compiled: the warning
 // says that the headers need help.
 //
@@ -26,6 +29,7 @@
 #include "LayerStackProgram.h"
 #include "Process.h"
 #include "RandomModels.h"
+#include "StrictWarnings.h"
 
 namespace {
 
@@ -85,15 +89,20 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   outcome = warnings ? Outcome::Warned : Outcome::Compiled;
   if (warnings) return "";
   writeFile(dir / "stack.cpp", layerStackProgram(dir / "out", reversed));
+  // The GNU dialect predefines macros of its own (`linux`, `unix`); the
+  // standard one is where a strict build's warnings are given.
+  std::vector<std::string> strict{"-std=c++17", "-Werror", "-fsyntax-only", "-I",
+                                  MODEGEN_RUNTIME_DIR, "-isystem", "out", "stack.cpp"};
+  strict.insert(strict.begin() + 2, strictWarnings().begin(), strictWarnings().end());
+  const std::vector<std::string> gnu{"-std=gnu++17", "-Wall", "-Wextra", "-Werror",
+                                     "-fsyntax-only", "-I", MODEGEN_RUNTIME_DIR, "-I", "out",
+                                     "stack.cpp"};
+  const std::vector<std::string>* const builds[] = {&strict, &gnu};
   for (const std::string& compiler : compilers) {
-    for (const char* dialect : {"-std=c++17", "-std=gnu++17"}) {
-      const ProcessResult built =
-          runProcess(compiler,
-                     {dialect, "-Wall", "-Wextra", "-Werror", "-fsyntax-only", "-I",
-                      MODEGEN_RUNTIME_DIR, "-I", "out", "stack.cpp"},
-                     dir.path());
+    for (const std::vector<std::string>* arguments : builds) {
+      const ProcessResult built = runProcess(compiler, *arguments, dir.path());
       if (built.exitStatus != 0) {
-        return "accepted, but " + compiler + " " + dialect + " fails:\n" +
+        return "accepted, but " + compiler + " " + arguments->front() + " fails:\n" +
                firstLines(built.err, 30) + "the program:\n" +
                readFile((dir / "stack.cpp").string());
       }

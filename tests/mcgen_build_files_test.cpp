@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -428,6 +431,164 @@ TEST(Prune, ARecordCannotReachBeyondTheFolderOrTheFilesItRecorded) {
   writeFile(dir / "out/.mcgen-outputs", text);
   ASSERT_EQ(0, mcgen({"-o", "out", "--prune", "m.mc"}, dir).exitStatus);
   EXPECT_TRUE(fs::exists(dir / "out/a.H"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every entry under a folder, links not followed: its kind, and a file's
+// text and modification time, a link's target.
+std::map<std::string, std::string> treeOf(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it) {
+    const fs::path& path = it->path();
+    const std::string name = path.lexically_relative(dir).string();
+    if (it->is_symlink()) {
+      tree[name] = "link to " + fs::read_symlink(path).string();
+    } else if (it->is_regular_file()) {
+      tree[name] = "file " + std::to_string(mtimeOf(path)) + " " + readFile(path.string());
+    } else {
+      tree[name] = it->is_directory() ? "folder" : "other";
+    }
+  }
+  return tree;
+}
+
+const std::vector<std::pair<std::string, std::string>> IMPORTING_MODEL{
+    {"m.mc", "import \"lib/base.mc\";\ncomponent app { status { S s; } }\n"},
+    {"lib/base.mc", "status S : int;\n"},
+};
+
+bool isCharacterDevice(const char* path) {
+  struct stat status {};
+  return ::lstat(path, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// A device or a FIFO is written as a shell's '>' writes it, and stays what
+// it is; a link to a regular file has its target replaced and stays a link.
+TEST(OutputFiles, DevicesFifosAndLinkedFilesAreWrittenThroughNeverReplaced) {
+  TempDir dir;
+  writeFiles(dir.path(), IMPORTING_MODEL);
+  const auto discarded = mcgen({"-o", "gen", "--depfile", "/dev/null", "m.mc"}, dir);
+  EXPECT_EQ(0, discarded.exitStatus) << discarded.err;
+  EXPECT_TRUE(isCharacterDevice("/dev/null"));
+
+  const auto printed = mcgen({"--graph=mermaid", "m.mc"}, dir);
+  ASSERT_EQ(0, printed.exitStatus) << printed.err;
+  ASSERT_FALSE(printed.out.empty());
+  // Standard output is a pipe here; /proc/self/fd/1 is what /dev/stdout
+  // links to.
+  fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+  for (const char* stdoutPath : {"/dev/stdout", "stdout"}) {
+    SCOPED_TRACE(stdoutPath);
+    const auto run = mcgen({"--graph=mermaid", "--graph-out", stdoutPath, "m.mc"}, dir);
+    EXPECT_EQ(0, run.exitStatus) << run.err;
+    EXPECT_EQ(printed.out, run.out);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
+
+  // The reader is there before mcgen opens the FIFO, which then needs no wait.
+  ASSERT_EQ(0, ::mkfifo((dir / "graph.fifo").c_str(), 0644));
+  const int reader = ::open((dir / "graph.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const auto piped = mcgen({"--graph=mermaid", "--graph-out", "graph.fifo", "m.mc"}, dir);
+  EXPECT_EQ(0, piped.exitStatus) << piped.err;
+  std::string got;
+  char block[4096];
+  for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) got.append(block, n);
+  ::close(reader);
+  EXPECT_EQ(printed.out, got);
+  EXPECT_EQ(fs::file_type::fifo, fs::symlink_status(dir / "graph.fifo").type());
+
+  writeFiles(dir.path(), {{"deps/real.d", "earlier\n"}});
+  fs::create_symlink("real.d", dir / "deps/app.d");
+  fs::create_symlink("/dev/null", dir / "deps/null.d");
+  for (const char* depfile : {"deps/app.d", "deps/null.d"}) {
+    const auto run = mcgen({"-o", "gen", "--depfile", depfile, "m.mc"}, dir);
+    EXPECT_EQ(0, run.exitStatus) << run.err;
+  }
+  EXPECT_EQ("gen/app.H \\\n gen/app_status_type_refinement.H: \\\n m.mc \\\n lib/base.mc\n\n"
+            "m.mc:\n\nlib/base.mc:\n",
+            readFile((dir / "deps/real.d").string()));
+  EXPECT_EQ("link to real.d", treeOf(dir.path())["deps/app.d"]);
+  EXPECT_EQ("link to /dev/null", treeOf(dir.path())["deps/null.d"]);
+}
+
+struct RefusedOutput {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+// Each is refused before anything is written: the tree is as it was.
+void expectRefused(const RefusedOutput& c, const std::function<void(const TempDir&)>& prepare) {
+  SCOPED_TRACE(c.name);
+  TempDir dir;
+  writeFiles(dir.path(), IMPORTING_MODEL);
+  prepare(dir);
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (!entry.is_symlink() && entry.is_regular_file()) setOldMtime(entry.path());
+  }
+  const auto before = treeOf(dir.path());
+  const auto run = mcgen(c.arguments, dir);
+  EXPECT_EQ(1, run.exitStatus);
+  EXPECT_EQ(c.message, run.err);
+  EXPECT_TRUE(before == treeOf(dir.path())) << "something was written";
+}
+
+TEST(OutputFiles, NoOutputMayBeAModelFileThatTheRunReads) {
+  const RefusedOutput cases[] = {
+      {"the dependency file is the named model",
+       {"-o", "gen", "--depfile", "m.mc", "m.mc"},
+       "mcgen: cannot write m.mc: is m.mc, a model file that this run reads\n"},
+      {"the graph is an import, by another path",
+       {"--graph=dot", "--graph-out", "./lib/../lib/base.mc", "m.mc"},
+       "mcgen: cannot write ./lib/../lib/base.mc: is lib/base.mc, a model file that this run "
+       "reads\n"},
+      {"the stamp is a link to the model",
+       {"-o", "gen", "--stamp", "stamp", "m.mc"},
+       "mcgen: cannot touch stamp: is m.mc, a model file that this run reads\n"},
+      {"the output folder is the model",
+       {"-o", "m.mc", "m.mc"},
+       "mcgen: cannot write headers into m.mc: is not a folder\n"},
+      {"a header would take the place of the model",
+       {"-o", "lib", "lib/app.H"},
+       "mcgen: cannot write lib/app.H: is lib/app.H, a model file that this run reads\n"},
+  };
+  for (const RefusedOutput& c : cases) {
+    expectRefused(c, [](const TempDir& dir) {
+      fs::create_symlink("m.mc", dir / "stamp");
+      writeFile(dir / "lib/app.H", "component app { }\n");
+    });
+  }
+}
+
+TEST(OutputFiles, WhatIsNoPlaceForAFileIsRefused) {
+  const RefusedOutput cases[] = {
+      {"a stamp that links nowhere",
+       {"-o", "gen", "--stamp", "nowhere", "m.mc"},
+       "mcgen: cannot touch nowhere: is a dangling symbolic link\n"},
+      {"an output folder that links nowhere",
+       {"-o", "nowhere", "m.mc"},
+       "mcgen: cannot write headers into nowhere: is a dangling symbolic link\n"},
+      {"a stamp that is a folder",
+       {"-o", "gen", "--stamp", "lib", "m.mc"},
+       "mcgen: cannot touch lib: is a folder\n"},
+      {"a dependency file that is a folder",
+       {"-o", "gen", "--depfile", "lib", "m.mc"},
+       "mcgen: cannot write lib: is a folder\n"},
+      {"a dependency file in a loop of links",
+       {"-o", "gen", "--depfile", "loop", "m.mc"},
+       "mcgen: cannot write loop: Too many levels of symbolic links\n"},
+  };
+  for (const RefusedOutput& c : cases) {
+    expectRefused(c, [](const TempDir& dir) {
+      fs::create_symlink("gone/x", dir / "nowhere");
+      fs::create_symlink("loop", dir / "loop");
+    });
+  }
 }
 
 }  // namespace

@@ -232,4 +232,72 @@ TEST(McgenImports, ImportedFilesMustBeRegularFiles) {
   EXPECT_EQ("app.H\n", run.out);
 }
 
+// A chain of imports that go up a folder and down again ("../d1/c1.mc"
+// from d1/c0.mc) is as deep as it likes: each path is joined without its
+// "d1/..", so no path grows past what the system takes, and diagnostics
+// name each file by its short path.
+TEST(McgenImports, AChainThroughTheParentFolderStaysShort) {
+  constexpr int DEPTH = 600;
+  TempDir dir;
+  Files files;
+  for (int i = 0; i < DEPTH; ++i) {
+    const std::string n = std::to_string(i);
+    files.push_back({"d1/c" + n + ".mc", "import \"../d1/c" + std::to_string(i + 1) +
+                                             ".mc\";\ncomponent c" + n + " { }\n"});
+  }
+  files.push_back({"d1/c" + std::to_string(DEPTH) + ".mc", "status S = int;\n"});
+  writeFiles(dir.path(), files);
+  const auto run = runProcess(MCGEN_PATH, {"--no-source", "d1/c0.mc"}, dir.path());
+  EXPECT_EQ(1, run.exitStatus);
+  EXPECT_TRUE(sameText("d1/c600.mc:1:10: error: unexpected character '='\n"
+                       "d1/c600.mc:1:12: error: expected ':', found 'int'\n",
+                       run.err));
+  writeFile(dir / "d1/c600.mc", "component end { }\n");
+  const auto listed = runProcess(MCGEN_PATH, {"--list-outputs", "d1/c0.mc"}, dir.path());
+  EXPECT_EQ(0, listed.exitStatus) << listed.err;
+  EXPECT_EQ("c0.H\n", listed.out);
+}
+
+// Over a symbolic link to a folder, ".." is the folder above the link's
+// target, as the system reads it: that part of the path is kept.
+TEST(McgenImports, TheParentOfALinkedFolderIsTheSystemsOne) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"app/main.mc", "import \"lib/x.mc\";\ncomponent app { status { T t; } }\n"},
+                          {"app/common/c.mc", "status U : int;\n"},
+                          {"real/lib/x.mc", "import \"../common/c.mc\";\n"},
+                          {"real/common/c.mc", "status T : int;\nstatus T2 = int;\n"}});
+  fs::create_directory_symlink("../real/lib", dir / "app/lib");
+  const auto run = runProcess(MCGEN_PATH, {"--no-source", "app/main.mc"}, dir.path());
+  EXPECT_EQ(1, run.exitStatus);
+  EXPECT_TRUE(sameText("app/lib/../common/c.mc:2:11: error: unexpected character '='\n"
+                       "app/lib/../common/c.mc:2:13: error: expected ':', found 'int'\n",
+                       run.err));
+}
+
+// A path that the system cannot look at ends the search with the system's
+// reason, not as a file that is not there.
+TEST(McgenImports, WhatStopsTheSearchIsReportedAsItIs) {
+  struct Case {
+    const char* name;
+    std::string importPath;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a loop of symbolic links", "loop.mc", "Too many levels of symbolic links"},
+      {"a name too long", std::string(300, 'n') + ".mc", "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFiles(dir.path(), {{"app.mc", "import \"" + c.importPath + "\";\n"},
+                            {"inc/" + c.importPath.substr(0, 200), "component lib { }\n"}});
+    fs::create_symlink("loop.mc", dir / "loop.mc");
+    const auto run = runProcess(MCGEN_PATH, {"--no-source", "-I", "inc", "app.mc"}, dir.path());
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_TRUE(sameText("app.mc:1:8: error: cannot read '" + c.importPath + "': " + c.reason +
+                             "\n",
+                         run.err));
+  }
+}
+
 }  // namespace

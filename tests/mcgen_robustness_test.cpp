@@ -358,6 +358,86 @@ TEST(McgenRobustness, ASmallStackIsEnough) {
   }
 }
 
+// A stack limit below what any run needs bounds only the process's first
+// thread: mcgen goes on on a thread with a stack of its own, and its header
+// threads take stacks large enough too. The kernel puts the first stack at
+// a random offset of up to 8 KiB; the runs are made without it (setarch -R)
+// and with 8 KiB of environment in its place, so that they see the worst of
+// it every time. Where mcgen cannot even reach main so (to print its
+// version), no program of it could help it, and the test is skipped.
+TEST(McgenRobustness, AStackLimitTooSmallForARunIsOvercome) {
+#ifdef MCGEN_UNDER_SANITIZER
+  GTEST_SKIP() << "a sanitizer needs more stack than the limits leave";
+#endif
+  TempDir dir;
+  const auto setarch = runProcess("/bin/sh", {"-c", "command -v setarch"}, dir.path());
+  const std::string setarchPath = setarch.out.substr(0, setarch.out.find('\n'));
+  if (setarch.exitStatus != 0) GTEST_SKIP() << "needs setarch";
+  const auto limited = [&](int kilobytes, const std::string& program,
+                           const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"-i", "PAD=" + std::string(8192, 'x'), setarchPath, "-R",
+                                 "/bin/sh", "-c",
+                                 "ulimit -s " + std::to_string(kilobytes) +
+                                     " && exec \"$0\" \"$@\"",
+                                 program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProcess("/usr/bin/env", all, dir.path());
+  };
+  writeFile(dir / "m.mc", manyHeadersModel(1500, "apply"));
+  writeFile(dir / "small.mc", "component small { }\n");
+  for (const char* model : {"m.mc", "small.mc"}) {
+    fs::remove_all(dir / "ref");
+    ASSERT_EQ(0, mcgen({"-o", "ref", model}, dir).exitStatus);
+    const Folder expected = readFolder(dir / "ref");
+    for (const int kilobytes : {12, 16}) {
+      SCOPED_TRACE(std::string(model) + ", " + std::to_string(kilobytes) + " KiB");
+      if (limited(kilobytes, MCGEN_PATH, {"--version"}).exitStatus != 0) {
+        GTEST_SKIP() << "the C library cannot start with so small a stack here";
+      }
+      fs::remove_all(dir / "out");
+      const auto run = limited(kilobytes, MCGEN_PATH, {"-o", "out", model});
+      EXPECT_EQ(0, run.exitStatus) << run.err;
+      EXPECT_TRUE(readFolder(dir / "out") == expected);
+    }
+  }
+}
+
+// Input that is plainly no model, or one line the size of the file, gives a
+// few lines of diagnostics, and takes memory of a small multiple of its
+// size: each byte once showed as up to eight columns, whole.
+TEST(McgenRobustness, InputThatIsNoModelGivesAFewLinesWithinAFewTimesItsSize) {
+#ifdef MCGEN_UNDER_SANITIZER
+  GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+#endif
+  constexpr std::size_t SIZE = std::size_t{64} << 20;
+  TempDir dir;
+  writeFile(dir / "nul.mc", std::string(SIZE, '\0'));
+  writeFile(dir / "tabs.mc", std::string(SIZE, '\t') + "x\n");
+  fs::copy_file(MCGEN_PATH, dir / "program.mc");
+  const auto limited = [&](int megabytes, const std::vector<std::string>& arguments) {
+    return mcgenAfter("ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+                      arguments, dir);
+  };
+  int least = 6;
+  while (least < 100 && limited(least, {"--version"}).exitStatus != 0) ++least;
+  const int megabytes = least + 3 * static_cast<int>(SIZE >> 20);
+  const std::pair<const char*, const char*> cases[] = {
+      {"nul.mc", "nul.mc:1:1: error: this does not look like a model file\n"},
+      {"tabs.mc",
+       "tabs.mc:1:67108865: error: expected 'status', 'component', 'refine' or 'import', found "
+       "'x'\n"},
+      {"program.mc", "program.mc:1:1: error: this does not look like a model file\n"},
+  };
+  for (const auto& [model, firstLine] : cases) {
+    SCOPED_TRACE(std::string(model) + " within " + std::to_string(megabytes) + " MB");
+    const auto run = limited(megabytes, {"-o", "out", model});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ(firstLine, run.err.substr(0, run.err.find('\n') + 1));
+    EXPECT_LT(run.err.size(), 2048u);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
 // A folder that refuses every header gives 20 lines and one that counts the
 // rest, not a line for each header.
 TEST(McgenRobustness, PastTwentyFailedHeadersOneLineCountsTheRest) {

@@ -228,6 +228,9 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: options '--graph' and '--depfile' cannot be given together\n"},
       {{"--stamp=m.stamp", "--graph=mermaid", "m.mc"},
        "mcgen: options '--graph' and '--stamp' cannot be given together\n"},
+      {{"-fmax-errors=many", "m.mc"},
+       "mcgen: option '-fmax-errors' takes a number of errors, not 'many'\n"},
+      {{"-fmax-errors", "m.mc"}, "mcgen: option '-fmax-errors' takes a number of errors, not 'm.mc'\n"},
       {{"--graph=dot", "--prune", "m.mc"},
        "mcgen: options '--graph' and '--prune' cannot be given together\n"},
       {{"--depfile-target", "x.stamp", "m.mc"},
@@ -479,15 +482,14 @@ TEST(Mcgen, LargeHeadersAreComparedToTheLastByte) {
   }
 }
 
-// Every diagnostic shows its whole source line, but a long line full of
-// errors shows its source only up to a budget, then the first lines alone:
-// 200000 errors on a line of 200 kB would otherwise print 80 GB, and take
-// time to match.
+// With no limit on the errors, a long line full of them shows its source
+// only up to a budget, then the first lines alone: 200000 errors on a line
+// of 200 kB would otherwise print some hundred MB even in windows.
 TEST(Mcgen, ALongLineOfErrorsShowsItsSourceOnlyUpToABudget) {
   TempDir dir;
   const std::size_t errors = 200000;
   writeFile(dir / "m.mc", std::string(errors, '#') + "\n");
-  const auto run = mcgen({"m.mc"}, dir);
+  const auto run = mcgen({"-fmax-errors=0", "m.mc"}, dir);
   EXPECT_EQ(1, run.exitStatus);
   std::size_t firstLines = 0, sourceLines = 0;
   for (std::size_t at = 0; at < run.err.size();) {
@@ -500,7 +502,7 @@ TEST(Mcgen, ALongLineOfErrorsShowsItsSourceOnlyUpToABudget) {
   EXPECT_GT(sourceLines, 0u);
   EXPECT_LT(run.err.size(), std::size_t{64} << 20);
   // A SARIF log counts the line's columns once, not once per error.
-  const auto sarif = mcgen({"--diagnostics-format=sarif", "m.mc"}, dir);
+  const auto sarif = mcgen({"-fmax-errors=0", "--diagnostics-format=sarif", "m.mc"}, dir);
   EXPECT_EQ(1, sarif.exitStatus);
   EXPECT_NE(std::string::npos, sarif.err.find("\"startColumn\": 200000, \"endLine\": 1, "
                                               "\"endColumn\": 200001}"));

@@ -110,6 +110,9 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
       assignments << "    v = " << value << ";\n  }\n";
     }
   }
-  program << "}  // namespace modegen_stack\n\nint main() {\n" << assignments.str() << "}\n";
+  // A function, not main: a component may be named main, and g++ -Wshadow
+  // reports that a function main hides the constructor of class main.
+  program << "\nvoid assignEachStatusType() {\n" << assignments.str() << "}\n";
+  program << "}  // namespace modegen_stack\n";
   return program.str();
 }

@@ -1,0 +1,20 @@
+#ifndef LANGUAGE_BINARYTEXT_H
+#define LANGUAGE_BINARYTEXT_H
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+// What shows that a file is not text at all, and so no model: a NUL byte,
+// which no text file holds, a byte order mark of UTF-16 or UTF-32, or the
+// first bytes of a program, an archive or an image. Such a file given by
+// mistake is one error, not one for each stretch of its bytes.
+struct BinarySign {
+  std::size_t offset;        // where in the file it stands
+  std::string_view meaning;  // for a note: "a NUL byte", ...
+};
+
+// The first sign in `text` that it is not text; none for a text file.
+std::optional<BinarySign> binarySignOf(std::string_view text);
+
+#endif

@@ -1,0 +1,180 @@
+#include "language/UmbrellaContents.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "emit/Naming.h"
+#include "emit/tolv.h"
+#include "language/Names.h"
+
+namespace {
+
+// The standard header that declares a name, for the names of types that
+// models commonly wrap or pass: members of std, and the few that the C
+// headers declare at global scope as well. A type that names none of these
+// needs its headers included by the program, before the umbrella header.
+struct DeclaredIn {
+  std::string_view name, header;
+};
+constexpr DeclaredIn STANDARD_NAMES[] = {
+    {"any", "<any>"},
+    {"array", "<array>"},
+    {"atomic", "<atomic>"},
+    {"bitset", "<bitset>"},
+    {"byte", "<cstddef>"},
+    {"chrono", "<chrono>"},
+    {"complex", "<complex>"},
+    {"deque", "<deque>"},
+    {"filesystem", "<filesystem>"},
+    {"forward_list", "<forward_list>"},
+    {"function", "<functional>"},
+    {"int16_t", "<cstdint>"},
+    {"int32_t", "<cstdint>"},
+    {"int64_t", "<cstdint>"},
+    {"int8_t", "<cstdint>"},
+    {"intmax_t", "<cstdint>"},
+    {"intptr_t", "<cstdint>"},
+    {"list", "<list>"},
+    {"map", "<map>"},
+    {"multimap", "<map>"},
+    {"multiset", "<set>"},
+    {"nullptr_t", "<cstddef>"},
+    {"optional", "<optional>"},
+    {"pair", "<utility>"},
+    {"priority_queue", "<queue>"},
+    {"ptrdiff_t", "<cstddef>"},
+    {"queue", "<queue>"},
+    {"set", "<set>"},
+    {"shared_ptr", "<memory>"},
+    {"size_t", "<cstddef>"},
+    {"stack", "<stack>"},
+    {"string", "<string>"},
+    {"string_view", "<string_view>"},
+    {"tuple", "<tuple>"},
+    {"u16string", "<string>"},
+    {"u32string", "<string>"},
+    {"uint16_t", "<cstdint>"},
+    {"uint32_t", "<cstdint>"},
+    {"uint64_t", "<cstdint>"},
+    {"uint8_t", "<cstdint>"},
+    {"uintmax_t", "<cstdint>"},
+    {"uintptr_t", "<cstdint>"},
+    {"unique_ptr", "<memory>"},
+    {"unordered_map", "<unordered_map>"},
+    {"unordered_multimap", "<unordered_map>"},
+    {"unordered_multiset", "<unordered_set>"},
+    {"unordered_set", "<unordered_set>"},
+    {"valarray", "<valarray>"},
+    {"variant", "<variant>"},
+    {"vector", "<vector>"},
+    {"weak_ptr", "<memory>"},
+    {"wstring", "<string>"},
+};
+
+bool isGlobalToo(std::string_view name) {
+  return name.size() > 2 && name.substr(name.size() - 2) == "_t";
+}
+
+std::string_view headerDeclaring(std::string_view name) {
+  const auto found =
+      std::lower_bound(std::begin(STANDARD_NAMES), std::end(STANDARD_NAMES), name,
+                       [](const DeclaredIn& entry, std::string_view key) { return entry.name < key; });
+  return found != std::end(STANDARD_NAMES) && found->name == name ? found->header : "";
+}
+
+// Adds the standard headers that the type text names: "std::vector<std::string>"
+// gives <vector> and <string>, "size_t" <cstddef>.
+void addStandardHeaders(std::string_view type, std::set<std::string_view>& headers) {
+  bool afterStd = false;
+  forEachIdentifier(type, [&](std::string_view identifier, bool qualified, bool scope) {
+    if (afterStd || (!qualified && isGlobalToo(identifier))) {
+      const std::string_view header = headerDeclaring(identifier);
+      if (!header.empty()) headers.insert(header);
+    }
+    afterStd = identifier == "std" && scope;
+  });
+}
+
+}  // namespace
+
+std::string stackBaseName(std::string_view component) {
+  return std::string(component) + "_base";
+}
+std::string stackName(std::string_view component) { return std::string(component) + "_stack"; }
+std::string providerName(std::string_view component) {
+  return std::string(component) + "_provider";
+}
+
+bool hasTopServices(const ComponentDecl& component) {
+  return component.top && !component.top->services.empty();
+}
+
+UmbrellaContents umbrellaContentsOf(const ModelAst& model, const std::vector<HeaderName>& headers,
+                                    const std::function<bool(const ComponentDecl&)>& declaredHere) {
+  UmbrellaContents contents;
+  std::set<std::string_view> standardHeaders;
+  for (const StatusTypeDecl& type : model.statusTypes) {
+    addStandardHeaders(type.wrapped.text, standardHeaders);
+  }
+  for (const ComponentDecl& component : model.components) {
+    for (const auto* section : {&component.top, &component.bottom}) {
+      if (!*section) continue;
+      for (const ServiceDecl& service : (*section)->services) {
+        addStandardHeaders(service.returnType.text, standardHeaders);
+        for (const ParameterDecl& parameter : service.parameters) {
+          addStandardHeaders(parameter.type.text, standardHeaders);
+        }
+      }
+    }
+  }
+  contents.standardHeaders.assign(standardHeaders.begin(), standardHeaders.end());
+
+  // Interface headers first: the trigger layers name their providers' classes.
+  for (const HeaderName& header : headers) {
+    if (header.kind == HeaderKind::Interface) contents.interfaces.push_back(header.fileName);
+  }
+  for (const HeaderKind kind : {HeaderKind::StatusTypeRefinement, HeaderKind::ConstraintTrigger}) {
+    for (const HeaderName& header : headers) {
+      if (header.kind == kind) contents.layers.push_back(header.fileName);
+    }
+  }
+
+  for (const ComponentDecl& component : model.components) {
+    if (!declaredHere(component)) continue;
+    if (hasTopServices(component)) {
+      const std::string name(component.name.text);
+      contents.providers.push_back({providerName(name), name + "::" + tolv::upperCase(name)});
+    }
+  }
+  // The stacks, in the order of their components' declarations; the layers
+  // of each in the order of the headers.
+  std::unordered_map<std::string_view, const HeaderName*> statusLayerOf;
+  std::unordered_map<std::string_view, std::vector<const HeaderName*>> triggersOf;
+  for (const HeaderName& header : headers) {
+    if (header.kind == HeaderKind::StatusTypeRefinement) {
+      statusLayerOf.emplace(header.baseName, &header);
+    } else if (header.kind == HeaderKind::ConstraintTrigger) {
+      triggersOf[header.baseName].push_back(&header);
+    }
+  }
+  const auto layerName = [](const HeaderName& header) {
+    return header.fileName.substr(0, header.fileName.size() - DOT_H.size());
+  };
+  for (const ComponentDecl& component : model.components) {
+    const auto triggers = triggersOf.find(component.name.text);
+    const auto statusLayer = statusLayerOf.find(component.name.text);
+    if (!declaredHere(component) || triggers == triggersOf.end() ||
+        statusLayer == statusLayerOf.end()) {
+      continue;
+    }
+    const std::string name(component.name.text);
+    UmbrellaContents::Stack& stack =
+        contents.stacks.emplace_back(UmbrellaContents::Stack{name, stackBaseName(name), stackName(name), {}});
+    stack.layers.push_back(layerName(*statusLayer->second));
+    for (const HeaderName* trigger : triggers->second) stack.layers.push_back(layerName(*trigger));
+  }
+  return contents;
+}

@@ -1,0 +1,14 @@
+#ifndef LSP_URIS_H
+#define LSP_URIS_H
+
+#include <optional>
+#include <string>
+
+// The path of a "file:" URI, lexically normal; none for a URI of any other
+// scheme, a host other than none or "localhost", or an escape that is not
+// one ("%zz", "%00").
+std::optional<std::string> pathOfUri(const std::string& uri);
+// The "file:" URI of an absolute path, escaped as editors escape it.
+std::string uriOfPath(const std::string& path);
+
+#endif

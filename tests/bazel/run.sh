@@ -1,0 +1,366 @@
+#!/usr/bin/env bash
+# Builds the Bazel example of docs/build-integration.md, as it stands, with
+# mode_component_library at each step of a project's life, and checks what
+# each build runs (from Bazel's execution log) and what it leaves in the
+# target's header folders:
+#  - with a disk cache and an HTTP remote cache (a small server of this
+#    test's own on 127.0.0.1), on one output base;
+#  - cleaned and built again from the disk cache alone: every action a hit;
+#  - from a copy of the project at another path, on a second output base, as
+#    a second machine would, with the HTTP cache alone: every action a hit,
+#    and the same steps again.
+# Bazel builds offline: the workspace gets rules_java from Debian's package
+# and a stand-in rules_cc (tests/bazel/rules_cc) that forwards to Bazel's own
+# C++ rules.
+#
+#   tests/bazel/run.sh WORK_DIR VERSION
+#
+# VERSION is the project's version, which the module and mcgen must state.
+# Exits with 77 (skipped) when bazel or python3 is missing, unless
+# MODEGEN_REQUIRE_INTEGRATIONS=1. MODEGEN_JOBS sets Bazel's --jobs (4).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(cd "$here/../.." && pwd)"
+work="$1"
+version="$2"
+jobs="${MODEGEN_JOBS:-4}"
+
+for tool in bazel python3; do
+  if ! command -v "$tool" >/dev/null; then
+    if [ "${MODEGEN_REQUIRE_INTEGRATIONS:-}" = 1 ]; then
+      echo "FAILED: $tool is not installed, and MODEGEN_REQUIRE_INTEGRATIONS=1" >&2
+      exit 1
+    fi
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+begin() {  # begin STEP
+  step="$1"
+  started="$SECONDS"
+}
+ok() {  # ok [WHAT RAN]: the step passed; how long it took, for the log
+  echo "ok: $step${1:+ ($1)}, $((SECONDS - started)) s"
+}
+fail() {
+  echo "FAILED: $step: $*" >&2
+  exit 1
+}
+
+# Bazel leaves its outputs read-only.
+remove_tree() {
+  if [ -e "$1" ]; then chmod -R u+w "$1" && rm -rf "$1"; fi
+}
+remove_tree "$work"
+mkdir -p "$work"
+work="$(cd "$work" && pwd)"
+root="$work/bazel-root"
+server_pid=""
+workspaces=()
+
+# Each output base is a server of its own; none outlives the test, and
+# --max_idle_secs stops one that a killed test leaves behind. The system's
+# bazelrc stays: Debian's names Bazel's install base there (and asks for
+# --sandbox_debug, which each build turns off again).
+bz() {
+  bazel --nohome_rc --output_user_root="$root" --max_idle_secs=300 "$@"
+}
+finish() {
+  local workspace
+  for workspace in "${workspaces[@]}"; do
+    (cd "$workspace" && bz shutdown) >/dev/null 2>&1 || true
+  done
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; fi
+}
+trap finish EXIT
+
+# --- the example, from the docs ----------------------------------------------
+begin "extract the example"
+ws="$work/alarm_panel"
+mkdir -p "$ws"
+extracted="$(awk -v ws="$ws" '
+  /^<!-- bazel example: .* -->$/ { path = $4; next }
+  path != "" && /^```/ && !inside {
+    inside = 1; file = ws "/" path
+    folder = file; sub("/[^/]*$", "", folder); system("mkdir -p \"" folder "\"")
+    printf "" > file; next
+  }
+  inside && /^```$/ { inside = 0; close(file); print path; path = ""; next }
+  inside { print > file }
+' "$source_dir/docs/build-integration.md" | sort | tr '\n' ' ')"
+[ "$extracted" = "BUILD.bazel MODULE.bazel WORKSPACE alarm/BUILD.bazel alarm/alarm.mc devices/BUILD.bazel devices/devices.mc main.cpp " ] ||
+  fail "docs/build-integration.md: the example's files are '$extracted'"
+mkdir -p "$ws/third_party"
+ln -s "$source_dir" "$ws/third_party/modegen"
+# What this offline machine adds: rules_java and rules_cc from this machine.
+cat >>"$ws/WORKSPACE" <<EOF
+
+local_repository(name = "rules_cc", path = "$here/rules_cc")
+local_repository(name = "rules_java", path = "/usr/share/bazel/rules/java")
+EOF
+# A model of the same name beside the importing one, in no target: a build
+# that read an undeclared file would find it first and fail.
+cat >"$ws/alarm/devices.mc" <<'EOF'
+status LEVEL : not a model;
+EOF
+workspaces+=("$ws")
+
+# --- checks ----------------------------------------------------------------
+log="$work/execution.json"
+out="$work/build.out"
+cache_flags=()
+
+# mcgen, a tool of the build, is built without optimisation: most of the
+# test's time is its first build, and the steps do not depend on it.
+build_flags=(--jobs="$jobs" --color=no --curses=no --noshow_progress --nosandbox_debug
+             --host_compilation_mode=fastbuild)
+
+build() {  # build: the status is the build's
+  bz build "${build_flags[@]}" --execution_log_json_file="$log" "${cache_flags[@]}" \
+    //:alarm_panel >"$out" 2>&1
+}
+
+# The spawns of the last build: "MNEMONIC hit" or "MNEMONIC ran", one a
+# line, counted.
+spawns() {
+  python3 "$here/execution_log.py" "$log" | sort | uniq -c | awk '{ print $2 "=" $1 ":" $3 }' |
+    tr '\n' ' ' | sed 's/ $//'
+}
+# The mnemonics of the spawns that ran, each once.
+ran() {
+  python3 "$here/execution_log.py" "$log" | awk '$2 == "ran" { print $1 }' | sort -u |
+    tr '\n' ' ' | sed 's/ $//'
+}
+
+expect() {  # expect WHAT ACTUAL EXPECTED
+  [ "$2" = "$3" ] || { cat "$out" >&2; fail "$1: '$2', expected '$3'"; }
+}
+
+builds() {  # builds: the build succeeds
+  build || { cat "$out" >&2; fail "the build failed"; }
+}
+
+headers() {  # headers TARGET: every file in the target's folder, hidden ones too
+  ls -A "$ws/bazel-bin/$1/$1.mode_headers" | tr '\n' ' ' | sed 's/ $//'
+}
+
+header_texts() {  # header_texts NAME: the text of every header, for changed
+  (cd "$ws/bazel-bin" && md5sum devices/devices.mode_headers/* alarm/alarm.mode_headers/*) \
+    >"$work/$1.texts"
+}
+changed() {  # changed BEFORE AFTER: the headers whose text differs
+  diff "$work/$1.texts" "$work/$2.texts" | sed -n 's|^> [^ ]*  .*/||p' | sort | tr '\n' ' ' |
+    sed 's/ $//'
+}
+
+program_prints() {  # program_prints EXPECTED
+  expect "the program's output" "$("$ws/bazel-bin/alarm_panel")" "$1"
+}
+
+replace() {  # replace FILE OLD NEW: OLD must be in FILE
+  grep -qF -- "$2" "$1" || fail "'$2' is not in $1"
+  sed -i "s|$2|$3|" "$1"
+}
+
+devices_headers="lamp.H siren.H"
+alarm_headers="alarm.H alarm_status_constraint_LEVEL_updates_lamp.H alarm_status_type_refinement.H"
+
+# The steps of a project's life, on the workspace $ws with $cache_flags.
+# EXPECT_FIRST: what the first build's spawns did ("ran" or "hit"); WALK names
+# the walk, so that each walk's comment is new to the caches.
+walk() {  # walk WALK EXPECT_FIRST
+  local walk="$1"
+  begin "$walk: first build"
+  builds
+  expect "headers of //devices" "$(headers devices)" "$devices_headers"
+  expect "headers of //alarm" "$(headers alarm)" "$alarm_headers"
+  grep -q "typedef status < int > LEVEL;" "$ws/bazel-bin/alarm/alarm.mode_headers/alarm.H" ||
+    fail "alarm.H does not say status < int >"
+  program_prints "lamp: light
+level 3"
+  case "$2" in
+    ran) expect "actions that ran" "$(ran)" "CppCompile CppLink ModeComponentHeaders" ;;
+    hit) expect "actions that ran" "$(ran)" "" ;;
+  esac
+  ok "$(spawns)"
+
+  begin "$walk: no-op build"
+  builds
+  expect "spawns" "$(spawns)" ""
+  ok
+
+  begin "$walk: comment-only change of the imported model"
+  header_texts before
+  sed -i "1i // Changed in the $walk walk." "$ws/devices/devices.mc"
+  builds
+  header_texts after
+  expect "spawns" "$(spawns)" "ModeComponentHeaders=2:ran"
+  expect "headers whose text changed" "$(changed before after)" ""
+  ok
+
+  begin "$walk: change of the imported model's status type"
+  header_texts before
+  replace "$ws/devices/devices.mc" "status LEVEL : int;" "status LEVEL : double;"
+  builds
+  header_texts after
+  expect "headers whose text changed" "$(changed before after)" "alarm.H"
+  grep -q "typedef status < double > LEVEL;" "$ws/bazel-bin/alarm/alarm.mode_headers/alarm.H" ||
+    fail "alarm.H does not say status < double >"
+  program_prints "lamp: light
+level 3.5"
+  ok "$(spawns)"
+
+  begin "$walk: a component added"
+  cat >>"$ws/devices/devices.mc" <<'EOF'
+
+component buzzer {
+  top {
+    void buzz();
+  }
+}
+EOF
+  builds
+  expect "headers of //devices" "$(headers devices)" "buzzer.H $devices_headers"
+  expect "headers of //alarm" "$(headers alarm)" "$alarm_headers"
+  ok "$(spawns)"
+
+  begin "$walk: the component removed"
+  sed -i '/^component buzzer {/,/^}/d' "$ws/devices/devices.mc"
+  builds
+  expect "headers of //devices" "$(headers devices)" "$devices_headers"
+  program_prints "lamp: light
+level 3.5"
+  ok "$(spawns)"
+
+  begin "$walk: a model error"
+  header_texts before
+  cp "$ws/alarm/alarm.mc" "$work/alarm.mc.good"
+  replace "$ws/alarm/alarm.mc" "demon LEVEL invokes lamp.light;" "demon LEVEL invokes lamp.lihgt;"
+  if build; then fail "the build succeeded"; fi
+  expect "error lines" "$(grep -c "^alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$out")" 1
+  grep -q "did you mean 'light'?" "$out" || { cat "$out" >&2; fail "no suggestion"; }
+  # No header of the failed target, whole or in part, nor anything else.
+  local left
+  left="$(ls -A "$ws/bazel-bin/alarm/alarm.mode_headers" 2>/dev/null | tr '\n' ' ')"
+  expect "files in //alarm's header folder" "$left" ""
+  ok
+
+  begin "$walk: the error fixed"
+  cp "$work/alarm.mc.good" "$ws/alarm/alarm.mc"
+  builds
+  header_texts after
+  expect "headers whose text changed" "$(changed before after)" ""
+  program_prints "lamp: light
+level 3.5"
+  ok "$(spawns)"
+}
+
+# --- one machine: a disk cache and the HTTP cache ------------------------------
+begin "start the HTTP cache"
+python3 "$here/http_cache.py" "$work/http-cache" "$work/http-cache.port" 1800 &
+server_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/http-cache.port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || fail "the HTTP cache did not start"
+  sleep 0.1
+done
+[ -s "$work/http-cache.port" ] || fail "the HTTP cache did not say its port"
+remote_cache="--remote_cache=http://127.0.0.1:$(cat "$work/http-cache.port")"
+
+cp -r "$ws" "$work/pristine"
+cache_flags=(--disk_cache="$work/disk-cache" "$remote_cache")
+(cd "$ws" && walk first-machine ran)
+
+# The rule's options, and imports through deps of deps: a third library,
+# not part of the example, whose model imports alarm.mc, which imports
+# devices.mc. Its trigger calls a service that takes a parameter, which
+# mcgen warns about.
+begin "first machine: imports through deps of deps, werror and warnings"
+mkdir -p "$ws/console"
+cat >"$ws/console/console.mc" <<'EOF'
+import "alarm.mc";
+
+component console {
+  top {
+    void show(int digits);
+  }
+}
+
+refine alarm {
+  demon ARMED invokes console.show;
+}
+EOF
+cat >"$ws/console/BUILD.bazel" <<'EOF'
+load("@modegen//bazel:defs.bzl", "mode_component_library")
+
+mode_component_library(
+    name = "console",
+    srcs = ["console.mc"],
+    warnings = ["-Wno-trigger-arguments"],
+    werror = True,
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "strict",
+    srcs = ["console.mc"],
+    werror = True,
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "warned",
+    srcs = ["console.mc"],
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "misused",
+    srcs = ["console.mc"],
+    warnings = ["--out-dir=/tmp"],
+    deps = ["//alarm"],
+)
+EOF
+console_build() {  # console_build TARGET...: the status is the build's
+  (cd "$ws" && bz build "${build_flags[@]}" "${cache_flags[@]}" "$@" >"$out" 2>&1)
+}
+console_build //console //console:warned || { cat "$out" >&2; fail "the build failed"; }
+expect "headers of //console" "$(ls -A "$ws/bazel-bin/console/console.mode_headers" | tr '\n' ' ')" \
+  "alarm_status_constraint_ARMED_updates_console.H console.H "
+grep -q "^console/console.mc:[0-9]*:[0-9]*: warning: .*\[-Wtrigger-arguments\]$" "$out" ||
+  { cat "$out" >&2; fail "no warning from //console:warned"; }
+if console_build //console:strict; then fail "//console:strict built despite werror"; fi
+grep -q "^console/console.mc:[0-9]*:[0-9]*: error: .*\[-Werror=trigger-arguments\]$" "$out" ||
+  { cat "$out" >&2; fail "no error from //console:strict"; }
+if console_build //console:misused; then fail "//console:misused built"; fi
+grep -q "'--out-dir=/tmp' is not a warning option of mcgen" "$out" ||
+  { cat "$out" >&2; fail "no error for //console:misused"; }
+ok
+
+# The module's version and that of the mcgen that Bazel built.
+begin "versions"
+grep -q "^    version = \"$version\",$" "$source_dir/MODULE.bazel" ||
+  fail "MODULE.bazel does not give the version $version"
+mcgen_built="$(cd "$ws" && find "$(bz info output_path 2>/dev/null)" -path '*/external/modegen/mcgen' -type f)"
+expect "mcgen --version" "$("$mcgen_built" --version)" "mcgen $version"
+echo "ok: MODULE.bazel and Bazel's mcgen give the version $version"
+
+begin "first machine: clean, then built from the disk cache alone"
+cache_flags=(--disk_cache="$work/disk-cache")
+(cd "$ws" && bz clean >/dev/null 2>&1 && builds &&
+  expect "spawns" "$(spawns | sed 's/=[0-9]*//g')" "CppCompile:hit CppLink:hit ModeComponentHeaders:hit")
+program_prints "lamp: light
+level 3.5"
+ok "$(cd "$ws" && spawns)"
+
+# --- a second machine: another path, another output base, the HTTP cache ----
+ws="$work/second-machine/alarm_panel"
+mkdir -p "$work/second-machine"
+cp -r "$work/pristine" "$ws"
+workspaces+=("$ws")
+cache_flags=("$remote_cache")
+(cd "$ws" && walk second-machine hit)
+
+echo "Bazel builds: all steps passed"

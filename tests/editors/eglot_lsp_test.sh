@@ -1,0 +1,28 @@
+#!/bin/sh
+# Emacs with eglot (emacs --batch, with Debian's site start, which finds
+# eglot) drives mcgen-lsp through the session of Neovim's test; what it
+# received must be lsp_session.expected.
+# usage: eglot_lsp_test.sh MCGEN_LSP
+# Exit status 77: Emacs or eglot is missing (a failure with
+# MODEGEN_REQUIRE_INTEGRATIONS=1).
+set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
+skip() {
+  echo "skipped: $1"
+  [ "${MODEGEN_REQUIRE_INTEGRATIONS:-0}" = 1 ] && exit 1
+  exit 77
+}
+command -v emacs >/dev/null || skip "emacs is not installed (Debian: apt-get install emacs-nox)"
+emacs --batch --eval "(require 'eglot)" >/dev/null 2>&1 ||
+  skip "eglot is not installed (Debian: apt-get install elpa-eglot)"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+mkdir "$dir/model"
+. "$here/lsp_model.sh"
+write_lsp_model "$dir/model"
+MCGEN_LSP="$1" MODEL_DIR="$(cd "$dir/model" && pwd -P)" RESULT="$dir/result" HOME="$dir" \
+  emacs --batch -l "$here/eglot_lsp_test.el" </dev/null >"$dir/emacs.log" 2>&1 || true
+if ! diff -u "$here/lsp_session.expected" "$dir/result"; then
+  cat "$dir/emacs.log"
+  exit 1
+fi

@@ -1,0 +1,318 @@
+// mcgen-lsp as the protocol sees it: the life of a session, what it does
+// with what it cannot take, positions as clients count them, and
+// diagnostics that say what mcgen says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LspSession.h"
+#include "Process.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::string SERVER = MCGEN_LSP_PATH;
+
+std::string uriOf(const fs::path& path) { return "file://" + path.string(); }
+
+json request(int id, const std::string& method, json params = json::object()) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+json notification(const std::string& method, json params = json::object()) {
+  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+}
+json opening(const fs::path& path, const std::string& text, int version = 1) {
+  return notification("textDocument/didOpen",
+                      {{"textDocument",
+                        {{"uri", uriOf(path)}, {"languageId", "mc"}, {"version", version}, {"text", text}}}});
+}
+json change(const fs::path& path, int version, json changes) {
+  return notification("textDocument/didChange",
+                      {{"textDocument", {{"uri", uriOf(path)}, {"version", version}}},
+                       {"contentChanges", std::move(changes)}});
+}
+
+std::string frameText(const std::string& content) {
+  return "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+}
+
+const std::string INITIALIZE = frame(request(1, "initialize", {{"capabilities", json::object()}}));
+const std::string SHUTDOWN = frame(request(2, "shutdown"));
+const std::string EXIT = frame(notification("exit"));
+
+// What a session gives for input it cannot take: each answered as the
+// protocol says, and the server goes on to the end.
+TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
+  const struct {
+    const char* name;
+    std::string input;
+    int exitStatus;
+    // The errors answered, as "id code", in order.
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"shutdown then exit", INITIALIZE + SHUTDOWN + EXIT, 0, {}},
+      {"exit without shutdown", INITIALIZE + EXIT, 1, {}},
+      {"the input ends without exit", INITIALIZE + SHUTDOWN, 1, {}},
+      {"a request before initialize", frame(request(7, "textDocument/hover")) + INITIALIZE + SHUTDOWN + EXIT,
+       0, {"7 -32002"}},
+      {"a notification before initialize is dropped",
+       frame(notification("textDocument/didOpen", {{"bad", 1}})) + INITIALIZE + SHUTDOWN + EXIT, 0, {}},
+      {"malformed JSON", INITIALIZE + frameText("{\"jsonrpc\": ") + SHUTDOWN + EXIT, 0,
+       {"null -32700"}},
+      {"binary bytes", INITIALIZE + frameText(std::string("\xff\x00\x81", 3)) + SHUTDOWN + EXIT, 0,
+       {"null -32700"}},
+      {"JSON that is no message", INITIALIZE + frameText("[1,2]") + SHUTDOWN + EXIT, 0,
+       {"null -32600"}},
+      {"an unknown method", INITIALIZE + frame(request(5, "mcgen/unknown")) + SHUTDOWN + EXIT, 0,
+       {"5 -32601"}},
+      {"an unknown notification is ignored",
+       INITIALIZE + frame(notification("$/unknown")) + SHUTDOWN + EXIT, 0, {}},
+      {"parameters of the wrong type",
+       INITIALIZE + frame(request(5, "textDocument/hover", {{"textDocument", 3}})) + SHUTDOWN + EXIT,
+       0, {"5 -32602"}},
+      {"a header without Content-Length",
+       INITIALIZE + "Content-Type: x\r\n\r\n" + SHUTDOWN + EXIT, 0, {"null -32700"}},
+      {"a Content-Length that is no number",
+       INITIALIZE + "Content-Length: 1x\r\n\r\n" + SHUTDOWN + EXIT, 0, {"null -32700"}},
+      {"a request after shutdown", INITIALIZE + SHUTDOWN + frame(request(9, "textDocument/hover")) + EXIT,
+       0, {"9 -32600"}},
+      {"initialize twice", INITIALIZE + frame(request(3, "initialize")) + SHUTDOWN + EXIT, 0,
+       {"3 -32803"}},
+      {"a message larger than the server takes",
+       INITIALIZE + "Content-Length: 67108865\r\n\r\n" + std::string(67108865, ' ') + SHUTDOWN + EXIT,
+       0, {"null -32700"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LspRun run = runLanguageServer(SERVER, {}, c.input);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_EQ(run.unframed, "");
+    std::vector<std::string> errors;
+    for (const json& message : run.messages) {
+      if (message.contains("error")) {
+        errors.push_back(message["id"].dump() + " " + message["error"]["code"].dump());
+      }
+    }
+    EXPECT_EQ(errors, c.errors);
+  }
+}
+
+// The diagnostics of mcgen's text, as "LINE:COLUMN: severity: message [-Wname]",
+// with its notes in order, each as "  note LINE:COLUMN: message".
+std::vector<std::string> mcgenDiagnostics(const std::string& err, const std::string& file) {
+  std::vector<std::string> lines;
+  std::istringstream in(err);
+  const std::regex place("^" + file + ":([0-9]+):([0-9]+): (error|warning|note): (.*)$");
+  const std::regex other("^[^ ].*:[0-9]+:[0-9]+: (error|warning): .*$");
+  bool inFile = false;  // the last diagnostic is about the file
+  for (std::string line; std::getline(in, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, place)) {
+      if (std::regex_match(line, other)) inFile = false;
+      continue;
+    }
+    const std::string where = match[1].str() + ":" + match[2].str();
+    if (match[3] != "note") {
+      inFile = true;
+      lines.push_back(where + ": " + match[3].str() + ": " + match[4].str());
+    } else if (inFile) {
+      lines.push_back("  note " + where + ": " + match[4].str());
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> serverDiagnostics(const json& diagnostics, const std::string& uri) {
+  std::vector<std::string> lines;
+  for (const json& d : diagnostics) {
+    const auto placeOf = [](const json& range) {
+      return std::to_string(range["start"]["line"].get<int>() + 1) + ":" +
+             std::to_string(range["start"]["character"].get<int>() + 1);
+    };
+    std::string line = placeOf(d["range"]) + ": " + (d["severity"] == 1 ? "error" : "warning") +
+                       ": " + d["message"].get<std::string>();
+    if (d.contains("code")) line += " [" + d["code"].get<std::string>() + "]";
+    lines.push_back(line);
+    for (const json& note : d.value("relatedInformation", json::array())) {
+      if (note["location"]["uri"] != uri) continue;
+      lines.push_back("  note " + placeOf(note["location"]["range"]) + ": " +
+                      note["message"].get<std::string>());
+    }
+  }
+  return lines;
+}
+
+// Every model of the diagnostics cases gives in the editor what mcgen
+// prints for it, with the same warning options, at the same places (the
+// client counts in bytes here, as mcgen's columns do).
+TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
+  const fs::path cases = fs::path(MODEGEN_TEST_DATA_DIR) / "diagnostics";
+  std::size_t compared = 0;
+  for (const auto& entry : fs::directory_iterator(cases)) {
+    if (entry.path().extension() != ".mc") continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    std::vector<std::string> warnings;
+    std::ifstream args(fs::path(entry.path()).replace_extension(".args"));
+    for (std::string line; std::getline(args, line);) {
+      if (line.rfind("-W", 0) == 0 || line == "--werror") warnings.push_back(line);
+    }
+    TempDir dir;
+    const fs::path folder = fs::canonical(dir.path());
+    fs::copy(entry.path(), folder / name);
+    if (fs::exists(cases / "files")) fs::copy(cases / "files", folder / "files", fs::copy_options::recursive);
+    std::vector<std::string> arguments = {"-o", "out"};
+    arguments.insert(arguments.end(), warnings.begin(), warnings.end());
+    arguments.push_back(name);
+    const ProcessResult mcgen = runProcess(MCGEN_PATH, arguments, folder);
+    const std::string text = [&] {
+      std::ifstream in(folder / name, std::ios::binary);
+      std::ostringstream all;
+      all << in.rdbuf();
+      return all.str();
+    }();
+    // An editor sends only UTF-8: a file that is none (UTF-16, a program)
+    // cannot be opened in one as text.
+    try {
+      (void)json(text).dump();
+    } catch (const json::type_error&) {
+      continue;
+    }
+    std::vector<std::string> flags = warnings;
+    const LspRun run = runLanguageServer(
+        SERVER, flags,
+        sessionOf({opening(folder / name, text)},
+                  {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}}}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    json published = run.diagnosticsOf(uriOf(folder / name));
+    if (published.is_null()) published = json::array();
+    EXPECT_EQ(serverDiagnostics(published, uriOf(folder / name)), mcgenDiagnostics(mcgen.err, name));
+    ++compared;
+  }
+  EXPECT_GT(compared, 40u);
+}
+
+// Positions in the encoding agreed on: UTF-16 unless the client offers
+// UTF-8; CRLF line ends and tabs count as mcgen counts them.
+TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
+  TempDir dir;
+  const fs::path file = fs::canonical(dir.path()) / "m.mc";
+  // 'é' is two bytes and one UTF-16 unit, '𝄞' four bytes and two units.
+  const std::string text = "// é𝄞\r\ncomponent c {\r\n\tstatus { /* é𝄞 */ Nope n; }\r\n}\r\n";
+  const auto offering = [](json encodings) {
+    return json{{"general", {{"positionEncodings", std::move(encodings)}}}};
+  };
+  const struct {
+    const char* name;
+    json capabilities;
+    const char* agreed;
+    int character;  // where 'Nope' starts on the third line
+  } cases[] = {
+      {"UTF-16 by default", json::object(), "utf-16", 20},
+      {"UTF-8 when offered", offering({"utf-16", "utf-8"}), "utf-8", 23},
+      {"UTF-32 when it is all that is offered", offering({"utf-32"}), "utf-32", 19},
+      {"UTF-8 when offered as clangd's offsetEncoding", {{"offsetEncoding", {"utf-8", "utf-16"}}},
+       "utf-8", 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json& capabilities = c.capabilities;
+    const LspRun run = runLanguageServer(
+        SERVER, {},
+        sessionOf({opening(file, text),
+                   request(1, "textDocument/hover",
+                           {{"textDocument", {{"uri", uriOf(file)}}},
+                            {"position", {{"line", 2}, {"character", c.character + 1}}}}),
+                   request(2, "textDocument/hover",
+                           {{"textDocument", {{"uri", uriOf(file)}}},
+                            {"position", {{"line", 99}, {"character", 99}}}})},
+                  capabilities));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json& agreed = run.answerTo(1000)["result"];
+    EXPECT_EQ(agreed["capabilities"]["positionEncoding"], c.agreed);
+    if (capabilities.contains("offsetEncoding")) {
+      EXPECT_EQ(agreed["offsetEncoding"], c.agreed);
+    }
+    const json diagnostics = run.diagnosticsOf(uriOf(file));
+    ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+    EXPECT_EQ(diagnostics[0]["range"].dump(),
+              json({{"start", {{"line", 2}, {"character", c.character}}},
+                    {"end", {{"line", 2}, {"character", c.character + 4}}}})
+                  .dump());
+    EXPECT_TRUE(run.answerTo(2)["result"].is_null());
+  }
+}
+
+// Diagnostics follow each change, full or incremental, reach the importers
+// of a changed file, and are cleared when fixed.
+TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
+  TempDir dir;
+  const fs::path folder = fs::canonical(dir.path());
+  const fs::path app = folder / "app.mc", lib = folder / "lib.mc", gone = folder / "gone.mc";
+  writeFile(lib, "status TYPE_A : int;\n");
+  writeFile(gone, "status G : int;\n");
+  const std::string appText = "import \"lib.mc\";\nimport \"gone.mc\";\ncomponent app { status { TYPE_A t; G g; } }\n";
+  const auto messagesOf = [&](const LspRun& run, const fs::path& path) {
+    std::vector<std::string> found;
+    for (const json& message : run.messages) {
+      if (message.value("method", "") != "textDocument/publishDiagnostics" ||
+          message["params"]["uri"] != uriOf(path)) {
+        continue;
+      }
+      std::string line;
+      for (const json& d : message["params"]["diagnostics"]) line += d["message"].get<std::string>() + ";";
+      found.push_back(line);
+    }
+    return found;
+  };
+  const json renameT = change(lib, 2, {{{"range", {{"start", {{"line", 0}, {"character", 7}}},
+                                                  {"end", {{"line", 0}, {"character", 13}}}}},
+                                        {"text", "TYPE_B"}}});
+  const json renameBack = change(lib, 3, {{{"text", "status TYPE_A : int;\n"}}});
+  std::vector<json> steps = {opening(app, appText), opening(lib, "status TYPE_A : int;\n"), renameT, renameBack};
+  const LspRun edits = runLanguageServer(SERVER, {}, sessionOf(steps));
+  ASSERT_EQ(edits.exitStatus, 0) << edits.err;
+  EXPECT_EQ(messagesOf(edits, app),
+            (std::vector<std::string>{"unknown status type 'TYPE_A'; did you mean 'TYPE_B'?;", ""}));
+  EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{});
+
+  // A file that vanishes from the disk is found nowhere.
+  fs::remove(gone);
+  const LspRun vanished = runLanguageServer(
+      SERVER, {}, sessionOf({opening(app, appText), notification("workspace/didChangeWatchedFiles", {{"changes", json::array()}})}));
+  ASSERT_EQ(vanished.exitStatus, 0);
+  ASSERT_EQ(messagesOf(vanished, app).size(), 1u);
+  EXPECT_EQ(messagesOf(vanished, app)[0], "cannot find 'gone.mc'; looked in '" + folder.string() + "';");
+}
+
+// Import folders and warning options from mcgen_flags.txt above the model,
+// relative to its folder, and from the server's command line.
+TEST(LanguageServerProtocol, ImportFoldersFromFlagsFilesAndTheCommandLine) {
+  TempDir dir;
+  const fs::path folder = fs::canonical(dir.path());
+  const fs::path app = folder / "models/app.mc";
+  const std::string text =
+      "import \"lib.mc\";\nimport \"other.mc\";\ncomponent app { status { T t; U u; } }\n"
+      "refine app { demon T invokes p.go; }\n";
+  writeFiles(folder, {{"inc/lib.mc", "status T : int;\ncomponent p { bottom { void go(int x); } }\n"},
+                     {"more/other.mc", "status U : int;\n"},
+                     {"mcgen_flags.txt", "-I\ninc\r\n-Wno-bottom-service\n"},
+                     {"models/app.mc", text}});
+  const LspRun run = runLanguageServer(SERVER, {"-I", (folder / "more").string()},
+                                       sessionOf({opening(app, text)}));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::vector<std::string> messages;
+  for (const json& d : run.diagnosticsOf(uriOf(app))) messages.push_back(d.value("code", "") + " " + d["message"].get<std::string>());
+  ASSERT_EQ(messages.size(), 1u) << run.diagnosticsOf(uriOf(app)).dump();
+  EXPECT_EQ(messages[0].substr(0, 22), "-Wtrigger-arguments se");
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "LspSession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
+#include <stdexcept>
+
+extern char** environ;
+
+nlohmann::json LspRun::answerTo(int id) const {
+  for (const nlohmann::json& message : messages) {
+    if (message.contains("id") && message["id"] == id && !message.contains("method")) return message;
+  }
+  return nullptr;
+}
+
+nlohmann::json LspRun::diagnosticsOf(const std::string& uri) const {
+  nlohmann::json found;
+  for (const nlohmann::json& message : messages) {
+    if (message.value("method", "") == "textDocument/publishDiagnostics" &&
+        message["params"]["uri"] == uri) {
+      found = message["params"]["diagnostics"];
+    }
+  }
+  return found;
+}
+
+std::string frame(const nlohmann::json& message) {
+  const std::string content = message.dump();
+  return "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+}
+
+std::string sessionOf(const std::vector<nlohmann::json>& messages,
+                      const nlohmann::json& capabilities) {
+  std::string input = frame({{"jsonrpc", "2.0"},
+                             {"id", 1000},
+                             {"method", "initialize"},
+                             {"params", {{"processId", nullptr}, {"capabilities", capabilities}}}});
+  input += frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", nlohmann::json::object()}});
+  for (const nlohmann::json& message : messages) input += frame(message);
+  input += frame({{"jsonrpc", "2.0"}, {"id", 1001}, {"method", "shutdown"}});
+  input += frame({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  return input;
+}
+
+namespace {
+
+// Splits standard output into the messages' contents.
+void unframe(const std::string& out, LspRun& run) {
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t headerEnd = out.find("\r\n\r\n", at);
+    const std::string prefix = "Content-Length: ";
+    if (headerEnd == std::string::npos || out.compare(at, prefix.size(), prefix) != 0) {
+      run.unframed += out.substr(at);
+      return;
+    }
+    const std::size_t length = std::stoul(out.substr(at + prefix.size(), headerEnd - at));
+    run.messages.push_back(nlohmann::json::parse(out.substr(headerEnd + 4, length)));
+    at = headerEnd + 4 + length;
+  }
+}
+
+}  // namespace
+
+LspRun runLanguageServer(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& input) {
+  // A server that ends before it read everything must not end the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (spawned != 0) throw std::runtime_error("cannot run " + program);
+
+  // Writes and reads in turns, so that neither side waits on a full pipe.
+  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+  std::string outText, errText;
+  std::size_t written = 0;
+  int inFd = in[1];
+  if (input.empty()) {
+    ::close(inFd);
+    inFd = -1;
+  }
+  bool outOpen = true, errOpen = true;
+  char buffer[65536];
+  while (outOpen || errOpen) {
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+    if (!outOpen) fds[0].fd = -1;
+    if (!errOpen) fds[1].fd = -1;
+    if (::poll(fds, 3, -1) < 0 && errno != EINTR) break;
+    if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
+      const ssize_t put = ::write(inFd, input.data() + written, input.size() - written);
+      if (put > 0) written += static_cast<std::size_t>(put);
+      if (put < 0 && errno != EAGAIN) written = input.size();  // the server is gone
+      if (written == input.size()) {
+        ::close(inFd);
+        inFd = -1;
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        (i == 0 ? outOpen : errOpen) = false;
+      } else {
+        (i == 0 ? outText : errText).append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+  }
+  if (inFd >= 0) ::close(inFd);
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  LspRun run;
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = errText;
+  unframe(outText, run);
+  return run;
+}

@@ -1,0 +1,35 @@
+#ifndef TESTS_SUPPORT_LSPSESSION_H
+#define TESTS_SUPPORT_LSPSESSION_H
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// One run of a language server as a client sees it: the bytes given to its
+// standard input (the input then closes), and what came out.
+struct LspRun {
+  int exitStatus = -1;
+  std::vector<nlohmann::json> messages;  // what it sent, in order
+  std::string unframed;                  // bytes on standard output that were no message
+  std::string err;
+
+  // The answer to the request `id`; null JSON when there was none.
+  nlohmann::json answerTo(int id) const;
+  // The last diagnostics published for `uri`; null JSON when none were.
+  nlohmann::json diagnosticsOf(const std::string& uri) const;
+};
+
+std::string frame(const nlohmann::json& message);
+
+// Runs `program` with `arguments`, its input `input`.
+LspRun runLanguageServer(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& input);
+
+// The messages of a session that starts (initialize, with `capabilities`),
+// sends `messages` and ends (shutdown, exit). Requests' ids are theirs; the
+// session's own use 1000 and 1001.
+std::string sessionOf(const std::vector<nlohmann::json>& messages,
+                      const nlohmann::json& capabilities = nlohmann::json::object());
+
+#endif
