@@ -16,6 +16,9 @@
 #   warnings and writes OUTPUT from DEPFILE with TARGET as its target; on
 #   failure it says nothing and removes STAMP, so that the build's own run
 #   reports the error. Creates ANCHOR when it is missing (after a clean).
+#   With several configurations, STAMP is a pattern, and -D CONFIG_STAMPS=<file>
+#   -D CONFIGS=<a|b|...> name each configuration's stamp (<CONFIG> in the
+#   file's path standing for the configuration), touched after a success.
 cmake_minimum_required(VERSION 3.20)
 
 # Make's escapes for a path that is a target.
@@ -97,7 +100,11 @@ elseif(STEP STREQUAL "ahead")
     string(REPLACE "|" ";" configs "${CONFIGS}")
     foreach(config IN LISTS configs)
       string(REPLACE "<CONFIG>" "${config}" config_stamp "${CONFIG_STAMPS}")
-      file(TOUCH "${config_stamp}")
+      # A configuration never built has no folder yet, and its own run to come.
+      get_filename_component(config_dir "${config_stamp}" DIRECTORY)
+      if(IS_DIRECTORY "${config_dir}")
+        file(TOUCH "${config_stamp}")
+      endif()
     endforeach()
   endif()
   if(result EQUAL 0 AND EXISTS "${DEPFILE}")
