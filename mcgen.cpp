@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "emit/Naming.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
@@ -37,6 +38,7 @@
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
+#include "mcgen/ModelFormatting.h"
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
@@ -137,11 +139,15 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     return false;
   }
   // A header is put in place by a rename, so it replaces the file of its
-  // name in the folder, and no other: a model file of that name there.
+  // name in the folder, and no other: a model file of that name there. Only
+  // a model named like a header (NAME.H, which hardly any is) is looked up.
   std::unordered_set<std::string> headerNames;
-  for (const HeaderName& header : headers) headerNames.insert(header.fileName);
   for (std::size_t file = 0; file < check.sources.size(); ++file) {
     const std::filesystem::path model(check.sources.name(file));
+    if (model.extension() != DOT_H) continue;
+    if (headerNames.empty()) {
+      for (const HeaderName& header : headers) headerNames.insert(header.fileName);
+    }
     if (!headerNames.count(model.filename().string())) continue;
     const std::string header = headerPath(line.outDir, model.filename().string());
     if (outputProblem(header, check.fileIdentities, check.sources).empty()) continue;
@@ -325,6 +331,21 @@ int runAheadOfBuild(const CommandLine& line, Workspace& workspace,
   return 0;
 }
 
+// A --format run: each file on its own, no model, no header.
+int format(const CommandLine& line, const DiagnosticOutput& output) {
+  SourceFiles& sources = keptUntilExit<SourceFiles>();
+  Diagnostics diagnostics(sources, line.warnings);
+  if (output.format == DiagnosticOutput::Format::Text) {
+    const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
+    diagnostics.print(std::cerr, output);
+    return status;
+  }
+  SarifRun sarif;
+  const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
+  sarif.finish(diagnostics, output.toolVersion, status);
+  return status;
+}
+
 int run(int argc, char** argv) {
   CommandLine line;
   std::string usageError;
@@ -336,6 +357,8 @@ int run(int argc, char** argv) {
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
   struct stat stamped {};
   if (line.ifUnstamped && ::stat(line.stamp.c_str(), &stamped) == 0) return 0;
+
+  if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
 
   // Kept until the process ends: see keptUntilExit.
   Workspace& workspace =

@@ -1,12 +1,16 @@
-# What `cmake --install` puts in place: mcgen, the support header, the CMake
-# package `modegen` (modegen::mcgen, modegen::runtime and
-# modegen_generate_headers) and modegen.pc for builds that are not CMake.
+# What `cmake --install` puts in place: mcgen, mcgen-lsp where it is built,
+# the support header, the CMake package `modegen` (modegen::mcgen,
+# modegen::mcgen-lsp, modegen::runtime and modegen_generate_headers) and
+# modegen.pc for builds that are not CMake.
 include(CMakePackageConfigHelpers)
 
 set(MODEGEN_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/modegen)
 
 install(TARGETS mcgen modegen_runtime EXPORT modegenTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET mcgen-lsp)
+  install(TARGETS mcgen-lsp EXPORT modegenTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES runtime/mode_support.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/modegen)
 install(EXPORT modegenTargets NAMESPACE modegen:: DESTINATION ${MODEGEN_PACKAGE_DIR})
 

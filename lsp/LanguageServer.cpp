@@ -50,6 +50,9 @@ const std::set<std::string_view> KEYWORDS = {"import", "status",  "component", "
 
 // Completions of an import's path, at most.
 constexpr std::size_t MOST_PATHS = 200;
+// How far the workspace's folders are searched for model files.
+constexpr std::size_t MOST_WORKSPACE_ENTRIES = 20000;
+constexpr std::size_t MOST_WORKSPACE_FILES = 1000;
 
 // A parameter that is not of the expected type, told to the client.
 struct BadParams {
@@ -109,6 +112,7 @@ bool isIdentifier(const std::string& name) {
 struct LanguageServer::Root {
   std::string path;
   ModelFlags flags;
+  std::string flagsProblem;  // what was wrong with its flags file, as last told
   std::unique_ptr<Workspace> workspace;
   ModelCheck* check = nullptr;
   std::unique_ptr<ModelIndex> index;
@@ -299,6 +303,22 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
       encoding = PositionEncoding::Utf32;
     }
   }
+  // The folders whose model files count, open or not.
+  workspaceFolders.clear();
+  const auto addFolder = [&](const Json& uri) {
+    if (!uri.is_string()) return;
+    if (const std::optional<std::string> path = pathOfUri(uri.get<std::string>())) {
+      workspaceFolders.push_back(*path);
+    }
+  };
+  if (params.is_object() && params.contains("workspaceFolders") &&
+      params["workspaceFolders"].is_array()) {
+    for (const Json& folder : params["workspaceFolders"]) {
+      if (folder.is_object() && folder.contains("uri")) addFolder(folder["uri"]);
+    }
+  } else if (params.is_object() && params.contains("rootUri")) {
+    addFolder(params["rootUri"]);
+  }
   initialized = true;
   Json legend = {{"tokenTypes", Json::array()}, {"tokenModifiers", Json::array()}};
   for (const char* type : TOKEN_TYPES) legend["tokenTypes"].push_back(type);
@@ -391,22 +411,26 @@ void LanguageServer::checkRoot(Root& root) {
       ModelFlags withFile = options.flags;
       std::string problem;
       if (!options.disk->read(*flagsFile, ModelFileKind::Regular, text, identity, reason)) {
-        logMessage(MESSAGE_ERROR, "cannot read " + *flagsFile + ": " + reason);
-      } else if (!applyModelFlags(argumentsOfFlagsFile(text),
-                                  std::filesystem::path(*flagsFile).parent_path().string(),
-                                  withFile, problem)) {
-        logMessage(MESSAGE_ERROR, *flagsFile + ": " + problem);
-      } else {
+        problem = "cannot read " + *flagsFile + ": " + reason;
+      } else if (applyModelFlags(argumentsOfFlagsFile(text),
+                                 std::filesystem::path(*flagsFile).parent_path().string(),
+                                 withFile, problem)) {
         // The server's folders, then the file's; the file's warning options
         // after the server's.
         root.flags = std::move(withFile);
+      } else {
+        problem = *flagsFile + ": " + problem;
       }
+      // Told once, not on every change.
+      if (!problem.empty() && problem != root.flagsProblem) logMessage(MESSAGE_ERROR, problem);
+      root.flagsProblem = problem;
     }
   }
   root.index.reset();
   root.lines.clear();
   root.check = nullptr;
-  root.workspace = std::make_unique<Workspace>(memory, root.flags.importDirs, root.flags.warnings);
+  root.workspace = std::make_unique<Workspace>(memory, root.flags.importDirs,
+                                               root.flags.warnings, root.flags.maxErrors);
   root.check = &root.workspace->check({root.path});
   root.paths.clear();
   for (std::size_t file = 0; file < root.check->sources.size(); ++file) {
@@ -416,6 +440,7 @@ void LanguageServer::checkRoot(Root& root) {
 }
 
 void LanguageServer::checkReaders(const std::string& path) {
+  workspaceFresh = false;
   for (const std::unique_ptr<Root>& root : roots) {
     if (root->path == path || !root->check || root->fileOf(path)) checkRoot(*root);
   }
@@ -423,6 +448,7 @@ void LanguageServer::checkReaders(const std::string& path) {
 }
 
 void LanguageServer::checkAll() {
+  workspaceFresh = false;
   for (const std::unique_ptr<Root>& root : roots) checkRoot(*root);
   publishDiagnostics();
 }
@@ -435,6 +461,59 @@ LanguageServer::Root* LanguageServer::rootFor(const std::string& path) {
     if (root->check && root->fileOf(path)) return root.get();
   }
   return nullptr;
+}
+
+// The model files under the workspace's folders that no open file's check
+// reads, each the root of a check of its own; made again after a change.
+void LanguageServer::findWorkspaceFiles() {
+  if (workspaceFresh) return;
+  workspaceFresh = true;
+  workspaceRoots.clear();
+  if (!options.disk) return;
+  namespace fs = std::filesystem;
+  std::size_t visited = 0;
+  for (const std::string& folder : workspaceFolders) {
+    std::error_code error;
+    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
+                                             error);
+    for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+      if (++visited > MOST_WORKSPACE_ENTRIES || workspaceRoots.size() >= MOST_WORKSPACE_FILES) return;
+      const fs::path& path = entries->path();
+      const std::string name = path.filename().string();
+      std::error_code ignored;
+      if (!name.empty() && name[0] == '.') {
+        if (entries->is_directory(ignored)) entries.disable_recursion_pending();
+        continue;
+      }
+      if (path.extension() != ".mc" || !entries->is_regular_file(ignored)) continue;
+      const std::string file = normal(path.string());
+      const auto reads = [&](const std::unique_ptr<Root>& root) {
+        return root->check && root->fileOf(file);
+      };
+      if (std::any_of(roots.begin(), roots.end(), reads) ||
+          std::any_of(workspaceRoots.begin(), workspaceRoots.end(), reads)) {
+        continue;
+      }
+      auto root = std::make_unique<Root>();
+      root->path = file;
+      checkRoot(*root);
+      workspaceRoots.push_back(std::move(root));
+    }
+  }
+}
+
+std::vector<LanguageServer::Root*> LanguageServer::rootsWith(const std::string& path, Root* asked,
+                                                             bool every) {
+  findWorkspaceFiles();
+  std::vector<Root*> found;
+  if (asked && asked->index) found.push_back(asked);
+  for (const auto* all : {&roots, &workspaceRoots}) {
+    for (const std::unique_ptr<Root>& root : *all) {
+      if (root.get() == asked || !root->index) continue;
+      if (every || (!path.empty() && root->fileOf(path))) found.push_back(root.get());
+    }
+  }
+  return found;
 }
 
 const LineIndex& LanguageServer::linesOf(Root& root, std::uint32_t file) {
@@ -597,12 +676,11 @@ LanguageServer::Json LanguageServer::references(const Json& params) {
   }
   Json found = Json::array();
   if (occurrence->kind == SymbolKind::Import) {
-    // The imports of the same file, in every open document's check.
+    // The imports of the same file, in every check.
     if (occurrence->importedFile == ModelCheck::NO_FILE) return found;
     const std::string target = place->root->paths[occurrence->importedFile];
     std::set<std::pair<std::string, std::string>> seen;
-    for (const std::unique_ptr<Root>& root : roots) {
-      if (!root->index) continue;
+    for (Root* root : rootsWith("", place->root, true)) {
       for (const Occurrence& other : root->index->all()) {
         if (other.kind != SymbolKind::Import || other.importedFile == ModelCheck::NO_FILE ||
             root->paths[other.importedFile] != target) {
@@ -622,9 +700,7 @@ LanguageServer::Json LanguageServer::references(const Json& params) {
   const std::string declaredIn =
       declaration ? place->root->paths[declaration->where.start.file] : std::string();
   std::set<std::pair<std::string, std::string>> seen;
-  for (const std::unique_ptr<Root>& root : roots) {
-    if (!root->index) continue;
-    if (root.get() != place->root && (declaredIn.empty() || !root->fileOf(declaredIn))) continue;
+  for (Root* root : rootsWith(declaredIn, place->root)) {
     for (const Occurrence* other : root->index->occurrencesOf(occurrence->kind, occurrence->key)) {
       if (other->declaration && !withDeclaration) continue;
       Json location = locationOf(*root, other->where);
@@ -679,73 +755,56 @@ LanguageServer::Json LanguageServer::rename(const Json& params) {
 
   // The edits, file by file, in every check that has the declaration.
   const Occurrence* declaration = root.index->declarationOf(occurrence->kind, occurrence->key);
-  const std::string declaredIn = declaration ? root.paths[declaration->where.start.file] : "";
-  std::map<std::string, std::map<std::size_t, std::uint32_t>> edits;  // path: offset, length
-  for (const std::unique_ptr<Root>& other : roots) {
-    if (!other->index) continue;
-    if (other.get() != &root && (declaredIn.empty() || !other->fileOf(declaredIn))) continue;
+  const std::vector<Root*> checks =
+      rootsWith(declaration ? root.paths[declaration->where.start.file] : "", &root);
+  struct FileEdits {
+    Root* owner;  // a check that has the file
+    std::uint32_t file;
+    std::map<std::size_t, std::uint32_t> spans;  // offset: length
+  };
+  std::map<std::string, FileEdits> edits;  // by path
+  for (Root* other : checks) {
     for (const Occurrence* use : other->index->occurrencesOf(occurrence->kind, occurrence->key)) {
       const std::uint32_t file = use->where.start.file;
-      edits[other->paths[file]][linesOf(*other, file).offsetOf(use->where.start)] = use->where.length;
+      FileEdits& inFile = edits.try_emplace(other->paths[file], FileEdits{other, file, {}}).first->second;
+      inFile.spans[linesOf(*other, file).offsetOf(use->where.start)] = use->where.length;
     }
   }
 
   // The model as it would be: renamed where it is not whole, the checker
-  // would give errors it does not give now.
+  // would give errors it does not give now, in any check it touches.
   MemorySources renamed(&memory);
-  std::map<std::string, std::string> texts;
-  for (const auto& [path, spans] : edits) {
-    const std::optional<std::uint32_t> file = root.fileOf(path);
-    std::string text;
-    if (file) {
-      text = std::string(root.check->sources.text(*file));
-    } else {
-      for (const std::unique_ptr<Root>& other : roots) {
-        if (const std::optional<std::uint32_t> there = other->check ? other->fileOf(path) : std::nullopt) {
-          text = std::string(other->check->sources.text(*there));
-          break;
-        }
-      }
-    }
-    for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+  for (const auto& [path, inFile] : edits) {
+    std::string text(inFile.owner->check->sources.text(inFile.file));
+    for (auto span = inFile.spans.rbegin(); span != inFile.spans.rend(); ++span) {
       text.replace(span->first, span->second, name);
     }
-    renamed.set(path, text);
-    texts[path] = std::move(text);
+    renamed.set(path, std::move(text));
   }
-  std::multiset<std::string> before;
-  for (const Diagnostic* diagnostic : root.check->diagnostics.sorted()) {
-    if (diagnostic->severity == Severity::Error) before.insert(diagnostic->message);
-  }
-  Workspace trial(renamed, root.flags.importDirs, root.flags.warnings);
-  const ModelCheck& after = trial.check({root.path});
-  for (const Diagnostic* diagnostic : after.diagnostics.sorted()) {
-    if (diagnostic->severity != Severity::Error) continue;
-    const auto known = before.find(diagnostic->message);
-    if (known != before.end()) {
-      before.erase(known);
-      continue;
+  for (Root* other : checks) {
+    std::multiset<std::string> before;
+    for (const Diagnostic* diagnostic : other->check->diagnostics.sorted()) {
+      if (diagnostic->severity == Severity::Error) before.insert(diagnostic->message);
     }
-    throw "cannot rename to '" + name + "': mcgen would reject the result: " + diagnostic->message;
+    Workspace trial(renamed, other->flags.importDirs, other->flags.warnings, other->flags.maxErrors);
+    const ModelCheck& after = trial.check({other->path});
+    for (const Diagnostic* diagnostic : after.diagnostics.sorted()) {
+      if (diagnostic->severity != Severity::Error) continue;
+      const auto known = before.find(diagnostic->message);
+      if (known != before.end()) {
+        before.erase(known);
+        continue;
+      }
+      throw "cannot rename to '" + name + "': mcgen would reject the result: " +
+          diagnostic->message;
+    }
   }
 
   Json changes = Json::object();
-  for (const auto& [path, spans] : edits) {
+  for (const auto& [path, inFile] : edits) {
     Json list = Json::array();
-    const std::optional<std::uint32_t> file = root.fileOf(path);
-    for (const auto& [offset, length] : spans) {
-      Root* owner = &root;
-      std::uint32_t at = file ? *file : 0;
-      if (!file) {
-        for (const std::unique_ptr<Root>& other : roots) {
-          if (other->check && other->fileOf(path)) {
-            owner = other.get();
-            at = *other->fileOf(path);
-            break;
-          }
-        }
-      }
-      const LineIndex& lines = linesOf(*owner, at);
+    const LineIndex& lines = linesOf(*inFile.owner, inFile.file);
+    for (const auto& [offset, length] : inFile.spans) {
       const TextPosition from = lines.positionOf(offset, encoding);
       const TextPosition to = lines.positionOf(offset + length, encoding);
       list.push_back({{"range", {{"start", {{"line", from.line}, {"character", from.character}}},
@@ -897,8 +956,8 @@ LanguageServer::Json LanguageServer::workspaceSymbols(const Json& params) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   Json list = Json::array();
   std::set<std::string> seen;
-  for (const std::unique_ptr<Root>& root : roots) {
-    if (!root->index) continue;
+  if (roots.empty() && workspaceFolders.empty()) return list;
+  for (Root* root : rootsWith("", roots.empty() ? nullptr : roots.front().get(), true)) {
     for (const Occurrence& occurrence : root->index->all()) {
       if (!occurrence.declaration) continue;
       std::string name = occurrence.key;

@@ -32,7 +32,9 @@ struct ServerOptions {
 // Each open document is the root of a check of its own, as "mcgen FILE"
 // would check it: its imports are read from the open documents, then from
 // the disk. A file's diagnostics are those of its own check if it is open,
-// else those of the first open document whose check read it.
+// else those of the first open document whose check read it. The model
+// files of the workspace's folders that no open document's check reads are
+// checked too, as roots of their own, for references, rename and symbols.
 class LanguageServer {
  public:
   using Send = std::function<void(const std::string& message)>;
@@ -77,6 +79,9 @@ class LanguageServer {
 
   std::optional<Place> placeOf(const Json& params);
   Root* rootFor(const std::string& path);
+  void findWorkspaceFiles();
+  // `asked`, then every other check that read `path` (or every check).
+  std::vector<Root*> rootsWith(const std::string& path, Root* asked, bool every = false);
   const LineIndex& linesOf(Root& root, std::uint32_t file);
   Json rangeOf(Root& root, const SourceRange& range);
   Json locationOf(Root& root, const SourceRange& range);
@@ -113,6 +118,11 @@ class LanguageServer {
   };
   std::map<std::string, Document> documents;  // by path
   std::vector<std::unique_ptr<Root>> roots;   // in the order the documents were opened
+  // The folders of the workspace, and checks of the model files in them
+  // that no open document's check reads.
+  std::vector<std::string> workspaceFolders;
+  std::vector<std::unique_ptr<Root>> workspaceRoots;
+  bool workspaceFresh = false;
   std::map<std::string, Json> published;      // by path: the diagnostics last sent
 };
 

@@ -32,6 +32,14 @@ bool applyModelFlags(const std::vector<std::string>& arguments, const std::strin
       flags.importDirs.push_back(folder(argument.substr(sizeof "--import-dir=" - 1)));
     } else if (startsWith(argument, "-I")) {
       flags.importDirs.push_back(folder(argument.substr(2)));
+    } else if (startsWith(argument, "-fmax-errors=")) {
+      const std::string value = argument.substr(sizeof "-fmax-errors=" - 1);
+      if (value.empty() || value.size() > 9 ||
+          value.find_first_not_of("0123456789") != std::string::npos) {
+        problem = "option '-fmax-errors' takes a number of errors, not '" + value + "'";
+        return false;
+      }
+      flags.maxErrors = std::stoul(value);
     } else if (argument == "--werror") {
       flags.warnings.setAllAreErrors(true);
     } else if (startsWith(argument, "-W") && argument.size() > 2) {
@@ -40,7 +48,7 @@ bool applyModelFlags(const std::vector<std::string>& arguments, const std::strin
         return false;
       }
     } else {
-      problem = "unknown option '" + argument + "' (only -I, --import-dir and -W are taken)";
+      problem = "unknown option '" + argument + "' (only -I, --import-dir, -W and -fmax-errors are taken)";
       return false;
     }
   }

@@ -8,14 +8,16 @@
 #include "language/WarningSettings.h"
 
 // What a check of a model is given: the import folders, searched in order,
-// and the warning settings.
+// the warning settings, and the errors after which it stops, as mcgen's.
 struct ModelFlags {
   std::vector<std::string> importDirs;
   WarningSettings warnings;
+  std::size_t maxErrors = 20;  // 0: no limit
 };
 
 // Takes the options that mcgen and mcgen-lsp share, "-I DIR", "-IDIR",
-// "--import-dir DIR", "--import-dir=DIR", "-W..." and "--werror", into
+// "--import-dir DIR", "--import-dir=DIR", "-W...", "--werror" and
+// "-fmax-errors=N", into
 // `flags`, folders relative to `base` (when not empty); false, with
 // `problem` set, for anything else.
 bool applyModelFlags(const std::vector<std::string>& arguments, const std::string& base,

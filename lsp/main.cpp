@@ -15,12 +15,14 @@
 namespace {
 
 const char* const USAGE =
-    "usage: mcgen-lsp [-I DIR]... [-WNAME]...\n"
+    "usage: mcgen-lsp [-I DIR]... [-WNAME]... [-fmax-errors=N]\n"
     "Speaks the Language Server Protocol on standard input and output.\n"
     "  -I DIR, --import-dir DIR  also look for imports in DIR (after the\n"
     "                            importing file's folder)\n"
     "  -Wno-NAME, -Werror=NAME, --werror\n"
     "                            warning settings, as mcgen takes them\n"
+    "  -fmax-errors=N            stop checking a model after N errors\n"
+    "                            (default: 20; 0: no limit), as mcgen does\n"
     "A file mcgen_flags.txt in a model's folder or above adds options of\n"
     "these kinds for that model, one a line.\n";
 

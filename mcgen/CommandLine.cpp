@@ -11,9 +11,11 @@
 
 const char* const USAGE =
     "usage: mcgen [options] MODEL...\n"
+    "       mcgen --format [-i | --check] MODEL...\n"
     "Reads the model files and the files they import as one model, checks it,\n"
     "and writes the headers of the components and refinements that the named\n"
-    "files declare.\n"
+    "files declare. With --format, lays each model file out in the canonical\n"
+    "layout instead.\n"
     "\n"
     "options:\n"
     "  -o DIR, --out-dir DIR  write the headers into DIR (created if missing;\n"
@@ -73,6 +75,14 @@ const char* const USAGE =
     "  --diagnostics-format=FORMAT\n"
     "                         text (the default) or sarif: one SARIF 2.1.0 log\n"
     "                         on standard error\n"
+    "  --format               print each model file formatted ('-': standard\n"
+    "                         input), and write no header; a file that does not\n"
+    "                         parse is reported and not printed\n"
+    "  -i, --in-place         with --format: rewrite the files that are not\n"
+    "                         formatted, each in place as a header is written\n"
+    "  --check                with --format: change nothing, print a unified diff\n"
+    "                         of what formatting would change, and exit with 1\n"
+    "                         when a file is not formatted\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
     "  --                     end of options: what follows are model files\n"
@@ -249,6 +259,21 @@ const Option OPTIONS[] = {
        line.diagnosticsFormat = static_cast<DiagnosticOutput::Format>(format);
        return true;
      }},
+    {"--format", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.format = true;
+       return true;
+     }},
+    {"--in-place", "-i", nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.inPlace = true;
+       return true;
+     }},
+    {"--check", nullptr, nullptr,
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.check = true;
+       return true;
+     }},
     {"--help", "-h", nullptr,
      [](CommandLine& line, const std::string&, std::string&) {
        line.help = true;
@@ -260,6 +285,41 @@ const Option OPTIONS[] = {
        return true;
      }},
 };
+
+// A format run reads each file alone and writes no header, so nothing of a
+// run that does applies; -i and --check say how to format.
+bool formatOptionsFit(const CommandLine& line, std::string& error) {
+  if (!line.format) {
+    if (line.inPlace || line.check) {
+      error = std::string("option '") + (line.inPlace ? "--in-place" : "--check") +
+              "' needs '--format'";
+      return false;
+    }
+    return true;
+  }
+  if (line.inPlace && line.check) {
+    error = "options '--in-place' and '--check' cannot be given together";
+    return false;
+  }
+  const std::pair<bool, const char*> headerRunOnly[] = {
+      {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
+      {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
+      {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
+      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"}};
+  for (const auto& [given, name] : headerRunOnly) {
+    if (given) {
+      error = std::string("options '--format' and '") + name + "' cannot be given together";
+      return false;
+    }
+  }
+  for (const std::string& file : line.modelFiles) {
+    if (line.inPlace && file == "-") {
+      error = "standard input ('-') cannot be rewritten in place";
+      return false;
+    }
+  }
+  return true;
+}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -348,6 +408,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "option '--depfile-target' needs '--depfile'";
     return false;
   }
+  if (!formatOptionsFit(line, error)) return false;
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;

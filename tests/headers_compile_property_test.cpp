@@ -6,7 +6,9 @@
 // exception: no warning of these comes from their fixed text), and in the
 // standard dialect with the warnings of a strict build, -Werror, for the
 // support header and the program, the headers' folder included as a system
-// one (their fixed text gives some of those warnings).
+// one (their fixed text gives some of those warnings). The model's umbrella
+// header comes first in the program, its stacks and provider bases made
+// complete, so that its order and its definitions compile with every model.
 // A model that mcgen accepts with a warning is not compiled: the warning
 // says that the headers need help.
 //
@@ -60,15 +62,37 @@ std::string firstLines(const std::string& text, std::size_t count) {
 
 enum class Outcome { Rejected, Warned, Compiled };
 
+// The program that stacks the layers of the headers in `dir`/out; with an
+// umbrella header there, it includes that first, and has every stack and
+// provider base that the umbrella header defines made complete.
+std::string stackProgram(const TempDir& dir, bool reversed, bool umbrella) {
+  std::string program = layerStackProgram(dir / "out", reversed);
+  if (!umbrella) return program;
+  static const std::regex DEFINED(
+      "^(typedef .* |struct )([A-Za-z0-9_]+(_stack|_provider))( :.*)?;?$");
+  std::string complete;
+  for (const std::string& line : linesOf(readFile((dir / "out/all.h").string()))) {
+    std::smatch match;
+    if (std::regex_match(line, match, DEFINED)) {
+      complete += "static_assert(sizeof(::" + match[2].str() + ") > 0, \"\");\n";
+    }
+  }
+  return "#include \"all.h\"\n" + program + complete;
+}
+
 // What is wrong with mcgen's handling of `model`; empty if nothing. With
-// `reversed`, the program includes the interface headers in reverse order.
+// `reversed`, the program includes the interface headers in reverse order;
+// else mcgen writes an umbrella header too, which the program includes
+// first (so that it sees the order of the umbrella header).
 std::string problemWith(const std::string& model, const std::vector<std::string>& compilers,
                         bool reversed, Outcome& outcome) {
   outcome = Outcome::Rejected;
   TempDir dir;
   writeFile(dir / "m.mc", model);
   std::filesystem::create_directory(dir / "out");
-  const ProcessResult run = runProcess(MCGEN_PATH, {"--no-source", "-o", "out", "m.mc"}, dir.path());
+  std::vector<std::string> arguments{"--no-source", "-o", "out", "m.mc"};
+  if (!reversed) arguments.insert(arguments.begin(), {"--umbrella", "all.h"});
+  const ProcessResult run = runProcess(MCGEN_PATH, arguments, dir.path());
   static const std::regex LOCATED("m\\.mc:[0-9]+:[0-9]+: (error|warning|note): .+");
   bool errors = false, warnings = false;
   for (const std::string& line : linesOf(run.err)) {
@@ -88,7 +112,7 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   // A warning says that the headers need help to compile.
   outcome = warnings ? Outcome::Warned : Outcome::Compiled;
   if (warnings) return "";
-  writeFile(dir / "stack.cpp", layerStackProgram(dir / "out", reversed));
+  writeFile(dir / "stack.cpp", stackProgram(dir, reversed, !reversed));
   // The GNU dialect predefines macros of its own (`linux`, `unix`); the
   // standard one is where a strict build's warnings are given.
   std::vector<std::string> strict{"-std=c++17", "-Werror", "-fsyntax-only", "-I",

@@ -163,7 +163,9 @@ TEST(LanguageServerProtocol, DiagnosticsAreMcgensForEveryCase) {
     std::vector<std::string> warnings;
     std::ifstream args(fs::path(entry.path()).replace_extension(".args"));
     for (std::string line; std::getline(args, line);) {
-      if (line.rfind("-W", 0) == 0 || line == "--werror") warnings.push_back(line);
+      if (line.rfind("-W", 0) == 0 || line == "--werror" || line.rfind("-fmax-errors=", 0) == 0) {
+        warnings.push_back(line);
+      }
     }
     TempDir dir;
     const fs::path folder = fs::canonical(dir.path());
@@ -236,7 +238,7 @@ TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
                             {"position", {{"line", 99}, {"character", 99}}}})},
                   capabilities));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const json& agreed = run.answerTo(1000)["result"];
+    const json agreed = run.answerTo(1000)["result"];
     EXPECT_EQ(agreed["capabilities"]["positionEncoding"], c.agreed);
     if (capabilities.contains("offsetEncoding")) {
       EXPECT_EQ(agreed["offsetEncoding"], c.agreed);

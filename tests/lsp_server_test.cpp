@@ -243,6 +243,34 @@ TEST_F(LanguageServerTest, SymbolsTokensAndQuickFixes) {
                               1, 2, 6, 0, 0}));
 }
 
+// Files of the workspace's folder that no open file reads count for
+// references, rename and symbols.
+TEST_F(LanguageServerTest, FilesThatAreNotOpenCount) {
+  writeFile(folder / "other.mc", "import \"lib.mc\";\ncomponent user { }\nrefine user { references vp; }\n");
+  json references = at(app, 9, 14);
+  references["context"] = {{"includeDeclaration", false}};
+  json renaming = at(app, 9, 14);
+  renaming["newName"] = "view";
+  const LspRun run = runLanguageServer(
+      SERVER, {},
+      sessionOf({opening(app, APP), request(1, "textDocument/references", references),
+                 request(2, "textDocument/rename", renaming),
+                 request(3, "workspace/symbol", {{"query", "user"}})},
+                json::object(), uriOf(folder)));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::vector<std::string> places;
+  const json found = run.answerTo(1);
+  for (const json& location : found["result"]) {
+    places.push_back(fs::path(location["uri"].get<std::string>()).filename().string() + " " +
+                     std::to_string(location["range"]["start"]["line"].get<int>()));
+  }
+  EXPECT_EQ(places, (std::vector<std::string>{"app.mc 8", "app.mc 9", "other.mc 2"}));
+  const json changes = run.answerTo(2)["result"]["changes"];
+  EXPECT_EQ(changes.size(), 3u) << changes.dump();
+  EXPECT_TRUE(changes.contains(uriOf(folder / "other.mc"))) << changes.dump();
+  EXPECT_EQ(run.answerTo(3)["result"].size(), 1u);
+}
+
 // A misspelt name's suggestion is a preferred quick fix, as mcgen prints it.
 TEST_F(LanguageServerTest, EverySuggestionIsAPreferredQuickFix) {
   const std::string misspelt = std::string(APP).replace(std::string(APP).find("STATUS_POSITION position"), 15, "STATUS_POSITON");

@@ -5,10 +5,8 @@
 ;; lsp_session.expected has them: the same session as Neovim's.
 (require 'eglot)
 (require 'cl-lib)
-
-(define-derived-mode mc-mode prog-mode "Model")
-(add-to-list 'auto-mode-alist '("\\.mc\\'" . mc-mode))
-(add-to-list 'eglot-server-programs `(mc-mode . (,(getenv "MCGEN_LSP"))))
+;; The set-up of docs/editors.md, as it stands there.
+(load (getenv "EMACS_SETUP") nil t)
 ;; Edits of files that no buffer visits are applied without asking.
 (fset 'y-or-n-p (lambda (&rest _) t))
 
@@ -36,7 +34,9 @@
     t))
 
 (find-file (concat test-dir "app.mc"))
-(apply #'eglot (eglot--guess-contact))
+;; eglot-ensure starts the server once the command that opened the file is
+;; done; in batch there is none, so its hook is run here.
+(run-hooks 'post-command-hook)
 (unless (test-wait-for-diagnostics)
   (test-put "no diagnostics")
   (test-finish))

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Emacs with eglot (emacs --batch, with Debian's site start, which finds
-# eglot) drives mcgen-lsp through the session of Neovim's test; what it
-# received must be lsp_session.expected.
+# eglot), set up as docs/editors.md says, drives mcgen-lsp through the
+# session of Neovim's test; what it received must be lsp_session.expected.
 # usage: eglot_lsp_test.sh MCGEN_LSP
 # Exit status 77: Emacs or eglot is missing (a failure with
 # MODEGEN_REQUIRE_INTEGRATIONS=1).
@@ -20,7 +20,15 @@ trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/model"
 . "$here/lsp_model.sh"
 write_lsp_model "$dir/model"
-MCGEN_LSP="$1" MODEL_DIR="$(cd "$dir/model" && pwd -P)" RESULT="$dir/result" HOME="$dir" \
+# The set-up of docs/editors.md, as it stands there, with mcgen-lsp on the
+# PATH.
+sed -n '/<!-- emacs set-up -->/,/<!-- end of emacs set-up -->/{/^```/d;/^<!--/d;p;}' \
+  "$here/../../docs/editors.md" >"$dir/setup.el"
+[ -s "$dir/setup.el" ] || { echo "docs/editors.md has no Emacs set-up" >&2; exit 1; }
+mkdir "$dir/bin"
+ln -s "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" "$dir/bin/mcgen-lsp"
+PATH="$dir/bin:$PATH" EMACS_SETUP="$dir/setup.el" MODEL_DIR="$(cd "$dir/model" && pwd -P)" \
+  RESULT="$dir/result" HOME="$dir" \
   emacs --batch -l "$here/eglot_lsp_test.el" </dev/null >"$dir/emacs.log" 2>&1 || true
 if ! diff -u "$here/lsp_session.expected" "$dir/result"; then
   cat "$dir/emacs.log"

@@ -14,22 +14,30 @@ end
 local function name(uri) return vim.fn.fnamemodify(vim.uri_to_fname(uri), ":t") end
 local function place(range) return (range.start.line + 1) .. ":" .. (range.start.character + 1) end
 
+-- The client is the one that the configuration (docs/editors.md) starts;
+-- its exit status and the diagnostics are caught on the way.
 local diagnostics = {}
 local exit_code = nil
-local client_id = vim.lsp.start_client({
-  cmd = { os.getenv("MCGEN_LSP") },
-  root_dir = dir,
-  handlers = {
-    ["textDocument/publishDiagnostics"] = function(_, result)
-      diagnostics[name(result.uri)] = result.diagnostics
-    end,
-  },
-  on_exit = function(code) exit_code = code end,
-})
+vim.lsp.handlers["textDocument/publishDiagnostics"] = function(_, result)
+  diagnostics[name(result.uri)] = result.diagnostics
+end
+local start_client = vim.lsp.start_client
+vim.lsp.start_client = function(config)
+  config.on_exit = function(code) exit_code = code end
+  return start_client(config)
+end
 vim.cmd("edit " .. dir .. "/app.mc")
 local buf = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(buf, client_id)
-local client = vim.lsp.get_client_by_id(client_id)
+-- A client counts as attached once it is initialized.
+local client = nil
+vim.wait(10000, function()
+  for _, attached in pairs(vim.lsp.buf_get_clients(buf)) do client = attached end
+  return client ~= nil
+end, 10)
+if not client then
+  put("no client: the file type is " .. vim.bo.filetype)
+  return finish()
+end
 local uri = vim.uri_from_bufnr(buf)
 
 if not vim.wait(10000, function() return diagnostics["app.mc"] ~= nil end, 10) then

@@ -31,16 +31,17 @@ nlohmann::json LspRun::diagnosticsOf(const std::string& uri) const {
 }
 
 std::string frame(const nlohmann::json& message) {
-  const std::string content = message.dump();
+  // As an editor sends a text that is not UTF-8: each bad byte replaced.
+  const std::string content = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
 }
 
 std::string sessionOf(const std::vector<nlohmann::json>& messages,
-                      const nlohmann::json& capabilities) {
-  std::string input = frame({{"jsonrpc", "2.0"},
-                             {"id", 1000},
-                             {"method", "initialize"},
-                             {"params", {{"processId", nullptr}, {"capabilities", capabilities}}}});
+                      const nlohmann::json& capabilities, const std::string& rootUri) {
+  nlohmann::json params = {{"processId", nullptr}, {"capabilities", capabilities}};
+  if (!rootUri.empty()) params["rootUri"] = rootUri;
+  std::string input = frame(
+      {{"jsonrpc", "2.0"}, {"id", 1000}, {"method", "initialize"}, {"params", params}});
   input += frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", nlohmann::json::object()}});
   for (const nlohmann::json& message : messages) input += frame(message);
   input += frame({{"jsonrpc", "2.0"}, {"id", 1001}, {"method", "shutdown"}});

@@ -26,10 +26,12 @@ std::string frame(const nlohmann::json& message);
 LspRun runLanguageServer(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input);
 
-// The messages of a session that starts (initialize, with `capabilities`),
-// sends `messages` and ends (shutdown, exit). Requests' ids are theirs; the
-// session's own use 1000 and 1001.
+// The messages of a session that starts (initialize, with `capabilities`
+// and the workspace's folder `rootUri` when not empty), sends `messages` and
+// ends (shutdown, exit). Requests' ids are theirs; the session's own use
+// 1000 and 1001.
 std::string sessionOf(const std::vector<nlohmann::json>& messages,
-                      const nlohmann::json& capabilities = nlohmann::json::object());
+                      const nlohmann::json& capabilities = nlohmann::json::object(),
+                      const std::string& rootUri = "");
 
 #endif

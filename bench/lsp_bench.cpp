@@ -1,0 +1,361 @@
+// Measures mcgen-lsp as a client sees it, through the protocol: on a model
+// of 10,000 lines over 20 files, the time from a one-character change to
+// its diagnostics, and the answers to hover, definition and completion
+// right after each change (medians over the changes); and the server's
+// memory after the first change and after many. With tblgen-lsp-server
+// found (Debian: mlir-16-tools), the same on a TableGen description of the
+// same size, measured the same way in the same run.
+//
+// usage: lsp_bench [--edits N] [--memory-edits N] [--tblgen PATH] [MCGEN_LSP]
+//   --edits: the changes the medians are over (100)
+//   --memory-edits: the changes before memory is measured again (10000)
+//   --tblgen: tblgen-lsp-server to compare with ("" for none)
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int FILES = 20;
+constexpr int LINES_A_FILE = 500;
+
+// A language server on the other end of two pipes.
+class Server {
+ public:
+  explicit Server(const std::vector<std::string>& command) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = command;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+      throw std::runtime_error("cannot run " + words[0]);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    toServer = in[1];
+    fromServer = out[0];
+  }
+  ~Server() {
+    ::close(toServer);
+    ::close(fromServer);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+
+  void send(const json& message) {
+    const std::string content = message.dump();
+    const std::string framed =
+        "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+    for (std::size_t at = 0; at < framed.size();) {
+      const ssize_t put = ::write(toServer, framed.data() + at, framed.size() - at);
+      if (put <= 0) throw std::runtime_error("the server is gone");
+      at += static_cast<std::size_t>(put);
+    }
+  }
+
+  // Messages until one that `wanted` takes.
+  json until(const std::function<bool(const json&)>& wanted) {
+    while (true) {
+      json message = next();
+      if (wanted(message)) return message;
+    }
+  }
+  json answerTo(int id) {
+    return until([&](const json& m) { return m.contains("id") && m["id"] == id && !m.contains("method"); });
+  }
+  json diagnosticsOf(const std::string& uri) {
+    return until([&](const json& m) {
+      return m.value("method", "") == "textDocument/publishDiagnostics" && m["params"]["uri"] == uri;
+    });
+  }
+
+  // The resident memory of the server, in KiB.
+  long residentKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+  }
+
+ private:
+  json next() {
+    while (true) {
+      const std::size_t headerEnd = buffer.find("\r\n\r\n");
+      if (headerEnd != std::string::npos) {
+        const std::size_t lengthAt = buffer.find("Content-Length: ");
+        const std::size_t length = std::stoul(buffer.substr(lengthAt + 16, headerEnd));
+        if (buffer.size() >= headerEnd + 4 + length) {
+          json message = json::parse(buffer.substr(headerEnd + 4, length));
+          buffer.erase(0, headerEnd + 4 + length);
+          return message;
+        }
+      }
+      char chunk[65536];
+      const ssize_t got = ::read(fromServer, chunk, sizeof chunk);
+      if (got <= 0) throw std::runtime_error("the server ended");
+      buffer.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+  pid_t pid = 0;
+  int toServer = -1, fromServer = -1;
+  std::string buffer;
+};
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string uriOf(const fs::path& path) { return "file://" + path.string(); }
+
+// One language's files and where to ask: the file that is changed, at a
+// place where one character makes an error and takes it away again, and
+// the places of a use to hover and go to, and of completion.
+struct Workload {
+  std::vector<fs::path> files;  // the first is opened and changed
+  std::string languageId;
+  int changeLine = 0, changeCharacter = 0;
+  char good = 0, bad = 0;
+  int useLine = 0, useCharacter = 0;
+  std::optional<std::pair<int, int>> completionAt;
+
+  void place(std::pair<int, int> change, char goodCharacter, char badCharacter,
+             std::pair<int, int> use) {
+    std::tie(changeLine, changeCharacter) = change;
+    good = goodCharacter;
+    bad = badCharacter;
+    std::tie(useLine, useCharacter) = use;
+  }
+};
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Models: file k declares status types and components, and imports file
+// k+1; the first file's last line refines a component of the last file.
+Workload writeModel(const fs::path& dir) {
+  Workload work;
+  work.languageId = "mc";
+  for (int k = 0; k < FILES; ++k) {
+    const fs::path path = dir / ("m" + std::to_string(k) + ".mc");
+    std::ofstream out(path);
+    int lines = 0;
+    if (k + 1 < FILES) {
+      out << "import \"m" << k + 1 << ".mc\";\n";
+      ++lines;
+    }
+    for (int t = 0; t < 20; ++t, ++lines) out << "status S" << k << "_" << t << " : int;\n";
+    // Components of 13 lines; the service s0, which demons invoke, takes
+    // no arguments.
+    for (int c = 0; lines + 13 <= LINES_A_FILE - 2; ++c) {
+      out << "component c" << k << "_" << c << " {\n  status {\n";
+      for (int v = 0; v < 3; ++v) out << "    S" << k << "_" << (c + v) % 20 << " v" << v << ";\n";
+      out << "  }\n  top {\n    void s0();\n";
+      for (int s = 1; s < 4; ++s) out << "    void s" << s << "(int a, float b);\n";
+      out << "  }\n}\n";
+      lines += 13;
+    }
+    out << "refine c" << k << "_0 { demon S" << k << "_0 invokes c" << k << "_1.s0; }\n";
+    out << "// end\n";
+    work.files.push_back(path);
+  }
+  // The first file: line 2 is "status S0_0 : int;", its first component's
+  // first variable on line 24 uses S0_0; its 'S' comes and goes.
+  work.place({23, 4}, 'S', 'X', {23, 6});
+  work.completionAt = std::make_pair(23, 4);
+  return work;
+}
+
+// TableGen: file k defines a class and records, and includes file k+1.
+Workload writeTableGen(const fs::path& dir) {
+  Workload work;
+  work.languageId = "tablegen";
+  for (int k = 0; k < FILES; ++k) {
+    const fs::path path = dir / ("t" + std::to_string(k) + ".td");
+    std::ofstream out(path);
+    int lines = 0;
+    if (k + 1 < FILES) {
+      out << "include \"t" << k + 1 << ".td\"\n";
+      ++lines;
+    }
+    out << "class C" << k << "<int x> {\n  int v = x;\n}\n";
+    lines += 3;
+    for (int d = 0; lines < LINES_A_FILE - 1; ++d, ++lines) {
+      out << "def D" << k << "_" << d << " : C" << k << "<" << d << ">;\n";
+    }
+    out << "// end\n";
+    work.files.push_back(path);
+  }
+  // Line 5 of the first file: "def D0_0 : C0<0>;", its class's 'C' comes and goes.
+  work.place({4, 11}, 'C', 'X', {4, 12});
+  return work;
+}
+
+struct Figures {
+  double diagnostics = 0, hover = 0, definition = 0, completion = -1;
+  long firstKiB = 0, laterKiB = 0;
+};
+
+Figures measure(const std::vector<std::string>& command, const Workload& work, int edits,
+                int memoryEdits) {
+  Server server(command);
+  const fs::path& file = work.files[0];
+  const std::string uri = uriOf(file);
+  server.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
+               {"params", {{"processId", nullptr}, {"rootUri", uriOf(file.parent_path())},
+                           {"capabilities", json::object()}}}});
+  server.answerTo(1);
+  server.send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
+  server.send({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
+               {"params", {{"textDocument", {{"uri", uri}, {"languageId", work.languageId},
+                                             {"version", 1}, {"text", readAll(file)}}}}}});
+  server.diagnosticsOf(uri);
+  int version = 1, id = 10;
+  const auto position = [&](int line, int character) {
+    return json{{"textDocument", {{"uri", uri}}},
+                {"position", {{"line", line}, {"character", character}}}};
+  };
+  const auto edit = [&] {
+    ++version;
+    const char put = version % 2 == 0 ? work.bad : work.good;
+    const json range = {{"start", {{"line", work.changeLine}, {"character", work.changeCharacter}}},
+                        {"end", {{"line", work.changeLine}, {"character", work.changeCharacter + 1}}}};
+    const Clock::time_point start = Clock::now();
+    server.send({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+                 {"params", {{"textDocument", {{"uri", uri}, {"version", version}}},
+                             {"contentChanges", {{{"range", range}, {"text", std::string(1, put)}}}}}}});
+    server.diagnosticsOf(uri);
+    return millisecondsSince(start);
+  };
+  const auto ask = [&](const char* method, json params) {
+    const Clock::time_point start = Clock::now();
+    server.send({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", method}, {"params", std::move(params)}});
+    server.answerTo(id);
+    return millisecondsSince(start);
+  };
+  std::vector<double> diagnostics, hovers, definitions, completions;
+  for (int i = 0; i < edits; ++i) {
+    diagnostics.push_back(edit());
+    // After the change back, so that the use has its declaration again.
+    if (version % 2 == 1) {
+      hovers.push_back(ask("textDocument/hover", position(work.useLine, work.useCharacter)));
+      definitions.push_back(ask("textDocument/definition", position(work.useLine, work.useCharacter)));
+      if (work.completionAt) {
+        completions.push_back(ask("textDocument/completion",
+                                  position(work.completionAt->first, work.completionAt->second)));
+      }
+    }
+    if (i == 0) {
+      // The first change's memory, measured once it settled.
+      ask("textDocument/hover", position(0, 0));
+    }
+  }
+  Figures figures;
+  figures.diagnostics = median(diagnostics);
+  figures.hover = median(hovers);
+  figures.definition = median(definitions);
+  if (!completions.empty()) figures.completion = median(completions);
+  // Memory after the first change of a fresh run of changes, and after many.
+  edit();
+  figures.firstKiB = server.residentKiB();
+  for (int i = 1; i < memoryEdits; ++i) edit();
+  figures.laterKiB = server.residentKiB();
+  server.send({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "shutdown"}});
+  server.answerTo(id);
+  server.send({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  return figures;
+}
+
+void printRow(const std::string& name, const Figures& f) {
+  char completion[32] = "-";
+  if (f.completion >= 0) std::snprintf(completion, sizeof completion, "%.2f", f.completion);
+  std::printf("| %-22s | %11.2f | %7.2f | %10.2f | %10s | %9ld | %9ld |\n", name.c_str(),
+              f.diagnostics, f.hover, f.definition, completion, f.firstKiB, f.laterKiB);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int edits = 100, memoryEdits = 10000;
+  std::string server = MCGEN_LSP_PATH, tblgen = TBLGEN_LSP_PATH;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--edits" && i + 1 < argc) {
+      edits = std::atoi(argv[++i]);
+    } else if (argument == "--memory-edits" && i + 1 < argc) {
+      memoryEdits = std::atoi(argv[++i]);
+    } else if (argument == "--tblgen" && i + 1 < argc) {
+      tblgen = argv[++i];
+    } else {
+      server = argument;
+    }
+  }
+  const fs::path dir = fs::temp_directory_path() / ("lsp_bench." + std::to_string(::getpid()));
+  fs::create_directories(dir / "model");
+  fs::create_directories(dir / "tablegen");
+  try {
+    const Workload model = writeModel(fs::canonical(dir / "model"));
+    std::printf("%d files of %d lines; medians over %d changes, in ms; resident memory in KiB "
+                "after the first change and after %d\n\n",
+                FILES, LINES_A_FILE, edits, memoryEdits);
+    std::printf("| %-22s | %11s | %7s | %10s | %10s | %9s | %9s |\n", "server", "diagnostics",
+                "hover", "definition", "completion", "memory 1", "memory N");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(24, '-').c_str(), std::string(13, '-').c_str(),
+                std::string(9, '-').c_str(), std::string(12, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(11, '-').c_str(), std::string(11, '-').c_str());
+    printRow("mcgen-lsp", measure({server}, model, edits, memoryEdits));
+    if (!tblgen.empty()) {
+      const Workload td = writeTableGen(fs::canonical(dir / "tablegen"));
+      printRow("tblgen-lsp-server", measure({tblgen}, td, edits, memoryEdits));
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "lsp_bench: " << error.what() << "\n";
+    fs::remove_all(dir);
+    return 1;
+  }
+  fs::remove_all(dir);
+  return 0;
+}
