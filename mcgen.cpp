@@ -1,9 +1,11 @@
 // mcgen: reads model files, checks the model, and writes its headers.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <exception>
+#include <sstream>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -87,9 +89,13 @@ int printed(std::string_view text) {
 bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& headers,
                       const SourceFiles& sources, std::string& text) {
   std::vector<std::string> targets, prerequisites;
-  if (!line.stamp.empty()) targets.push_back(line.stamp);
-  for (const HeaderName& header : headers) {
-    targets.push_back(headerPath(line.outDir, header.fileName));
+  if (!line.depfileTarget.empty()) {
+    targets.push_back(line.depfileTarget);
+  } else {
+    if (!line.stamp.empty()) targets.push_back(line.stamp);
+    for (const HeaderName& header : headers) {
+      targets.push_back(headerPath(line.outDir, header.fileName));
+    }
   }
   for (std::size_t file = 0; file < sources.size(); ++file) {
     prerequisites.push_back(sources.name(file));
@@ -101,6 +107,15 @@ bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& he
   return false;
 }
 
+// Writes a file of the run (left alone when it holds `text` already), or
+// says why it cannot.
+bool writtenFile(const std::string& path, const std::string& text) {
+  std::string reason;
+  if (writeWholeFile(path, text, reason)) return true;
+  std::cerr << "mcgen: cannot write " << path << ": " << reason << std::endl;
+  return false;
+}
+
 // Whether the files that the run is to write may be written, told before
 // anything is: none of them may be a model file that the run read, the
 // headers included, nor anything that is no place for a file (a folder, a
@@ -109,7 +124,8 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
                     const std::vector<HeaderName>& headers) {
   bool allowed = true;
   const std::pair<const std::string&, const char*> files[] = {
-      {line.graphOut, "write"}, {line.depfile, "write"}, {line.stamp, "touch"}};
+      {line.graphOut, "write"}, {line.depfile, "write"}, {line.stamp, "touch"},
+      {line.outputsFile, "write"}};
   for (const auto& [path, verb] : files) {
     if (path.empty()) continue;
     const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
@@ -206,12 +222,17 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
-  if (line.listOutputs) {
-    std::string list;
+  std::string outputs;
+  if (line.listOutputs || !line.outputsFile.empty()) {
     for (const HeaderName& header : headers) {
-      list += headerPath(line.outDir, header.fileName) + "\n";
+      outputs += headerPath(line.outDir, header.fileName) + "\n";
     }
-    return printed(list);
+  }
+  if (line.listOutputs) {
+    if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+      return EXIT_MODEL_OR_WRITE_ERROR;
+    }
+    return printed(outputs);
   }
   if (!outputsAllowed(line, check, headers)) return EXIT_MODEL_OR_WRITE_ERROR;
 
@@ -260,15 +281,55 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
   // The stamp comes last: its time says when the run was complete.
-  std::string reason;
-  if (!line.depfile.empty() && !writeWholeFile(line.depfile, dependencies, reason)) {
-    std::cerr << "mcgen: cannot write " << line.depfile << ": " << reason << std::endl;
+  if (!line.depfile.empty() && !writtenFile(line.depfile, dependencies)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
+  if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  std::string reason;
   if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
     std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
+  return 0;
+}
+
+// A run as the early check of a build (--ahead-of-build): it never fails,
+// so that a fault in a model cannot block the build tool's own update of its
+// files, and it stays quiet on errors, which the build's own run of mcgen,
+// made to run by the stamp that this one removes, then reports. Its warnings
+// are shown on success.
+int runAheadOfBuild(const CommandLine& line, Workspace& workspace,
+                    const DiagnosticOutput& output) {
+  std::ostringstream held;
+  std::streambuf* const errors = std::cerr.rdbuf(held.rdbuf());
+  int status = EXIT_MODEL_OR_WRITE_ERROR;
+  try {
+    status = generate(line, workspace, output);
+  } catch (const std::exception&) {
+    // As any failure: the build's own run tells it.
+  }
+  std::cerr.rdbuf(errors);
+  if (status == 0) {
+    std::cerr << held.str();
+  } else {
+    if (!line.stamp.empty()) ::unlink(line.stamp.c_str());
+    // A dependency file of an earlier run names the imports too; without
+    // one, the named models, so that the next change of one runs mcgen.
+    struct stat status {};
+    if (!line.depfile.empty() && ::stat(line.depfile.c_str(), &status) != 0) {
+      const std::string target = line.depfileTarget.empty() ? line.stamp : line.depfileTarget;
+      std::string text, unwritable, reason;
+      if (!target.empty() && dependencyFileText({target}, line.modelFiles, text, unwritable)) {
+        writeWholeFile(line.depfile, text, reason);
+      }
+    }
+  }
+  // The anchor is made when missing and never touched otherwise: the build
+  // tool then finds its files current.
+  const FileDescriptor anchor(
+      ::open(line.aheadOfBuild.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   return 0;
 }
 
@@ -296,6 +357,8 @@ int run(int argc, char** argv) {
   }
   if (line.help) return printed(helpText());
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
+  struct stat stamped {};
+  if (line.ifUnstamped && ::stat(line.stamp.c_str(), &stamped) == 0) return 0;
 
   if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
 
@@ -307,6 +370,7 @@ int run(int argc, char** argv) {
                                // diagnostics are those of the run that writes.
                                line.umbrella);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
+  if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }

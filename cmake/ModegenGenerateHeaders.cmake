@@ -1,5 +1,6 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
-#                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>])
+#                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
+#                          [SYSTEM] [OPTIONS <arg>...])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
@@ -7,6 +8,9 @@
 # taken from the current source folder, a relative OUTPUT_DIR from the current
 # binary folder; OUTPUT_DIR defaults to a folder of <name>'s own there.
 # UMBRELLA has mcgen also write the umbrella header of that name there.
+# SYSTEM makes the include folder a system one, so that the consumer's own
+# warnings stop at generated code; OPTIONS are handed to mcgen as they are
+# (-Wno-trigger-arguments, say).
 #
 # Which headers a model gives is known only once mcgen has read it, so the
 # build does not list them: mcgen's one declared output is a stamp file, its
@@ -21,8 +25,8 @@ cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
 
 function(modegen_generate_headers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR" "TARGET;OUTPUT_DIR;UMBRELLA"
-                        "MODELS;IMPORT_DIRS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR;SYSTEM" "TARGET;OUTPUT_DIR;UMBRELLA"
+                        "MODELS;IMPORT_DIRS;OPTIONS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -69,16 +73,52 @@ function(modegen_generate_headers)
   endif()
 
   set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-      ${werror_option} ${umbrella_option} -- ${models})
+      ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
   set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
   set(generate_comment "Generating the headers of ${arg_TARGET}")
-  if(NOT CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_GENERATOR STREQUAL "Ninja")
-    # Other generators read no dependency file here: mcgen runs again when a
-    # model named or mcgen changed, not when only an imported file did.
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  get_target_property(mcgen_is_imported modegen::mcgen IMPORTED)
+  if(CMAKE_GENERATOR STREQUAL "Ninja Multi-Config" AND NOT mcgen_is_imported)
+    # One stamp a configuration: each runs the mcgen of its own.
+    set(stamp "${work_dir}/$<CONFIG>/headers.stamp")
+    set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
+        ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+  endif()
+  if((CMAKE_GENERATOR MATCHES "^Visual Studio" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.21) OR
+     (CMAKE_GENERATOR STREQUAL "Xcode" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.20))
+    # These read a dependency file whose one target is the stamp.
+    set(stamp "${work_dir}/$<CONFIG>/headers.stamp")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${stamp}"
+              --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
+              ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models}
+      DEPENDS ${models} modegen::mcgen
+      DEPFILE "${depfile}"
+      COMMENT "${generate_comment}"
+      VERBATIM)
+  elseif(NOT CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_GENERATOR MATCHES "^Ninja")
+    # Other generators read no dependency file: mcgen runs again when any
+    # model file under the models' folders and the import folders changed.
+    set(model_dirs "")
+    foreach(model IN LISTS models)
+      get_filename_component(dir "${model}" DIRECTORY)
+      list(APPEND model_dirs "${dir}")
+    endforeach()
+    foreach(dir IN LISTS arg_IMPORT_DIRS)
+      get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      list(APPEND model_dirs "${dir}")
+    endforeach()
+    list(REMOVE_DUPLICATES model_dirs)
+    set(all_models "")
+    foreach(dir IN LISTS model_dirs)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.mc")
+      list(APPEND all_models ${found})
+    endforeach()
     add_custom_command(
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen ${mcgen_arguments}
-      DEPENDS ${models} modegen::mcgen
+      DEPENDS ${models} ${all_models} modegen::mcgen
       COMMENT "${generate_comment}"
       VERBATIM)
   elseif(CMAKE_GENERATOR MATCHES "Makefiles")
@@ -118,31 +158,69 @@ function(modegen_generate_headers)
     # mcgen's path, in a file: named in the command, it would make the
     # command depend on the target.
     set(mcgen_path_file "${work_dir}/mcgen-path")
+    if(multi_config)
+      # Any configuration's mcgen will do for the early run.
+      set(mcgen_path_file "${work_dir}/mcgen-path-$<CONFIG>")
+    endif()
     file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
-    get_target_property(mcgen_is_imported modegen::mcgen IMPORTED)
+    if(multi_config)
+      set(mcgen_path_file "${work_dir}/mcgen-path-*")
+    endif()
     set(installed_mcgen "")
     if(mcgen_is_imported)
       set(installed_mcgen "$<TARGET_FILE:modegen::mcgen>")
     endif()
-    add_custom_command(
-      OUTPUT "${anchor}"
-      COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
-              -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${stamp}" -D "ANCHOR=${anchor}"
-              -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
-              -P "${run_script}"
-              -- --depfile "${mcgen_depfile}" ${mcgen_arguments}
-      DEPENDS ${models} ${installed_mcgen}
-      DEPFILE "${depfile}"
-      COMMENT "${generate_comment}, before the build"
-      VERBATIM)
+    set(early_stamp "${stamp}")
+    set(early_arguments ${mcgen_arguments})
+    set(config_stamps "")
+    if(multi_config AND NOT mcgen_is_imported)
+      # The early run is one for all configurations; after a failure it
+      # removes the stamp of each.
+      set(early_stamp "${work_dir}/*/headers.stamp")
+      string(REPLACE ";" "|" configurations "${CMAKE_CONFIGURATION_TYPES}")
+      set(config_stamps -D "CONFIG_STAMPS=${work_dir}/<CONFIG>/headers.stamp"
+          -D "CONFIGS=${configurations}")
+      set(early_arguments --stamp "${work_dir}/early.stamp" --prune -o "${output_dir}"
+          ${import_options} ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+    endif()
+    if(mcgen_is_imported)
+      # mcgen is there before the build: it runs ahead of the build itself.
+      add_custom_command(
+        OUTPUT "${anchor}"
+        COMMAND modegen::mcgen --ahead-of-build "${anchor}" --depfile "${depfile}"
+                --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
+        DEPENDS ${models} ${installed_mcgen}
+        DEPFILE "${depfile}"
+        COMMENT "${generate_comment}, before the build"
+        VERBATIM)
+    else()
+      # The mcgen of this build may not be built yet: a script runs it once it
+      # is, and tells its run from none.
+      add_custom_command(
+        OUTPUT "${anchor}"
+        COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
+                -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${early_stamp}" -D "ANCHOR=${anchor}"
+                -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
+                ${config_stamps} -P "${run_script}"
+                -- --depfile "${mcgen_depfile}" ${early_arguments}
+        DEPENDS ${models} ${installed_mcgen}
+        DEPFILE "${depfile}"
+        COMMENT "${generate_comment}, before the build"
+        VERBATIM)
+    endif()
     # A target of its own, which depends on nothing: the commands of a target
     # wait for all that the target depends on, mcgen here included.
     add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
+    # An installed mcgen has run ahead of the build already, and left the
+    # stamp unless it failed; the build's own run then only reports.
+    set(own_run_option "")
+    if(mcgen_is_imported)
+      set(own_run_option --if-unstamped)
+    endif()
     add_custom_command(
       OUTPUT "${stamp}"
-      COMMAND modegen::mcgen --depfile "${mcgen_depfile}" ${mcgen_arguments}
-      COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${mcgen_depfile}"
-              -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -P "${run_script}"
+      COMMAND modegen::mcgen ${own_run_option} --depfile "${depfile}"
+              --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
       DEPENDS modegen::mcgen "${anchor}"
       COMMENT "${generate_comment}"
       VERBATIM)
@@ -153,7 +231,11 @@ function(modegen_generate_headers)
   endif()
 
   add_library(${arg_TARGET} INTERFACE)
-  target_include_directories(${arg_TARGET} INTERFACE "${output_dir}")
+  set(system_option "")
+  if(arg_SYSTEM)
+    set(system_option SYSTEM)
+  endif()
+  target_include_directories(${arg_TARGET} ${system_option} INTERFACE "${output_dir}")
   target_link_libraries(${arg_TARGET} INTERFACE modegen::runtime)
   add_dependencies(${arg_TARGET} ${arg_TARGET}_mcgen)
 endfunction()

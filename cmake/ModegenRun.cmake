@@ -16,6 +16,9 @@
 #   warnings and writes OUTPUT from DEPFILE with TARGET as its target; on
 #   failure it says nothing and removes STAMP, so that the build's own run
 #   reports the error. Creates ANCHOR when it is missing (after a clean).
+#   With several configurations, STAMP is a pattern, and -D CONFIG_STAMPS=<file>
+#   -D CONFIGS=<a|b|...> name each configuration's stamp (<CONFIG> in the
+#   file's path standing for the configuration), touched after a success.
 cmake_minimum_required(VERSION 3.20)
 
 # Make's escapes for a path that is a target.
@@ -72,15 +75,37 @@ elseif(STEP STREQUAL "ahead")
       set(in_command TRUE)
     endif()
   endforeach()
-  file(READ "${MCGEN_PATH_FILE}" mcgen)
+  # A pattern, with multi-configuration generators: the first mcgen built.
+  file(GLOB path_files "${MCGEN_PATH_FILE}")
+  set(mcgen "")
+  foreach(path_file IN LISTS path_files)
+    file(READ "${path_file}" candidate)
+    if(NOT mcgen AND EXISTS "${candidate}")
+      set(mcgen "${candidate}")
+    endif()
+  endforeach()
   set(result "not built yet")
-  if(EXISTS "${mcgen}")
+  if(mcgen AND EXISTS "${mcgen}")
     file(REMOVE "${DEPFILE}")
     execute_process(COMMAND "${mcgen}" ${command} RESULT_VARIABLE result
                     OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT result EQUAL 0)
-      file(REMOVE "${STAMP}")
+      # A pattern, with multi-configuration generators.
+      file(GLOB stamps "${STAMP}")
+      file(REMOVE ${stamps})
     endif()
+  endif()
+  if(result EQUAL 0 AND CONFIG_STAMPS)
+    # With several configurations, the headers are now current for each.
+    string(REPLACE "|" ";" configs "${CONFIGS}")
+    foreach(config IN LISTS configs)
+      string(REPLACE "<CONFIG>" "${config}" config_stamp "${CONFIG_STAMPS}")
+      # A configuration never built has no folder yet, and its own run to come.
+      get_filename_component(config_dir "${config_stamp}" DIRECTORY)
+      if(IS_DIRECTORY "${config_dir}")
+        file(TOUCH "${config_stamp}")
+      endif()
+    endforeach()
   endif()
   if(result EQUAL 0 AND EXISTS "${DEPFILE}")
     string(STRIP "${err}" err)

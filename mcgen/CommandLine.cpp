@@ -82,6 +82,13 @@ const Option OPTIONS[] = {
        line.importDirs.push_back(value);
        return true;
      }},
+    {"--model", nullptr, OptionValue::File, "FILE", {}, "--model=FILE",
+     "a model file, as if named after the options (for a build system that takes every "
+     "argument naming a file for a file that its configuration reads)",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.modelFiles.push_back(value);
+       return true;
+     }},
     {"--depfile", nullptr, OptionValue::File, "FILE", {}, nullptr,
      "after a successful run, write FILE, a Make rule: the stamp and every header depend on "
      "every model file read, imports included",
@@ -89,10 +96,32 @@ const Option OPTIONS[] = {
        line.depfile = value;
        return true;
      }},
+    {"--depfile-target", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "the dependency file's one target is FILE, in place of the stamp and the headers "
+     "(Ninja accepts only targets that its build declares)",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.depfileTarget = value;
+       return true;
+     }},
     {"--stamp", nullptr, OptionValue::File, "FILE", {}, nullptr,
      "after a successful run, create FILE or set its modification time to now",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.stamp = value;
+       return true;
+     }},
+    {"--if-unstamped", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "do nothing when the stamp is there: the build's own run after a run ahead of it, which "
+     "removes the stamp on errors",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.ifUnstamped = true;
+       return true;
+     }},
+    {"--ahead-of-build", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "run as a build's early check: exit with 0 whatever happens; on an error print nothing, "
+     "remove the stamp, and without a dependency file yet write one that names the model "
+     "files; create FILE, an anchor for the build, when it is missing",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.aheadOfBuild = value;
        return true;
      }},
     {"--umbrella", nullptr, OptionValue::FileName, "NAME", {}, nullptr,
@@ -120,6 +149,13 @@ const Option OPTIONS[] = {
      "stamp)",
      [](CommandLine& line, const std::string&, std::string&) {
        line.listOutputs = true;
+       return true;
+     }},
+    {"--outputs-file", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "after a successful run, or with --list-outputs, write the paths of the headers into "
+     "FILE, one a line; a FILE that holds them already is left alone",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.outputsFile = value;
        return true;
      }},
     {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
@@ -380,6 +416,14 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     return false;
   }
   if (!formatOptionsFit(line, error)) return false;
+  if (line.ifUnstamped && line.stamp.empty()) {
+    error = "option '--if-unstamped' needs '--stamp'";
+    return false;
+  }
+  if (!line.depfileTarget.empty() && line.depfile.empty()) {
+    error = "option '--depfile-target' needs '--depfile'";
+    return false;
+  }
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;
@@ -387,7 +431,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   // A graph run writes no header, so nothing of a run that does applies.
   const std::pair<bool, const char*> headerRunOnly[] = {
       {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
-      {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"}};
+      {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
+      {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.aheadOfBuild.empty(), "--ahead-of-build"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (line.graph && given) {
       error = std::string("options '--graph' and '") + name + "' cannot be given together";

@@ -18,7 +18,11 @@ struct CommandLine {
   std::vector<std::string> importDirs;  // searched in this order
   std::string outDir;  // empty: the current folder
   std::string depfile;  // empty: none
+  std::string depfileTarget;  // empty: the stamp and the headers
   std::string stamp;    // empty: none
+  std::string outputsFile;  // empty: none
+  std::string aheadOfBuild;  // the anchor; empty: an ordinary run
+  bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
   bool prune = false;
   bool listOutputs = false;

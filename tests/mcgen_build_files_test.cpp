@@ -108,6 +108,98 @@ TEST(DependencyFile, ARunWithImportsAndBlanksGivesItsExactText) {
   EXPECT_TRUE(matchesGolden(readFile((dir / "deps/app.d").string()), "mcgen/app.d"));
 }
 
+// For Ninja, whose dependency files may name only what the build declares:
+// the one target given, the same prerequisites.
+TEST(DependencyFile, ATargetGivenIsTheOneTarget) {
+  TempDir dir;
+  writeFiles(dir.path(), LIBRARY_MODEL);
+  std::vector<std::string> arguments = LIBRARY_RUN;
+  arguments.insert(arguments.begin(), {"--depfile-target", "gen/the anchor"});
+  const auto run = mcgen(arguments, dir);
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  std::string expected = readFile(dataPath("mcgen/app.d"));
+  expected.replace(0, expected.find(": "), "gen/the\\ anchor");
+  EXPECT_TRUE(sameText(expected, readFile((dir / "deps/app.d").string())));
+}
+
+// For a build that declares the headers: the list as --list-outputs prints
+// it, rewritten only when it changes, so that its time says when the set of
+// headers changed; --model names a model as an argument after the options.
+TEST(DependencyFile, TheOutputsFileChangesOnlyWithTheSetOfHeaders) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"m.mc", "component a { }\ncomponent b { }\n"}});
+  const auto listed = mcgen({"--list-outputs", "--outputs-file", "m.list", "-o", "gen",
+                             "--model=m.mc"}, dir);
+  ASSERT_EQ(0, listed.exitStatus) << listed.err;
+  EXPECT_EQ("gen/a.H\ngen/b.H\n", listed.out);
+  EXPECT_EQ(listed.out, readFile((dir / "m.list").string()));
+  EXPECT_FALSE(fs::exists(dir / "gen")) << "--list-outputs writes no header";
+
+  setOldMtime(dir / "m.list");
+  writeFile(dir / "m.mc", "component a { top { void run(); } }\ncomponent b { }\n");
+  ASSERT_EQ(0, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ(OLD_TIME, mtimeOf(dir / "m.list")) << "the same headers: the list left alone";
+
+  writeFile(dir / "m.mc", "component a { }\ncomponent c { }\n");
+  ASSERT_EQ(0, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ("gen/a.H\ngen/c.H\n", readFile((dir / "m.list").string()));
+
+  // Not after an error.
+  writeFile(dir / "m.mc", "component a { }\ncomponent a { }\n");
+  EXPECT_EQ(1, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ("gen/a.H\ngen/c.H\n", readFile((dir / "m.list").string()));
+}
+
+// A build's early check: never fails, quiet on errors (the build's own run,
+// made to run by the stamp's removal, reports them), its warnings shown on
+// success; the anchor made only when missing.
+TEST(DependencyFile, ARunAheadOfTheBuildNeverFailsAndLeavesTheErrorToTheBuild) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"m.mc", "component a { }\ncomponent a { }\n"}});
+  const std::vector<std::string> ahead{"--ahead-of-build", "anchor", "--depfile", "m.d",
+                                       "--depfile-target", "anchor", "--stamp", "m.stamp",
+                                       "-o", "gen", "m.mc"};
+  writeFile(dir / "m.stamp", "");
+  auto run = mcgen(ahead, dir);
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_EQ("", run.err);
+  EXPECT_FALSE(fs::exists(dir / "m.stamp"));
+  EXPECT_EQ("anchor: \\\n m.mc\n\nm.mc:\n", readFile((dir / "m.d").string()));
+  EXPECT_TRUE(fs::exists(dir / "anchor"));
+  EXPECT_FALSE(fs::exists(dir / "gen/a.H"));
+
+  setOldMtime(dir / "anchor");
+  writeFile(dir / "m.mc",
+            "component a { top { void run(int x); } }\ncomponent b { status { S s; } }\n"
+            "status S : int;\nrefine b { demon S invokes a.run; }\n");
+  run = mcgen(ahead, dir);
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_NE(std::string::npos, run.err.find("warning: ")) << run.err;
+  EXPECT_TRUE(fs::exists(dir / "m.stamp"));
+  EXPECT_TRUE(fs::exists(dir / "gen/a.H"));
+  EXPECT_EQ(OLD_TIME, mtimeOf(dir / "anchor"));
+
+  // An error once there is a dependency file: it stays as it was.
+  const std::string dependencies = readFile((dir / "m.d").string());
+  writeFile(dir / "m.mc", "component a { }\ncomponent a { }\n");
+  run = mcgen(ahead, dir);
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(dependencies, readFile((dir / "m.d").string()));
+
+  // The build's own run then: nothing while the stamp is there, the error
+  // once it is gone.
+  const std::vector<std::string> own{"--if-unstamped", "--stamp", "m.stamp", "-o", "gen", "m.mc"};
+  EXPECT_FALSE(fs::exists(dir / "m.stamp"));
+  run = mcgen(own, dir);
+  EXPECT_EQ(1, run.exitStatus);
+  EXPECT_NE(std::string::npos, run.err.find("m.mc:2:11: error: ")) << run.err;
+  writeFile(dir / "m.stamp", "");
+  run = mcgen(own, dir);
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_EQ("", run.err);
+}
+
 // A build that compares the stamp with the model files runs mcgen once after
 // a change, though unchanged headers keep their times.
 TEST(DependencyFile, TheStampIsMadeAndBumpedOnEverySuccessfulRun) {

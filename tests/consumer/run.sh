@@ -2,11 +2,13 @@
 # Builds the consumer project (tests/consumer/project) the ways a user does,
 # and checks at each step of its life what the build runs and rewrites:
 # against the installed package and with modegen added by add_subdirectory,
-# each with Ninja and with Unix Makefiles, and by FetchContent with Ninja.
-# Also checks modegen.pc and builds the thermostat with the Makefile of
-# docs/build-integration.md. Needs cmake, ninja, make, pkg-config and a C++ compiler;
-# MODEGEN_JOBS sets the build's parallelism; MODEGEN_BUILD_DIR names a
-# build of modegen to install instead of making one.
+# each with Ninja, Ninja Multi-Config (Debug and Release from one tree) and
+# Unix Makefiles, and by FetchContent with Ninja. Also checks modegen.pc,
+# builds the thermostat with the Makefile of docs/build-integration.md, also
+# under make -j8, and the consumer with Meson (meson.sh). Needs cmake, ninja,
+# make, pkg-config, meson and a C++ compiler; MODEGEN_JOBS sets the build's
+# parallelism; MODEGEN_BUILD_DIR names a build of modegen to install instead
+# of making one.
 #
 #   tests/consumer/run.sh
 set -euo pipefail
@@ -70,8 +72,66 @@ sed -n '/<!-- pkg-config example/,/<!-- end of pkg-config example -->/p' "$sourc
 [ -s "$make_dir/Makefile" ] || fail "no Makefile between the pkg-config example markers of docs/build-integration.md"
 make -C "$make_dir" -s >/dev/null || fail "the documentation's Makefile does not build the thermostat"
 "$make_dir/thermostat" | grep -q "display: temperature is 22" || fail "the thermostat built by make"
-make -C "$make_dir" -q --no-print-directory || fail "the documentation's Makefile: a second make has work to do"
+# A second make runs nothing. (Its dry runs, make -q and make -n, take the
+# headers' empty recipes for work: they cannot know that these change nothing.)
+make_does_nothing() {  # make_does_nothing WHEN
+  local said
+  said="$(make -C "$make_dir" --no-print-directory 2>&1)" || fail "$1: make failed: $said"
+  [ "$said" = "make: 'thermostat' is up to date." ] || fail "$1: a second make ran: $said"
+}
+make_does_nothing "the documentation's Makefile"
 echo "ok: the documentation's Makefile builds the thermostat with pkg-config, and a second make does nothing"
+
+# Under make -j8 too: the set point's type changes back and forth, one build
+# each time, and the program prints the new value every time.
+for flip in 1 2 3 4 5 6 7 8 9 10; do
+  if [ $((flip % 2)) = 1 ]; then
+    sed -i 's/status SETPOINT : double;/status SETPOINT : int;/' "$make_dir/thermostat.mc"
+    wanted="heater: set point is 21"
+  else
+    sed -i 's/status SETPOINT : int;/status SETPOINT : double;/' "$make_dir/thermostat.mc"
+    wanted="heater: set point is 21.5"
+  fi
+  make -C "$make_dir" -s -j8 >/dev/null || fail "make -j8, change $flip"
+  "$make_dir/thermostat" | grep -qx "$wanted" || fail "make -j8, change $flip: a stale thermostat"
+  make_does_nothing "make -j8, change $flip"
+done
+echo "ok: the documentation's Makefile under make -j8: ten changes of a status type, each seen after one build"
+
+# The rest of a model's life under the documented Makefile, at -j8.
+main_time() { stat -c %Y.%y "$make_dir/main.o"; }
+before="$(main_time)"
+sleep 1
+echo "// A note." >>"$make_dir/thermostat.mc"
+said="$(make -C "$make_dir" -j8 --no-print-directory 2>&1)" || fail "make, a comment: $said"
+grep -q -- "--stamp" <<<"$said" || fail "make, a comment: mcgen did not run: $said"
+[ "$(main_time)" = "$before" ] || fail "make, a comment: main.o was compiled again"
+make_does_nothing "make, a comment"
+echo "component spare { }" >>"$make_dir/thermostat.mc"
+make -C "$make_dir" -s -j8 >/dev/null || fail "make, a component added"
+[ -f "$make_dir/gen/spare.H" ] || fail "make, a component added: no gen/spare.H"
+sed -i '/^component spare { }$/d' "$make_dir/thermostat.mc"
+make -C "$make_dir" -s -j8 >/dev/null || fail "make, the component removed"
+[ ! -e "$make_dir/gen/spare.H" ] || fail "make, the component removed: gen/spare.H is left"
+make_does_nothing "make, the component removed"
+cp "$make_dir/thermostat.mc" "$work/thermostat.mc.good"
+(cd "$make_dir/gen" && md5sum ./*.H) >"$work/make-headers.before"
+sed -i 's/demon TEMPERATURE invokes display.refresh;/demon TEMPERATURE invokes display.redraw;/' \
+  "$make_dir/thermostat.mc"
+if said="$(make -C "$make_dir" -j8 --no-print-directory 2>&1)"; then
+  fail "make, a model error: the build succeeded"
+fi
+grep -q "thermostat.mc:[0-9]*:[0-9]*: error: " <<<"$said" || fail "make, a model error: $said"
+(cd "$make_dir/gen" && md5sum ./*.H) | cmp -s - "$work/make-headers.before" ||
+  fail "make, a model error: headers changed"
+cp "$work/thermostat.mc.good" "$make_dir/thermostat.mc"
+make -C "$make_dir" -s -j8 >/dev/null || fail "make, the error fixed"
+"$make_dir/thermostat" | grep -qx "heater: set point is 21.5" || fail "make, the error fixed"
+make_does_nothing "make, the error fixed"
+echo "ok: the documented Makefile at -j8: a comment compiles nothing, a component comes and goes, an error shows mcgen's diagnostic"
+
+# --- Meson ---------------------------------------------------------------------
+"$here/meson.sh" "$prefix"
 
 # The documentation's complete project, as it stands, builds the consumer
 # project against the installed package.
@@ -98,7 +158,7 @@ snapshot() {  # snapshot NAME: file times and header texts of the build
     >"$work/$1.header-times"
   (cd "$build" && find generated modegen -name '*.H' -exec md5sum {} + | sort -k2) \
     >"$work/$1.header-texts"
-  find "$build" -maxdepth 1 -name alarm_panel -printf '%T@\n' >"$work/$1.program"
+  find "$build" -maxdepth 2 -name alarm_panel -printf '%T@\n' | sort >"$work/$1.program"
 }
 
 changed() {  # changed KIND BEFORE AFTER: the files whose line differs
@@ -110,8 +170,26 @@ changed() {  # changed KIND BEFORE AFTER: the files whose line differs
   esac | tr '\n' ' ' | sed 's/ $//'
 }
 
+# With Ninja Multi-Config, Debug and then Release, from one tree.
+configs=""
 run_build() {  # run_build: builds; the status is the build's
-  cmake --build "$build" -j "$jobs" >"$work/build.out" 2>&1
+  if [ -z "$configs" ]; then
+    cmake --build "$build" -j "$jobs" >"$work/build.out" 2>&1
+    return
+  fi
+  : >"$work/build.out"
+  for config in $configs; do
+    cmake --build "$build" --config "$config" -j "$jobs" >>"$work/build.out" 2>&1 || return
+  done
+}
+
+# The objects expected: with several configurations, each once for each.
+objects_of() {  # objects_of NAMES
+  local names=""
+  for name in $1; do
+    for config in ${configs:-one}; do names="$names $name"; done
+  done
+  echo "$names" | tr ' ' '\n' | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
 }
 
 # How many times mcgen was started in the last build: each start is a
@@ -140,7 +218,7 @@ step_builds() {  # step_builds STATUS MCGEN_RUNS CHANGED_HEADERS RECOMPILED_OBJE
   expect "mcgen runs" "$(mcgen_runs)" "$2"
   expect "headers whose text changed" "$(changed header-texts before after)" "$3"
   expect "headers rewritten" "$(changed header-times before after)" "$3"
-  expect "objects compiled" "$(changed objects before after)" "$4"
+  expect "objects compiled" "$(changed objects before after)" "$(objects_of "$4")"
   if grep -q 'Re-running CMake\|Configuring done' "$work/build.out"; then
     fail "$step: the build configured again"
   fi
@@ -157,7 +235,13 @@ next_build_does_nothing() {
 }
 
 program_prints() {  # program_prints EXPECTED_OUTPUT
-  expect "the program's output" "$("$build/alarm_panel")" "$1"
+  if [ -z "$configs" ]; then
+    expect "the program's output" "$("$build/alarm_panel")" "$1"
+    return
+  fi
+  for config in $configs; do
+    expect "the $config program's output" "$("$build/$config/alarm_panel")" "$1"
+  done
 }
 
 replace() {  # replace FILE OLD NEW: OLD must be in FILE
@@ -174,6 +258,8 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   local how=(-DCMAKE_PREFIX_PATH="$prefix")
   [ "$1" = subdirectory ] && how=(-DMODEGEN_SOURCE_DIR="$source_dir")
   [ "$1" = fetchcontent ] && how=(-DMODEGEN_FETCH_SNIPPET="$fetch_snippet")
+  configs=""
+  [ "$2" = "Ninja Multi-Config" ] && configs="Debug Release"
   cmake -S "$src" -B "$build" -G "$2" "${how[@]}" >/dev/null
   local devices="$build/generated/devices" alarm="$build/modegen/alarm/include"
   echo "== $1, $2"
@@ -181,7 +267,7 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   # A failed early run with Ninja stays quiet, and the build's own run then
   # reports the error.
   local runs_on_error=1
-  [ "$2" = Ninja ] && runs_on_error=2
+  [ "$2" = Ninja ] || [ "$2" = "Ninja Multi-Config" ] && runs_on_error=2
 
   step="fresh build"
   run_build || { cat "$work/build.out" >&2; fail "$step: the build failed"; }
@@ -190,6 +276,11 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
     "alarm.H alarm_status_constraint_LEVEL_updates_lamp.H alarm_status_type_refinement.H "
   program_prints "lamp: light
 level 2, meter is an interface: 1"
+  # SYSTEM and OPTIONS reach the compiler and mcgen.
+  grep -rqE -- "-isystem [^ ]*generated/devices" --include='*.ninja' --include=flags.make "$build" ||
+    fail "$step: the devices' folder is no system include folder"
+  grep -rq -- "-Wno-trigger-arguments" --include='*.ninja' --include=build.make "$build" ||
+    fail "$step: OPTIONS are not in mcgen's command"
   echo "ok: $step"
 
   step="build again"
@@ -290,4 +381,7 @@ done
 # FetchContent adds the project as add_subdirectory does; once is enough.
 # It fetches the documentation's snippet from the clone made above.
 walk fetchcontent Ninja
+# Debug and Release from one tree.
+walk installed "Ninja Multi-Config"
+walk subdirectory "Ninja Multi-Config"
 echo "consumer builds: all steps passed"
