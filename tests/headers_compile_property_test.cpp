@@ -13,7 +13,9 @@
 // says that the headers need help.
 //
 // MODEGEN_PROPERTY_FIRST_SEED and MODEGEN_PROPERTY_SEEDS choose the seeds
-// (1 and 300 unless set); each seed gives a model and a mutation of it.
+// (1 and 300 unless set); each seed gives a model and a mutation of it. The
+// seeds are shared out among SHARDS tests, which `ctest -j` runs side by
+// side, each compiling on MODEGEN_PROPERTY_JOBS threads (2 unless set).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,14 +137,23 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   return "";
 }
 
-TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
+const std::uint32_t SHARDS = 10;
+
+class GeneratedHeaders : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
   std::vector<std::string> compilers, missing;
   for (const char* compiler : {"g++", "clang++"})
     (runs(compiler) ? compilers : missing).push_back(compiler);
   if (compilers.empty()) GTEST_SKIP() << "neither g++ nor clang++ runs here";
 
-  const std::uint32_t firstSeed = fromEnvironment("MODEGEN_PROPERTY_FIRST_SEED", 1);
-  const std::uint32_t seeds = fromEnvironment("MODEGEN_PROPERTY_SEEDS", 300);
+  // This shard's part of the seeds: the first `allSeeds % SHARDS` shards
+  // take one more.
+  const std::uint32_t allSeeds = fromEnvironment("MODEGEN_PROPERTY_SEEDS", 300);
+  const std::uint32_t shard = GetParam();
+  const std::uint32_t seeds = allSeeds / SHARDS + (shard < allSeeds % SHARDS ? 1 : 0);
+  const std::uint32_t firstSeed = fromEnvironment("MODEGEN_PROPERTY_FIRST_SEED", 1) +
+                                  shard * (allSeeds / SHARDS) + std::min(shard, allSeeds % SHARDS);
   struct Failure {
     std::uint32_t seed;
     bool mutated;
@@ -153,7 +164,7 @@ TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
   std::atomic<std::uint32_t> next{0};
   std::atomic<std::uint32_t> outcomes[3] = {};
   // Compiles are independent processes; a few at a time keep the run short.
-  const unsigned workers = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+  const unsigned workers = std::max(1u, fromEnvironment("MODEGEN_PROPERTY_JOBS", 2));
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
@@ -192,5 +203,7 @@ TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
     GTEST_SKIP() << missing.front() << " does not run here; checked with " << compilers.front()
                  << " only";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedHeaders, ::testing::Range(std::uint32_t{0}, SHARDS));
 
 }  // namespace
