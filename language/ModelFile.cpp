@@ -38,8 +38,13 @@ bool readModelFile(const std::string& path, ModelFileKind kind, std::string& tex
     reason = reasonOf(errno);
     return false;
   }
+  return readOpenModelFile(file.get(), kind, text, identity, reason);
+}
+
+bool readOpenModelFile(int fd, ModelFileKind kind, std::string& text, FileIdentity& identity,
+                       std::string& reason) {
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) {
+  if (::fstat(fd, &status) != 0) {
     reason = reasonOf(errno);
     return false;
   }
@@ -64,7 +69,7 @@ bool readModelFile(const std::string& path, ModelFileKind kind, std::string& tex
         // too large (growing the text by one would double its capacity).
         char more;
         ssize_t got;
-        do got = ::read(file.get(), &more, 1);
+        do got = ::read(fd, &more, 1);
         while (got < 0 && errno == EINTR);
         if (got == 0) break;
         text.clear();
@@ -74,7 +79,7 @@ bool readModelFile(const std::string& path, ModelFileKind kind, std::string& tex
       }
       text.resize(std::min(MOST_BYTES, std::max(FIRST_READ, 2 * text.size())));
     }
-    const ssize_t got = ::read(file.get(), &text[used], text.size() - used);
+    const ssize_t got = ::read(fd, &text[used], text.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       reason = reasonOf(errno);

@@ -19,6 +19,11 @@ enum class ModelFileKind { Any, Regular };
 bool readModelFile(const std::string& path, ModelFileKind kind, std::string& text,
                    FileIdentity& identity, std::string& reason);
 
+// The same of a file open for reading as `fd` (standard input, say): a pipe
+// or a socket, which has no path to open, is read as a file named is.
+bool readOpenModelFile(int fd, ModelFileKind kind, std::string& text, FileIdentity& identity,
+                       std::string& reason);
+
 // The identity of the regular file at `path`, if there is one there.
 bool regularFileAt(const std::string& path, FileIdentity& identity);
 

@@ -83,8 +83,12 @@ int formatModelFiles(const CommandLine& line, SourceFiles& sources, Diagnostics&
     const std::string name = standardInput ? STANDARD_INPUT_NAME : path;
     std::string text, reason;
     FileIdentity identity;
-    if (!readModelFile(standardInput ? "/dev/stdin" : path, ModelFileKind::Any, text, identity,
-                       reason)) {
+    // Standard input is read as it is: a socket (an editor's) has no path
+    // that opens it.
+    const bool read =
+        standardInput ? readOpenModelFile(STDIN_FILENO, ModelFileKind::Any, text, identity, reason)
+                      : readModelFile(path, ModelFileKind::Any, text, identity, reason);
+    if (!read) {
       errors << "mcgen: cannot read " << name << ": " << reason << std::endl;
       status = EXIT_FAILURE_OR_UNFORMATTED;
       continue;

@@ -79,6 +79,24 @@ TEST(Formatter, TheOnePassAndTheParserAgree) {
   }
 }
 
+// The before and after of the language documentation are the formatter's.
+TEST(Formatter, TheDocumentedBeforeGivesTheDocumentedAfter) {
+  const std::string text = readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/language.md");
+  const auto fenced = [&](const std::string& marker) {
+    const auto markerAt = text.find(marker);
+    if (markerAt == std::string::npos) return std::string();
+    const auto codeAt = text.find("```\n", markerAt) + 4;
+    return text.substr(codeAt, text.find("\n```", codeAt) + 1 - codeAt);
+  };
+  const std::string before = fenced("<!-- format: before -->");
+  const std::string after = fenced("<!-- format: after -->");
+  ASSERT_NE("", before);
+  ASSERT_NE("", after);
+  const Formatted result = formatted(before);
+  ASSERT_TRUE(result.parsed) << result.diagnostics;
+  EXPECT_TRUE(sameText(after, result.text));
+}
+
 TEST(Formatter, RefusesWhatDoesNotParseWithTheParsersDiagnostics) {
   const struct {
     const char* text;

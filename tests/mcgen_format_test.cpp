@@ -200,6 +200,43 @@ TEST(McgenFormat, ReportsFilesItCannotReadOrWrite) {
   EXPECT_EQ(0u, folder.err.find("mcgen: cannot read folder.mc: ")) << folder.err;
 }
 
+// The pre-commit hook of docs/command-line.md, as it stands there, in a
+// repository with a formatted and an unformatted model staged: it fails, and
+// passes once the model is formatted.
+TEST(McgenFormat, TheDocumentedPreCommitHookChecksTheStagedModels) {
+  const std::string doc =
+      readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/command-line.md");
+  const auto hookAt = doc.find("A pre-commit hook:");
+  ASSERT_NE(std::string::npos, hookAt);
+  const auto codeAt = doc.find("```sh\n", hookAt) + 6;
+  const auto endAt = doc.find("```", codeAt);
+  std::string hook = doc.substr(codeAt, endAt - codeAt);
+  // The block is indented as the list item it stands in.
+  while (!hook.empty() && (hook.back() == ' ' || hook.back() == '\n')) hook.pop_back();
+  hook = hook.substr(hook.find_first_not_of(' '));
+  ASSERT_EQ(std::string::npos, hook.find('\n')) << hook;
+
+  TempDir dir;
+  const std::string path = fs::path(MCGEN_PATH).parent_path().string() + ":/usr/bin:/bin";
+  const auto shell = [&](const std::string& command) {
+    return runProcess("/bin/sh", {"-c", "PATH='" + path + "'; " + command}, dir.path());
+  };
+  ASSERT_EQ(0, shell("git init -q . && git config user.email t@t && git config user.name t")
+                   .exitStatus);
+  writeFile(dir / "formatted.mc", FORMATTED);
+  writeFile(dir / "messy.mc", MESSY);
+  writeFile(dir / "notes.txt", MESSY);
+  ASSERT_EQ(0, shell("git add formatted.mc messy.mc notes.txt").exitStatus);
+  const auto failing = shell(hook);
+  EXPECT_EQ(123, failing.exitStatus) << failing.err;  // xargs: a command exited 1
+  EXPECT_NE(std::string::npos, failing.out.find("--- messy.mc")) << failing.out;
+  EXPECT_EQ(std::string::npos, failing.out.find("formatted.mc"));
+  ASSERT_EQ(0, shell("mcgen --format -i messy.mc && git add messy.mc").exitStatus);
+  const auto passing = shell(hook);
+  EXPECT_EQ(0, passing.exitStatus) << passing.out << passing.err;
+  EXPECT_EQ("", passing.out);
+}
+
 TEST(McgenFormat, OptionsThatDoNotFitAreUsageErrors) {
   TempDir dir;
   const struct {

@@ -25,7 +25,7 @@ case "$editor" in
     dir="$(mktemp -d)"
     trap 'rm -rf "$dir"' EXIT
     result="$dir/result"
-    MC_SAMPLES="$samples" MC_RESULT="$result" nvim --headless -u NONE -i NONE -n \
+    MCGEN="$mcgen" MC_SAMPLES="$samples" MC_RESULT="$result" nvim --headless -u NONE -i NONE -n \
       --cmd "set runtimepath^=$editors/vim" -c 'filetype plugin indent on' -c 'syntax on' \
       -c "source $editors/vim/test/syntax_test.vim" </dev/null >/dev/null 2>&1 || true
     # The script writes the file at its end, empty when all held.

@@ -4,8 +4,9 @@
 " above it, `- SCOPE` for a scope that must not be there) is opened as a
 " model file without its assertion lines, and the group at every asserted
 " column is the group of the scope. The file type's settings are checked
-" too. Environment: MC_SAMPLES, the sample files separated by newlines;
-" MC_RESULT, where the failures go, one a line (none: all held).
+" too, and :McFormat with MCGEN, the formatter. Environment: MC_SAMPLES,
+" the sample files separated by newlines; MC_RESULT, where the failures go,
+" one a line (none: all held); MCGEN.
 
 let s:groups = {
       \ 'keyword.other.mc': 'mcKeyword',
@@ -93,6 +94,37 @@ function! s:Check(sample) abort
   bwipeout!
   call delete(path)
 endfunction
+
+" :McFormat with the formatter: a messy buffer comes out formatted, one
+" that does not parse stays as it was.
+function! s:CheckMcFormat() abort
+  if empty($MCGEN)
+    return
+  endif
+  let g:mc_mcgen = $MCGEN
+  let path = tempname() . '.mc'
+  call writefile(['status A:int;', 'component c{status{A a;}}'], path)
+  execute 'edit ' . fnameescape(path)
+  McFormat
+  let expected = ['status A : int;', 'component c {', '  status {', '    A a;', '  }', '}']
+  if getline(1, '$') !=# expected
+    call s:Fail(':McFormat gives ' . string(getline(1, '$')))
+  endif
+  call setline(1, ['component A { int32 x = '])
+  silent! 2,$delete _
+  McFormat
+  if getline(1, '$') !=# ['component A { int32 x = ']
+    call s:Fail(':McFormat of what does not parse gives ' . string(getline(1, '$')))
+  endif
+  bwipeout!
+  call delete(path)
+endfunction
+
+try
+  call s:CheckMcFormat()
+catch
+  call s:Fail(':McFormat: ' . v:exception)
+endtry
 
 for s:sample in split($MC_SAMPLES, "\n")
   try
