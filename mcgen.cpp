@@ -36,6 +36,7 @@
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
+#include "mcgen/ModelFormatting.h"
 #include "mcgen/OptionDocuments.h"
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
@@ -270,6 +271,21 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   return 0;
 }
 
+// A --format run: each file on its own, no model, no header.
+int format(const CommandLine& line, const DiagnosticOutput& output) {
+  SourceFiles& sources = keptUntilExit<SourceFiles>();
+  Diagnostics diagnostics(sources, line.warnings);
+  if (output.format == DiagnosticOutput::Format::Text) {
+    const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
+    diagnostics.print(std::cerr, output);
+    return status;
+  }
+  SarifRun sarif;
+  const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
+  sarif.finish(diagnostics, output.toolVersion, status);
+  return status;
+}
+
 int run(int argc, char** argv) {
   CommandLine line;
   std::string usageError;
@@ -279,6 +295,8 @@ int run(int argc, char** argv) {
   }
   if (line.help) return printed(helpText());
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
+
+  if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
 
   // Kept until the process ends: see keptUntilExit.
   Workspace& workspace =

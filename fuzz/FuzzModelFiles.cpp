@@ -2,7 +2,7 @@
 // mcgen does to them short of writing files (reading, checking, loading,
 // rendering every header and the graphs in memory), and what comes out is
 // held to what the tool promises. A broken promise aborts, which the fuzzer
-// reports as a crash.
+// reports as a crash. The formatter is held to its promises on each file.
 //
 // The input is split into files m0.mc, m1.mc, ... at each NUL byte (a byte
 // that a model file may hold only in a comment). As with mcgen, the files are
@@ -35,6 +35,7 @@
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "mcgen/HeaderRendering.h"
+#include "FormattingPromises.h"
 
 namespace {
 
@@ -148,8 +149,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   MemorySources memory;
+  const std::vector<std::string> named = namedFiles(files, memory);
+
+  // The formatter's promises, of each file and of the model it is part of.
+  ModelFiles texts;
+  for (const std::string_view text : files) {
+    const std::string broken = brokenFormattingPromise(text);
+    require(broken.empty(), "the formatter keeps its promises", broken);
+    texts.emplace_back("m" + std::to_string(texts.size()) + ".mc", std::string(text));
+  }
+  const std::string broken = brokenModelPromise(texts, named);
+  require(broken.empty(), "a formatted model gives the same headers and diagnostics", broken);
+
   Workspace workspace(memory, {});
-  ModelCheck& check = workspace.check(namedFiles(files, memory));
+  ModelCheck& check = workspace.check(named);
   require(check.unreadable.empty(), "every named file is read");
   const SourceFiles& sources = check.sources;
   const Diagnostics& diagnostics = check.diagnostics;

@@ -638,12 +638,25 @@ TypeShape shapeOfType(std::string_view canonicalText) {
   return readType(tokens.data(), tokens.size()).shape;
 }
 
+// Asked of every word of a type: by its length, then the few words of that
+// length, with no call for each.
 bool isBuiltinTypeWord(std::string_view word) {
-  for (const char* builtin : {"int", "void", "char", "bool", "long", "unsigned", "double",
-                              "float", "short", "signed", "wchar_t", "char16_t", "char32_t"}) {
-    if (word == builtin) return true;
+  switch (word.size()) {
+    case 3:
+      return word == "int";
+    case 4:
+      return word == "void" || word == "char" || word == "bool" || word == "long";
+    case 5:
+      return word == "float" || word == "short";
+    case 6:
+      return word == "double" || word == "signed";
+    case 7:
+      return word == "wchar_t";
+    case 8:
+      return word == "unsigned" || word == "char16_t" || word == "char32_t";
+    default:
+      return false;
   }
-  return false;
 }
 
 bool isTypeKeyword(std::string_view word) { return isBuiltinTypeWord(word) || isCv(word); }

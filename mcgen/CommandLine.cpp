@@ -187,6 +187,27 @@ const Option OPTIONS[] = {
                                                 : DiagnosticOutput::Format::Sarif;
        return true;
      }},
+    {"--format", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "print each model file formatted ('-': standard input), and write no header; a file "
+     "that does not parse is reported and not printed",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.format = true;
+       return true;
+     }},
+    {"--in-place", "-i", OptionValue::None, nullptr, {}, nullptr,
+     "with --format: rewrite the files that are not formatted, each in place as a header is "
+     "written",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.inPlace = true;
+       return true;
+     }},
+    {"--check", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "with --format: change nothing, print a unified diff of what formatting would change, "
+     "and exit with 1 when a file is not formatted",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.check = true;
+       return true;
+     }},
     {"--help", "-h", OptionValue::None, nullptr, {}, nullptr, "print this help and exit",
      [](CommandLine& line, const std::string&, std::string&) {
        line.help = true;
@@ -212,6 +233,41 @@ std::string neededValue(const Option& option) {
     case OptionValue::None: break;
   }
   return "";
+}
+
+// A format run reads each file alone and writes no header, so nothing of a
+// run that does applies; -i and --check say how to format.
+bool formatOptionsFit(const CommandLine& line, std::string& error) {
+  if (!line.format) {
+    if (line.inPlace || line.check) {
+      error = std::string("option '") + (line.inPlace ? "--in-place" : "--check") +
+              "' needs '--format'";
+      return false;
+    }
+    return true;
+  }
+  if (line.inPlace && line.check) {
+    error = "options '--in-place' and '--check' cannot be given together";
+    return false;
+  }
+  const std::pair<bool, const char*> headerRunOnly[] = {
+      {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
+      {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
+      {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
+      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"}};
+  for (const auto& [given, name] : headerRunOnly) {
+    if (given) {
+      error = std::string("options '--format' and '") + name + "' cannot be given together";
+      return false;
+    }
+  }
+  for (const std::string& file : line.modelFiles) {
+    if (line.inPlace && file == "-") {
+      error = "standard input ('-') cannot be rewritten in place";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -323,6 +379,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "no model file given";
     return false;
   }
+  if (!formatOptionsFit(line, error)) return false;
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;

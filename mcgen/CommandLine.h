@@ -28,6 +28,11 @@ struct CommandLine {
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
+  // Lay the model files out in the canonical layout instead of writing
+  // headers: print them, rewrite them in place, or check them.
+  bool format = false;
+  bool inPlace = false;
+  bool check = false;
   std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;

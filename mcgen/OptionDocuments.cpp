@@ -14,7 +14,8 @@ namespace {
 // The texts that the help and the manual page share.
 const char* const SUMMARY =
     "Reads the model files and the files they import as one model, checks it, and writes the "
-    "headers of the components and refinements that the named files declare.";
+    "headers of the components and refinements that the named files declare. With --format, "
+    "lays each model file out in the canonical layout instead.";
 const char* const END_OF_OPTIONS_SYNOPSIS = "--";
 const char* const END_OF_OPTIONS_HELP = "end of options: what follows are model files";
 const char* const EXIT_STATUS =
@@ -120,7 +121,8 @@ std::string joined(const std::vector<std::string>& words) {
 
 std::string helpText() {
   std::ostringstream out;
-  out << "usage: mcgen [options] MODEL...\n";
+  out << "usage: mcgen [options] MODEL...\n"
+      << "       mcgen --format [-i | --check] MODEL...\n";
   for (const std::string& line : wrapped(SUMMARY, HELP_WIDTH - 5)) out << line << '\n';
   out << "\noptions:\n";
   for (const OptionDoc& doc : optionDocs()) writeHelpEntry(out, doc.synopsis, doc.help);
@@ -142,6 +144,9 @@ std::string manualPage(const std::string& version) {
       << ".SH SYNOPSIS\n"
       << ".B mcgen\n"
       << "[\\fIoptions\\fR] \\fIMODEL\\fR...\n"
+      << ".br\n"
+      << ".B mcgen \\-\\-format\n"
+      << "[\\fB\\-i\\fR | \\fB\\-\\-check\\fR] \\fIMODEL\\fR...\n"
       << ".SH DESCRIPTION\n"
       << roff(SUMMARY) << '\n'
       << ".PP\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Golden.h"
@@ -85,6 +86,51 @@ TEST(UmbrellaHeader, TheUsageErrorOfTheDocumentationIsMcgensOwn) {
   EXPECT_EQ(2, run.exitStatus);
   EXPECT_TRUE(
       sameText(snippetAfter("docs/command-line.md", "<!-- umbrella usage error:"), run.err));
+}
+
+// Two libraries, the second's model importing the first's: each umbrella
+// header includes what its program needs, the imported headers too, and
+// defines only its own components' types, so that both can be included.
+TEST(UmbrellaHeader, TheUmbrellaHeadersOfAnImportingAndAnImportedLibraryGoTogether) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"devices/devices.mc",
+                           "status LEVEL : int;\n"
+                           "component lamp { top { void light(); } }\n"},
+                          {"alarm/alarm.mc",
+                           "import \"devices.mc\";\n"
+                           "component alarm { status { LEVEL level; } }\n"
+                           "refine alarm { demon LEVEL invokes lamp.light; }\n"}});
+  for (const auto& [library, umbrella] :
+       {std::pair{"devices", "devices.h"}, std::pair{"alarm", "alarm_all.h"}}) {
+    const auto run =
+        runProcess(MCGEN_PATH,
+                   {"-I", "devices", "--umbrella", umbrella, "-o", std::string(library) + "/gen",
+                    std::string(library) + "/" + library + ".mc"},
+                   dir.path());
+    ASSERT_EQ(0, run.exitStatus) << run.err;
+  }
+  const std::string alarm = readFile((dir / "alarm/gen/alarm_all.h").string());
+  EXPECT_NE(std::string::npos, alarm.find("#include \"lamp.H\"\n"));
+  EXPECT_NE(std::string::npos, alarm.find(" alarm_stack;\n"));
+  EXPECT_EQ(std::string::npos, alarm.find("lamp_provider"));
+  EXPECT_NE(std::string::npos,
+            readFile((dir / "devices/gen/devices.h").string()).find("struct lamp_provider"));
+  writeFile(dir / "main.cpp",
+            "#include \"alarm_all.h\"\n"
+            "#include \"devices.h\"\n"
+            "struct quiet_lamp : lamp_provider { void light() override {} };\n"
+            "int main() {\n"
+            "  quiet_lamp l;\n"
+            "  alarm_stack::LEVEL level(0);\n"
+            "  level.initializeConstraint(&l);\n"
+            "  level = 1;\n"
+            "}\n");
+  const auto built =
+      runProcess(CXX_COMPILER,
+                 {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", "-I",
+                  MODEGEN_RUNTIME_DIR, "-I", "alarm/gen", "-I", "devices/gen", "main.cpp"},
+                 dir.path());
+  EXPECT_EQ(0, built.exitStatus) << built.err;
 }
 
 // The program of the documentation that includes the thermostat's umbrella
