@@ -125,11 +125,12 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   }
   // A header is put in place by a rename, so it replaces the file of its
   // name in the folder, and no other: a model file of that name there. Only
-  // a model named like a header (NAME.H, which hardly any is) is looked up.
+  // a model named like a header (NAME.H or the umbrella header, which
+  // hardly any is) is looked up.
   std::unordered_set<std::string> headerNames;
   for (std::size_t file = 0; file < check.sources.size(); ++file) {
     const std::filesystem::path model(check.sources.name(file));
-    if (model.extension() != DOT_H) continue;
+    if (model.extension() != DOT_H && model.filename() != line.umbrella) continue;
     if (headerNames.empty()) {
       for (const HeaderName& header : headers) headerNames.insert(header.fileName);
     }

@@ -10,6 +10,10 @@
 // command line, and the others are read when `import "mN.mc";` reaches them,
 // once each, by the same workspace as mcgen's, from memory; an import of any
 // other path is found nowhere.
+//
+// Each input also seeds a draw of C++ types from the grammar of types, in a
+// model of their own: they must be accepted, and the text of every accepted
+// type must be canonical.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "language/Ast.h"
+#include "language/Checker.h"
 #include "language/Diagnostics.h"
 #include "language/HeaderNames.h"
 #include "language/Lexer.h"
@@ -31,11 +36,14 @@
 #include "language/MemorySources.h"
 #include "language/Parser.h"
 #include "language/SourceFiles.h"
+#include "language/StandardLibraryNames.h"
+#include "language/TypeGrammar.h"
 #include "language/Workspace.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "mcgen/HeaderRendering.h"
 #include "FormattingPromises.h"
+#include "RandomCppTypes.h"
 
 namespace {
 
@@ -138,6 +146,69 @@ std::vector<std::string> namedFiles(const std::vector<std::string_view>& files,
   return named;
 }
 
+std::vector<Token> tokensOf(std::string_view text, SourceFiles& files, Diagnostics& diagnostics) {
+  Lexer lexer(text, files.add("type", std::string(text)), diagnostics);
+  std::vector<Token> tokens;
+  for (Token token{}; lexer.next(token), token.kind != TokenKind::EndOfFile;) {
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+// The text of an accepted type is canonical: read again, it gives itself.
+void requireCanonical(const std::string& type) {
+  SourceFiles files;
+  Diagnostics scratch(files);
+  const std::vector<Token> tokens = tokensOf(type, files, scratch);
+  const TypeReading reading = readType(tokens.data(), tokens.size());
+  require(!scratch.hasErrors() && reading.ok() && reading.end == tokens.size() &&
+              reading.text == type,
+          "the text of an accepted type reads again as itself", type + " -> " + reading.text);
+}
+
+void requireCanonicalTypes(const ModelAst& model) {
+  for (const StatusTypeDecl& type : model.statusTypes) requireCanonical(type.wrapped.text);
+  for (const ComponentDecl& component : model.components) {
+    for (const auto* section : {&component.top, &component.bottom}) {
+      if (!*section) continue;
+      for (const ServiceDecl& service : (*section)->services) {
+        requireCanonical(service.returnType.text);
+        for (const ParameterDecl& parameter : service.parameters) {
+          requireCanonical(parameter.type.text);
+        }
+      }
+    }
+  }
+}
+
+std::string joined(const CppTypeText& type) {
+  std::string text;
+  for (const std::string& word : type.words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+// Types drawn from the grammar of types, by a seed that the input gives, are
+// accepted where they are drawn for, in their canonical text.
+void requireDrawnTypesAccepted(std::string_view input) {
+  Choices choose(nameHash(input));
+  const std::string model =
+      "status FUZZ_STATUS : " + joined(randomCppType(choose, CppTypePlace::StatusType)) +
+      ";\ncomponent fuzz_types {\n  status { FUZZ_STATUS s; }\n  top { " +
+      joined(randomCppType(choose, CppTypePlace::ReturnType)) + " f(" +
+      joined(randomCppType(choose, CppTypePlace::Parameter)) + " p); }\n}\n";
+  SourceFiles files;
+  Diagnostics diagnostics(files);
+  ModelAst ast;
+  Lexer lexer(model, files.add("drawn.mc", model), diagnostics);
+  parseModel(lexer, ast, diagnostics);
+  if (!diagnostics.hasErrors()) checkModel(ast, diagnostics);
+  std::ostringstream printed;
+  diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
+  require(!diagnostics.hasErrors(), "a type drawn from the grammar is accepted",
+          model + printed.str());
+  requireCanonicalTypes(ast);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -176,7 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream printed;
   diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
   requireLocatedDiagnostics(printed.str(), sources);
+  requireDrawnTypesAccepted(input);
   if (diagnostics.hasErrors()) return 0;
+  requireCanonicalTypes(model);
 
   // Every header of the model is rendered, those of imported files too: they
   // are included together with the others.

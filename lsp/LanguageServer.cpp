@@ -29,7 +29,6 @@ constexpr int REQUEST_FAILED = -32803;
 // The protocol's message types, symbol kinds and severities used here.
 constexpr int MESSAGE_ERROR = 1;
 constexpr int MESSAGE_WARNING = 2;
-constexpr int SYMBOL_FILE = 1;
 constexpr int SYMBOL_NAMESPACE = 3;
 constexpr int SYMBOL_CLASS = 5;
 constexpr int SYMBOL_METHOD = 6;
@@ -355,6 +354,8 @@ void LanguageServer::opened(const Json& params) {
   const Json& version = member(document, "version");
   held.version = version.is_number_integer() ? version.get<std::int64_t>() : 0;
   memory.set(*path, stringMember(document, "text"));
+  // Its editor hears of its diagnostics, even if another check told them.
+  published.erase(*path);
   if (!rootFor(*path) || rootFor(*path)->path != *path) {
     auto root = std::make_unique<Root>();
     root->path = *path;
@@ -602,7 +603,9 @@ void LanguageServer::publishDiagnostics() {
   for (auto& [path, list] : now) {
     const auto old = published.find(path);
     if (old != published.end() && old->second == list) continue;
-    if (old == published.end() && list.empty()) {
+    // An empty list for a file that had none is news only to the editor
+    // of an open document: it was checked, and found right.
+    if (old == published.end() && list.empty() && !documents.count(path)) {
       published[path] = list;
       continue;
     }
@@ -737,7 +740,6 @@ std::string LanguageServer::refusalOfRename(Root& root, const Occurrence& occurr
   if (newKey != occurrence.key && root.index->declarationOf(occurrence.kind, newKey)) {
     return "'" + name + "' is declared already";
   }
-  (void)root;
   return "";
 }
 
@@ -980,7 +982,6 @@ LanguageServer::Json LanguageServer::workspaceSymbols(const Json& params) {
       list.push_back(std::move(symbol));
     }
   }
-  (void)SYMBOL_FILE;
   return list;
 }
 
@@ -1050,7 +1051,7 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
   TextPosition last;
   for (Token token{}; lexer.next(token), token.kind != TokenKind::EndOfFile;) {
     int type = -1;
-    if (token.kind == TokenKind::String) {
+    if (token.kind == TokenKind::String || token.kind == TokenKind::Character) {
       type = STRING;
     } else if (token.kind == TokenKind::Number) {
       type = NUMBER;

@@ -195,8 +195,8 @@ const Option OPTIONS[] = {
        return true;
      }},
     {"--in-place", "-i", OptionValue::None, nullptr, {}, nullptr,
-     "with --format: rewrite the files that are not formatted, each in place as a header is "
-     "written",
+     "with --format: rewrite the files that are not formatted, each in place as a header "
+     "is written",
      [](CommandLine& line, const std::string&, std::string&) {
        line.inPlace = true;
        return true;
@@ -220,20 +220,6 @@ const Option OPTIONS[] = {
        return true;
      }},
 };
-
-// What a message says that an option needs.
-std::string neededValue(const Option& option) {
-  switch (option.value) {
-    case OptionValue::Folder: return "a folder";
-    case OptionValue::File: return "a file";
-    case OptionValue::FileName: return "a file name";
-    case OptionValue::Warning: return "a warning name";
-    case OptionValue::Number: return "a number";
-    case OptionValue::Choice: return listedChoices(option.choices);
-    case OptionValue::None: break;
-  }
-  return "";
-}
 
 // A format run reads each file alone and writes no header, so nothing of a
 // run that does applies; -i and --check say how to format.
@@ -268,6 +254,20 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
     }
   }
   return true;
+}
+
+// What a message says that an option needs.
+std::string neededValue(const Option& option) {
+  switch (option.value) {
+    case OptionValue::Folder: return "a folder";
+    case OptionValue::File: return "a file";
+    case OptionValue::FileName: return "a file name";
+    case OptionValue::Warning: return "a warning name";
+    case OptionValue::Number: return "a number";
+    case OptionValue::Choice: return listedChoices(option.choices);
+    case OptionValue::None: break;
+  }
+  return "";
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {

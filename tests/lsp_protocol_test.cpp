@@ -283,8 +283,9 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
   const LspRun edits = runLanguageServer(SERVER, {}, sessionOf(steps));
   ASSERT_EQ(edits.exitStatus, 0) << edits.err;
   EXPECT_EQ(messagesOf(edits, app),
-            (std::vector<std::string>{"unknown status type 'TYPE_A'; did you mean 'TYPE_B'?;", ""}));
-  EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{});
+            (std::vector<std::string>{"", "unknown status type 'TYPE_A'; did you mean 'TYPE_B'?;", ""}));
+  // Checked on open and found right: one empty list, and none after.
+  EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{""});
 
   // A file that vanishes from the disk is found nowhere.
   fs::remove(gone);
