@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "emit/Naming.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
@@ -35,6 +36,8 @@
 #include "mcgen/FailureReport.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
+#include "mcgen/ModelFormatting.h"
+#include "mcgen/OptionDocuments.h"
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
@@ -121,11 +124,16 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     return false;
   }
   // A header is put in place by a rename, so it replaces the file of its
-  // name in the folder, and no other: a model file of that name there.
+  // name in the folder, and no other: a model file of that name there. Only
+  // a model named like a header (NAME.H or the umbrella header, which
+  // hardly any is) is looked up.
   std::unordered_set<std::string> headerNames;
-  for (const HeaderName& header : headers) headerNames.insert(header.fileName);
   for (std::size_t file = 0; file < check.sources.size(); ++file) {
     const std::filesystem::path model(check.sources.name(file));
+    if (model.extension() != DOT_H && model.filename() != line.umbrella) continue;
+    if (headerNames.empty()) {
+      for (const HeaderName& header : headers) headerNames.insert(header.fileName);
+    }
     if (!headerNames.count(model.filename().string())) continue;
     const std::string header = headerPath(line.outDir, model.filename().string());
     if (outputProblem(header, check.fileIdentities, check.sources).empty()) continue;
@@ -264,6 +272,21 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   return 0;
 }
 
+// A --format run: each file on its own, no model, no header.
+int format(const CommandLine& line, const DiagnosticOutput& output) {
+  SourceFiles& sources = keptUntilExit<SourceFiles>();
+  Diagnostics diagnostics(sources, line.warnings);
+  if (output.format == DiagnosticOutput::Format::Text) {
+    const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
+    diagnostics.print(std::cerr, output);
+    return status;
+  }
+  SarifRun sarif;
+  const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
+  sarif.finish(diagnostics, output.toolVersion, status);
+  return status;
+}
+
 int run(int argc, char** argv) {
   CommandLine line;
   std::string usageError;
@@ -271,8 +294,10 @@ int run(int argc, char** argv) {
     std::cerr << "mcgen: " << usageError << "\nTry 'mcgen --help'." << std::endl;
     return EXIT_USAGE;
   }
-  if (line.help) return printed(USAGE);
+  if (line.help) return printed(helpText());
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
+
+  if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
 
   // Kept until the process ends: see keptUntilExit.
   Workspace& workspace =

@@ -1,6 +1,7 @@
-# What `cmake --install` puts in place: mcgen, mcgen-lsp where it is built,
-# the support header, the CMake package `modegen` (modegen::mcgen,
-# modegen::mcgen-lsp, modegen::runtime and modegen_generate_headers) and
+# What `cmake --install` puts in place: mcgen with its manual page and bash
+# completion, mcgen-lsp where it is built, the support header, the CMake
+# package `modegen` (modegen::mcgen, modegen::mcgen-lsp, modegen::runtime and
+# modegen_generate_headers) and
 # modegen.pc for builds that are not CMake.
 include(CMakePackageConfigHelpers)
 
@@ -12,6 +13,12 @@ if(TARGET mcgen-lsp)
   install(TARGETS mcgen-lsp EXPORT modegenTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES runtime/mode_support.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/modegen)
+install(FILES mcgen/mcgen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where bash-completion looks for a command's completion when it is first
+# completed.
+install(FILES mcgen/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME mcgen)
 install(EXPORT modegenTargets NAMESPACE modegen:: DESTINATION ${MODEGEN_PACKAGE_DIR})
 
 configure_package_config_file(cmake/modegenConfig.cmake.in

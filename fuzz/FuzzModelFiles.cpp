@@ -2,7 +2,7 @@
 // mcgen does to them short of writing files (reading, checking, loading,
 // rendering every header and the graphs in memory), and what comes out is
 // held to what the tool promises. A broken promise aborts, which the fuzzer
-// reports as a crash.
+// reports as a crash. The formatter is held to its promises on each file.
 //
 // The input is split into files m0.mc, m1.mc, ... at each NUL byte (a byte
 // that a model file may hold only in a comment). As with mcgen, the files are
@@ -10,6 +10,10 @@
 // command line, and the others are read when `import "mN.mc";` reaches them,
 // once each, by the same workspace as mcgen's, from memory; an import of any
 // other path is found nowhere.
+//
+// Each input also seeds a draw of C++ types from the grammar of types, in a
+// model of their own: they must be accepted, and the text of every accepted
+// type must be canonical.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "language/Ast.h"
+#include "language/Checker.h"
 #include "language/Diagnostics.h"
 #include "language/HeaderNames.h"
 #include "language/Lexer.h"
@@ -31,10 +36,14 @@
 #include "language/MemorySources.h"
 #include "language/Parser.h"
 #include "language/SourceFiles.h"
+#include "language/StandardLibraryNames.h"
+#include "language/TypeGrammar.h"
 #include "language/Workspace.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "mcgen/HeaderRendering.h"
+#include "FormattingPromises.h"
+#include "RandomCppTypes.h"
 
 namespace {
 
@@ -137,6 +146,69 @@ std::vector<std::string> namedFiles(const std::vector<std::string_view>& files,
   return named;
 }
 
+std::vector<Token> tokensOf(std::string_view text, SourceFiles& files, Diagnostics& diagnostics) {
+  Lexer lexer(text, files.add("type", std::string(text)), diagnostics);
+  std::vector<Token> tokens;
+  for (Token token{}; lexer.next(token), token.kind != TokenKind::EndOfFile;) {
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+// The text of an accepted type is canonical: read again, it gives itself.
+void requireCanonical(const std::string& type) {
+  SourceFiles files;
+  Diagnostics scratch(files);
+  const std::vector<Token> tokens = tokensOf(type, files, scratch);
+  const TypeReading reading = readType(tokens.data(), tokens.size());
+  require(!scratch.hasErrors() && reading.ok() && reading.end == tokens.size() &&
+              reading.text == type,
+          "the text of an accepted type reads again as itself", type + " -> " + reading.text);
+}
+
+void requireCanonicalTypes(const ModelAst& model) {
+  for (const StatusTypeDecl& type : model.statusTypes) requireCanonical(type.wrapped.text);
+  for (const ComponentDecl& component : model.components) {
+    for (const auto* section : {&component.top, &component.bottom}) {
+      if (!*section) continue;
+      for (const ServiceDecl& service : (*section)->services) {
+        requireCanonical(service.returnType.text);
+        for (const ParameterDecl& parameter : service.parameters) {
+          requireCanonical(parameter.type.text);
+        }
+      }
+    }
+  }
+}
+
+std::string joined(const CppTypeText& type) {
+  std::string text;
+  for (const std::string& word : type.words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+// Types drawn from the grammar of types, by a seed that the input gives, are
+// accepted where they are drawn for, in their canonical text.
+void requireDrawnTypesAccepted(std::string_view input) {
+  Choices choose(nameHash(input));
+  const std::string model =
+      "status FUZZ_STATUS : " + joined(randomCppType(choose, CppTypePlace::StatusType)) +
+      ";\ncomponent fuzz_types {\n  status { FUZZ_STATUS s; }\n  top { " +
+      joined(randomCppType(choose, CppTypePlace::ReturnType)) + " f(" +
+      joined(randomCppType(choose, CppTypePlace::Parameter)) + " p); }\n}\n";
+  SourceFiles files;
+  Diagnostics diagnostics(files);
+  ModelAst ast;
+  Lexer lexer(model, files.add("drawn.mc", model), diagnostics);
+  parseModel(lexer, ast, diagnostics);
+  if (!diagnostics.hasErrors()) checkModel(ast, diagnostics);
+  std::ostringstream printed;
+  diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
+  require(!diagnostics.hasErrors(), "a type drawn from the grammar is accepted",
+          model + printed.str());
+  requireCanonicalTypes(ast);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -148,8 +220,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   MemorySources memory;
+  const std::vector<std::string> named = namedFiles(files, memory);
+
+  // The formatter's promises, of each file and of the model it is part of.
+  ModelFiles texts;
+  for (const std::string_view text : files) {
+    const std::string broken = brokenFormattingPromise(text);
+    require(broken.empty(), "the formatter keeps its promises", broken);
+    texts.emplace_back("m" + std::to_string(texts.size()) + ".mc", std::string(text));
+  }
+  const std::string broken = brokenModelPromise(texts, named);
+  require(broken.empty(), "a formatted model gives the same headers and diagnostics", broken);
+
   Workspace workspace(memory, {});
-  ModelCheck& check = workspace.check(namedFiles(files, memory));
+  ModelCheck& check = workspace.check(named);
   require(check.unreadable.empty(), "every named file is read");
   const SourceFiles& sources = check.sources;
   const Diagnostics& diagnostics = check.diagnostics;
@@ -163,7 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream printed;
   diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
   requireLocatedDiagnostics(printed.str(), sources);
+  requireDrawnTypesAccepted(input);
   if (diagnostics.hasErrors()) return 0;
+  requireCanonicalTypes(model);
 
   // Every header of the model is rendered, those of imported files too: they
   // are included together with the others.

@@ -158,7 +158,10 @@ class Checker {
     if (identifier == MODE_SUPPORT_GUARD) return GuardedHeader{"mode_support.h", {}};
     const auto found = byGuard.find(identifier);
     if (found == byGuard.end()) return {};
-    return GuardedHeader{found->second->fileName, {comesFrom(*found->second)}};
+    // The umbrella header comes from no declaration.
+    const HeaderName& header = *found->second;
+    if (header.kind == HeaderKind::Umbrella) return GuardedHeader{header.fileName, {}};
+    return GuardedHeader{header.fileName, {comesFrom(header)}};
   }
 
   // Looked up once per distinct name: models repeat a few names (v0, s0...)
@@ -400,7 +403,8 @@ class Checker {
     } else if (identifier.find("_status_") != std::string_view::npos) {
       const auto layer =
           byGuard.find(GenCppClassDeclaration::includeGuard(std::string(identifier)));
-      if (layer != byGuard.end() && layer->second->fileName == std::string(identifier) + DOT_H) {
+      if (layer != byGuard.end() && layer->second->kind != HeaderKind::Umbrella &&
+          layer->second->fileName == std::string(identifier) + DOT_H) {
         return Problem{"the layer template " + quoted(identifier) +
                            ", which no interface header can see",
                        {comesFrom(*layer->second)}};
@@ -955,7 +959,8 @@ class Checker {
     if (symbol != Symbols::NONE && components[symbol]) {
       taken = "the name of component " + quoted(defined);
       notes.push_back({components[symbol]->name.range(), "declared here"});
-    } else if (header != byGuard.end() && header->second->fileName == defined + DOT_H) {
+    } else if (header != byGuard.end() && header->second->kind != HeaderKind::Umbrella &&
+               header->second->fileName == defined + DOT_H) {
       taken = "the name of the layer template of " + quoted(header->second->fileName);
       notes.push_back(comesFrom(*header->second));
     } else if (isUsedByGeneratedCode(defined)) {

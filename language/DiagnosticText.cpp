@@ -41,8 +41,12 @@ struct Window {
 
   Window(std::string_view line, std::size_t caret) {
     caret = std::min(caret, line.size());
+    // Counted only as far as the window reaches: a line may hold many
+    // diagnostics, and be as long as the file.
     std::size_t cost = 0;
-    for (const char c : line) cost += costOf(c);
+    for (std::size_t at = 0; at < line.size() && cost <= WINDOW_COLUMNS; ++at) {
+      cost += costOf(line[at]);
+    }
     if (cost <= WINDOW_COLUMNS) {
       end = line.size();
       return;

@@ -83,11 +83,11 @@ std::string umbrellaNameProblem(const std::string& fileName) {
                                   });
   if (!header) return "does not end in '.h', '.H', '.hh', '.hpp' or '.hxx'";
   const std::string guard = umbrellaHeaderName(fileName).guard;
-  const char* macro = guard == MODE_SUPPORT_GUARD         ? "that of the support header"
-                      : isReservedName(guard)           ? "reserved for the C++ implementation"
-                      : isPredefinedMacro(guard)        ? "a macro that the compilers predefine"
-                      : isStandardLibraryMacro(guard)   ? "a macro of the standard library"
-                                                        : nullptr;
+  const char* macro = guard == MODE_SUPPORT_GUARD     ? "that of the support header"
+                      : isReservedName(guard)         ? "reserved for the C++ implementation"
+                      : isPredefinedMacro(guard)      ? "a macro that the compilers predefine"
+                      : isStandardLibraryMacro(guard) ? "a macro of the standard library"
+                                                      : nullptr;
   if (macro) return "would have the include guard '" + guard + "', " + macro;
   return "";
 }

@@ -186,8 +186,13 @@ void Lexer::skipBlanksAndComments() {
     if (isBlank(c)) {
       advance();
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '/') {
-      while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') advance();
+      const std::size_t begin = pos;
+      // To the end of the line, which it does not pass: no line to count.
+      while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') ++pos;
+      if (keptComments) keptComments->push_back({text.substr(begin, pos - begin), line});
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
+      const std::size_t begin = pos;
+      const int startLine = line;
       const SourceLocation start = here();
       advance();
       advance();
@@ -200,6 +205,7 @@ void Lexer::skipBlanksAndComments() {
       }
       advance();
       advance();
+      if (keptComments) keptComments->push_back({text.substr(begin, pos - begin), startLine});
     } else {
       return;
     }

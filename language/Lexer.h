@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "language/Diagnostics.h"
 #include "language/Token.h"
@@ -50,8 +51,15 @@ inline constexpr ByteTable BYTES{};
 
 }  // namespace lexing
 
+// A comment as the file writes it, and the line it starts on.
+struct Comment {
+  std::string_view text;
+  int line;
+};
+
 // Splits a model file into tokens, one at a time. Comments and white space
-// are dropped; a byte that starts no token is reported and skipped. At the
+// are dropped (comments are handed to a list when one is given, for the
+// formatter); a byte that starts no token is reported and skipped. At the
 // end it gives EndOfFile tokens for ever, and also once the diagnostics have
 // stopped (too many errors). A string or a character literal that is not
 // closed on its line is reported and given as it stands, without its closing
@@ -102,6 +110,11 @@ class Lexer {
     }
     nextOfAnyKind(token);
   }
+  // Each comment, from its "//" or "/*" through its end ("*/", or the end of
+  // its line, the line end left out), is appended to `comments` as it is
+  // passed: those before a token are there once next() has given it.
+  void keepComments(std::vector<Comment>* comments) { keptComments = comments; }
+
   // Just after the token before the one that next() gave last.
   SourceLocation endOfPrevious() const {
     return locationOn(previousLine, previousLineStart, previousEnd);
@@ -136,6 +149,7 @@ class Lexer {
   std::string_view text;
   std::uint32_t file;  // a run never has four billion files
   Diagnostics& diagnostics;
+  std::vector<Comment>* keptComments = nullptr;
   std::size_t pos = 0;
   std::size_t lineStart = 0;
   int line = 1;

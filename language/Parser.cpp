@@ -12,7 +12,7 @@
 
 #include "language/Names.h"
 #include "language/Suggestions.h"
-#include "language/TypeGrammar.h"
+#include "language/ModelTypes.h"
 
 namespace {
 
@@ -21,18 +21,11 @@ struct SyntaxError {};
 // Thrown when the error is at the end of the file: nothing is left to resume.
 struct EndOfInput {};
 
-bool isWordLike(TokenKind kind) {
-  return kind == TokenKind::Identifier || kind == TokenKind::Number ||
-         kind == TokenKind::Character;
-}
-
-// Where a type stands, which decides what may follow it.
-enum class TypePlace { StatusType, ReturnType, Parameter };
-
 class Parser {
  public:
-  Parser(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics)
-      : lexer(lexer), model(model), diagnostics(diagnostics) {
+  Parser(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics,
+         std::vector<TypeSpelling>* typeSpellings)
+      : lexer(lexer), model(model), diagnostics(diagnostics), typeSpellings(typeSpellings) {
     lexer.next(current);
   }
 
@@ -277,56 +270,12 @@ class Parser {
   const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop) {
     std::vector<Token>& collected = typeTokens;
     collected.clear();
-    std::string& closers = typeClosers;  // what closes each open bracket, innermost last
-    closers.clear();
-    const auto expectedCloser = [&] {
-      return closers.empty() ? std::string("a type") : "'" + std::string(1, closers.back()) + "'";
-    };
-    const auto close = [&](char closer) {
-      if (closers.empty() || closers.back() != closer) fail(expectedCloser());
-      closers.pop_back();
-    };
+    typeBrackets.clear();
     while (true) {
       const Token& token = peek();
-      if (closers.empty() && (token.kind == stop || token.kind == alsoStop)) break;
-      switch (token.kind) {
-        case TokenKind::Identifier:
-        case TokenKind::Number:
-        case TokenKind::Character:
-        case TokenKind::DoubleColon:
-        case TokenKind::Star:
-        case TokenKind::Ampersand:
-        case TokenKind::Plus:
-        case TokenKind::Minus:
-        case TokenKind::Slash:
-        case TokenKind::Percent:
-          break;
-        case TokenKind::Less:
-          closers += '>';
-          break;
-        case TokenKind::Greater:
-          close('>');
-          break;
-        case TokenKind::LeftBracket:
-          closers += ']';
-          break;
-        case TokenKind::RightBracket:
-          close(']');
-          break;
-        case TokenKind::LeftParen:
-          // Only inside brackets: "std::function<void(int)>".
-          if (closers.empty()) fail("a type");
-          closers += ')';
-          break;
-        case TokenKind::RightParen:
-          close(')');
-          break;
-        case TokenKind::Comma:
-          if (closers.empty()) fail("a type");
-          break;
-        default:
-          fail(expectedCloser());
-      }
+      const TypeBrackets::Step step = typeBrackets.take(token.kind, stop, alsoStop);
+      if (step == TypeBrackets::Step::Ends) break;
+      if (step == TypeBrackets::Step::Refused) fail(typeBrackets.expected());
       // Field by field, as the lexer stored them: a copy of the whole token
       // reads them back with wider loads, which wait for the stores.
       collected.emplace_back().set(token.kind, token.text, token.where);
@@ -352,78 +301,28 @@ class Parser {
   // The type of the first `count` tokens, read by the grammar of C++ types;
   // a token after them in `tokens` is the name that follows the type.
   TypeText typeOf(const std::vector<Token>& tokens, std::size_t count, TypePlace place) {
-    const Token& first = tokens.front();
-    if (count == 1 && first.kind == TokenKind::Identifier &&
-        (isBuiltinTypeWord(first.text) || !isCppKeyword(first.text))) {
-      // Most types are one word ("void", "long"), taken as they stand.
-      return TypeText{std::string(first.text), first.where,
-                      static_cast<std::uint32_t>(first.text.size())};
-    }
-    const Token& last = tokens[count - 1];
-    const bool hasName = std::any_of(tokens.begin(), tokens.begin() + count, [](const Token& t) {
-      return t.kind == TokenKind::Identifier;
-    });
-    if (!hasName || last.kind == TokenKind::DoubleColon) {
-      typeError(rangeOf(first, last), "'" + joined(tokens, count) + "' is not a type");
-    }
-    TypeReading reading = readType(tokens.data(), count);
-    if (!reading.ok()) {
-      typeError(rangeOf(tokens[reading.errorFirst], tokens[reading.errorLast]), reading.error);
-    }
-    if (reading.end < count) {
-      // What the type cannot take in stands where the type should have ended.
-      const Token& extra = tokens[reading.end];
-      if (place == TypePlace::StatusType) {
-        typeError(extra.range(), "expected ';', found " + describe(extra));
-      }
-      if (extra.kind != TokenKind::Identifier || isCppKeyword(extra.text)) {
-        typeError(extra.range(), "expected a name, found " + describe(extra));
-      }
-      // A name, which should have ended the declaration of a parameter or a
-      // service.
-      const Token& after = tokens[reading.end + 1];
-      typeError(after.range(), std::string(place == TypePlace::Parameter ? "expected ',' or ')'"
-                                                                           : "expected '('") +
-                                   ", found " + describe(after));
-    }
-    return TypeText{std::move(reading.text), first.where, rangeOf(first, last).length};
+    return typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
   }
 
-  // The tokens as a diagnostic quotes what is no type.
-  static std::string joined(const std::vector<Token>& tokens, std::size_t count) {
-    std::string text;
-    TokenKind previous = TokenKind::EndOfFile;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (isWordLike(tokens[i].kind) && !text.empty() && previous != TokenKind::DoubleColon &&
-          previous != TokenKind::Less)
-        text += ' ';
-      text += tokens[i].text;
-      previous = tokens[i].kind;
+  TypeText typeFrom(const std::vector<Token>& tokens, std::size_t count, ModelType type) {
+    if (!type.ok()) {
+      typeError(rangeOf(tokens[type.errorFirst], tokens[type.errorLast]), type.error);
     }
-    return text;
+    const Token& first = tokens.front();
+    const Token& last = tokens[count - 1];
+    if (typeSpellings && count > 1) {
+      const auto size = static_cast<std::size_t>(last.text.data() + last.text.size() -
+                                                 first.text.data());
+      typeSpellings->push_back({std::string_view(first.text.data(), size), type.text});
+    }
+    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length};
   }
 
   void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,
                         Name& name) {
-    const Token& last = tokens.back();
-    if (last.kind != TokenKind::Identifier) {
-      diagnostics.error(last.range(), "expected a name, found " + describe(last),
-                        DiagnosticKind::Syntax);
-      throw SyntaxError{};
-    }
-    const std::string word(last.text);
-    if (tokens.size() == 1 || isTypeKeyword(word)) {
-      // "f(int)" lacks a name rather than a type; "f(const int)" too.
-      const char* expectedType = place == TypePlace::Parameter ? "a parameter type" : "a return type";
-      diagnostics.error(last.range(),
-                        isCppKeyword(word) ? "expected a name after '" + word + "'"
-                                           : std::string("expected ") + expectedType +
-                                                 " before '" + word + "'",
-                        DiagnosticKind::Syntax);
-      throw SyntaxError{};
-    }
-    type = typeOf(tokens, tokens.size() - 1, place);
-    name = nameOf(last);
+    const std::size_t count = tokens.size() - 1;
+    type = typeFrom(tokens, count, readModelTypeAndName(tokens.data(), tokens.size(), place));
+    name = nameOf(tokens.back());
   }
 
   // Tokens -----------------------------------------------------------------
@@ -530,16 +429,18 @@ class Parser {
   Lexer& lexer;
   Token current{};
   std::vector<Token> typeTokens;
-  std::string typeClosers;
+  TypeBrackets typeBrackets;
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress
   ModelAst& model;
   Diagnostics& diagnostics;
+  std::vector<TypeSpelling>* typeSpellings;
 };
 
 }  // namespace
 
-void parseModel(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics) {
-  Parser(lexer, model, diagnostics).run();
+void parseModel(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics,
+                std::vector<TypeSpelling>* typeSpellings) {
+  Parser(lexer, model, diagnostics, typeSpellings).run();
 }

@@ -20,6 +20,7 @@ std::size_t nextLineEnd(std::string_view text, std::size_t at) {
 
 std::optional<std::string_view> SourceLines::line(std::uint32_t file, int number) {
   if (file >= files.size() || number < 1) return std::nullopt;
+  if (lastNumber == number && lastFile == file) return lastLine;
   const std::string_view text = files.text(file);
   const auto [entry, added] = marks.try_emplace(file);
   Marks& fileMarks = entry->second;
@@ -39,5 +40,8 @@ std::optional<std::string_view> SourceLines::line(std::uint32_t file, int number
     const std::size_t end = nextLineEnd(text, begin);
     begin = end + lineEndAt(text, end);
   }
-  return text.substr(begin, nextLineEnd(text, begin) - begin);
+  lastFile = file;
+  lastNumber = number;
+  lastLine = text.substr(begin, nextLineEnd(text, begin) - begin);
+  return lastLine;
 }

@@ -37,6 +37,11 @@ class SourceLines {
 
   const SourceFiles& files;
   std::unordered_map<std::uint32_t, Marks> marks;
+  // The line looked up last: diagnostics come in the order of their places,
+  // many of them on one line, which may be as long as the file.
+  std::uint32_t lastFile = 0;
+  int lastNumber = 0;
+  std::string_view lastLine;
 };
 
 #endif

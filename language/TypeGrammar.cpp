@@ -1,5 +1,7 @@
 #include "language/TypeGrammar.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "language/Diagnostics.h"
@@ -163,8 +165,8 @@ std::string problemOfCharacter(std::string_view literal) {
 
 // The simple type specifiers and cv-qualifiers of a type, as far as read.
 struct Specifiers {
-  std::size_t signWord = 0, shortWord = 0, longWord = 0, baseWord = 0, constWord = 0,
-              volatileWord = 0;
+  // Where each was written, for a report of what cannot combine with it.
+  std::size_t signWord = 0, shortWord = 0, longWord = 0, baseWord = 0;
   bool hasSign = false, hasShort = false, hasBase = false, hasConst = false, hasVolatile = false;
   int longs = 0;
   bool named = false;  // a type-name or an elaborated type specifier
@@ -277,6 +279,22 @@ class TypeReader {
 
   // Types ------------------------------------------------------------------
 
+  // Types nest (templates, function types, sizeof) no deeper than this: the
+  // reader recurses, and a file of a million '<' must not exhaust its stack.
+  static constexpr int DEEPEST = 256;
+
+  struct Nesting {
+    explicit Nesting(int& depth) : depth(depth) { ++depth; }
+    ~Nesting() { --depth; }
+    int& depth;
+  };
+
+  // At an opening '<' or '(': one level deeper.
+  bool tooDeep() {
+    if (depth < DEEPEST) return false;
+    return !failHere("type nested more than " + std::to_string(DEEPEST) + " levels deep");
+  }
+
   bool typeId(TypeShape& shape) {
     Specifiers specifiers;
     if (!declarationSpecifiers(specifiers)) return false;
@@ -339,6 +357,8 @@ class TypeReader {
 
   // "(int, const char*)" of a function type.
   bool functionParameters() {
+    const Nesting nesting(depth);
+    if (tooDeep()) return false;
     punctuation();
     if (at(TokenKind::RightParen)) {
       punctuation();
@@ -369,11 +389,9 @@ class TypeReader {
       if (!at(TokenKind::Identifier)) break;
       const std::string_view word = text();
       if (isCv(word)) {
-        const bool isConst = word == "const";
-        bool& seen = isConst ? specifiers.hasConst : specifiers.hasVolatile;
+        bool& seen = word == "const" ? specifiers.hasConst : specifiers.hasVolatile;
         if (seen) return failHere("duplicate " + quoted(word));
         seen = true;
-        (isConst ? specifiers.constWord : specifiers.volatileWord) = pos;
         this->word();
         continue;
       }
@@ -506,6 +524,8 @@ class TypeReader {
 
   bool templateArguments(const std::string& standardName, std::string& unassignable,
                          bool& unassignableIsConst) {
+    const Nesting nesting(depth);
+    if (tooDeep()) return false;
     const std::size_t open = pos;
     punctuation();
     if (at(TokenKind::Greater)) {
@@ -541,8 +561,42 @@ class TypeReader {
   }
 
   // A type or a constant expression, whichever reads up to the ',' or '>'
-  // after it; else the error of the one that read further.
+  // after it; else the error of the one that read further. An argument that
+  // starts at a token was read the same way wherever it was reached from
+  // (the token before it is always its '<' or ','), so it is read once:
+  // trying both alternatives at every level of nesting would take time
+  // exponential in the depth.
+  // Only an argument inside another argument can be reached again.
   bool templateArgument(TypeShape& shape, bool& isType) {
+    if (depth < 2) return readTemplateArgument(shape, isType);
+    const auto known = arguments.find(pos);
+    if (known != arguments.end()) {
+      if (!known->second.ok) return error = known->second.error, false;
+      out += known->second.text;
+      pos = known->second.end;
+      last = known->second.last;
+      shape = known->second.shape;
+      isType = known->second.isType;
+      return true;
+    }
+    const std::size_t first = pos;
+    const std::size_t textStart = out.size();
+    const bool ok = readTemplateArgument(shape, isType);
+    ArgumentReading& reading = arguments[first];
+    reading.ok = ok;
+    if (ok) {
+      reading.text = out.substr(textStart);
+      reading.end = pos;
+      reading.last = last;
+      reading.shape = shape;
+      reading.isType = isType;
+    } else {
+      reading.error = error;
+    }
+    return ok;
+  }
+
+  bool readTemplateArgument(TypeShape& shape, bool& isType) {
     const State start = save();
     const auto ends = [&] { return at(TokenKind::Comma) || at(TokenKind::Greater); };
     if (typeId(shape)) {
@@ -602,6 +656,8 @@ class TypeReader {
     if (atWord("sizeof") || atWord("alignof")) {
       word();
       if (!at(TokenKind::LeftParen)) return failExpected("'('");
+      const Nesting nesting(depth);
+      if (tooDeep()) return false;
       punctuation();
       TypeShape shape;
       if (!typeId(shape)) return false;
@@ -613,12 +669,24 @@ class TypeReader {
     return failExpected("a constant");
   }
 
+  struct ArgumentReading {
+    bool ok = false;
+    std::size_t end = 0;
+    std::string text;
+    Last last = Last::Nothing;
+    TypeShape shape;
+    bool isType = false;
+    Error error;
+  };
+
   const Token* tokens;
   std::size_t count;
   std::size_t pos = 0;
   std::string out;
   Last last = Last::Nothing;
   Error error;
+  int depth = 0;
+  std::unordered_map<std::size_t, ArgumentReading> arguments;  // by the token it starts at
 };
 
 }  // namespace
@@ -638,12 +706,25 @@ TypeShape shapeOfType(std::string_view canonicalText) {
   return readType(tokens.data(), tokens.size()).shape;
 }
 
+// Asked of every word of a type: by its length, then the few words of that
+// length, with no call for each.
 bool isBuiltinTypeWord(std::string_view word) {
-  for (const char* builtin : {"int", "void", "char", "bool", "long", "unsigned", "double",
-                              "float", "short", "signed", "wchar_t", "char16_t", "char32_t"}) {
-    if (word == builtin) return true;
+  switch (word.size()) {
+    case 3:
+      return word == "int";
+    case 4:
+      return word == "void" || word == "char" || word == "bool" || word == "long";
+    case 5:
+      return word == "float" || word == "short";
+    case 6:
+      return word == "double" || word == "signed";
+    case 7:
+      return word == "wchar_t";
+    case 8:
+      return word == "unsigned" || word == "char16_t" || word == "char32_t";
+    default:
+      return false;
   }
-  return false;
 }
 
 bool isTypeKeyword(std::string_view word) { return isBuiltinTypeWord(word) || isCv(word); }

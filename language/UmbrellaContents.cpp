@@ -79,9 +79,9 @@ bool isGlobalToo(std::string_view name) {
 }
 
 std::string_view headerDeclaring(std::string_view name) {
-  const auto found =
-      std::lower_bound(std::begin(STANDARD_NAMES), std::end(STANDARD_NAMES), name,
-                       [](const DeclaredIn& entry, std::string_view key) { return entry.name < key; });
+  const auto found = std::lower_bound(
+      std::begin(STANDARD_NAMES), std::end(STANDARD_NAMES), name,
+      [](const DeclaredIn& entry, std::string_view key) { return entry.name < key; });
   return found != std::end(STANDARD_NAMES) && found->name == name ? found->header : "";
 }
 
@@ -100,9 +100,7 @@ void addStandardHeaders(std::string_view type, std::set<std::string_view>& heade
 
 }  // namespace
 
-std::string stackBaseName(std::string_view component) {
-  return std::string(component) + "_base";
-}
+std::string stackBaseName(std::string_view component) { return std::string(component) + "_base"; }
 std::string stackName(std::string_view component) { return std::string(component) + "_stack"; }
 std::string providerName(std::string_view component) {
   return std::string(component) + "_provider";
@@ -171,8 +169,8 @@ UmbrellaContents umbrellaContentsOf(const ModelAst& model, const std::vector<Hea
       continue;
     }
     const std::string name(component.name.text);
-    UmbrellaContents::Stack& stack =
-        contents.stacks.emplace_back(UmbrellaContents::Stack{name, stackBaseName(name), stackName(name), {}});
+    UmbrellaContents::Stack& stack = contents.stacks.emplace_back(
+        UmbrellaContents::Stack{name, stackBaseName(name), stackName(name), {}});
     stack.layers.push_back(layerName(*statusLayer->second));
     for (const HeaderName* trigger : triggers->second) stack.layers.push_back(layerName(*trigger));
   }

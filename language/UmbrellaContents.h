@@ -27,7 +27,7 @@ struct UmbrellaContents {
     std::string name, services;  // "display_provider", "display::DISPLAY"
   };
 
-  std::vector<std::string> standardHeaders;  // "<string>": those the model's C++ types name
+  std::vector<std::string> standardHeaders;     // "<string>": those the model's C++ types name
   std::vector<std::string> interfaces, layers;  // header file names, in the order included
   std::vector<Provider> providers;
   std::vector<Stack> stacks;

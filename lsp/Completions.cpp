@@ -48,7 +48,7 @@ CompletionContext completionContextOf(std::string_view before) {
     if (touches && last.kind == TokenKind::Identifier) {
       context.typed = std::string(last.text);
       tokens.pop_back();
-    } else if (touches && last.kind == TokenKind::Number) {
+    } else if (touches && (last.kind == TokenKind::Number || last.kind == TokenKind::Character)) {
       return context;
     }
   }

@@ -1051,7 +1051,7 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
   TextPosition last;
   for (Token token{}; lexer.next(token), token.kind != TokenKind::EndOfFile;) {
     int type = -1;
-    if (token.kind == TokenKind::String) {
+    if (token.kind == TokenKind::String || token.kind == TokenKind::Character) {
       type = STRING;
     } else if (token.kind == TokenKind::Number) {
       type = NUMBER;

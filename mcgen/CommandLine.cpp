@@ -9,60 +9,6 @@
 #include "language/HeaderNames.h"
 #include "language/Suggestions.h"
 
-const char* const USAGE =
-    "usage: mcgen [options] MODEL...\n"
-    "Reads the model files and the files they import as one model, checks it,\n"
-    "and writes the headers of the components and refinements that the named\n"
-    "files declare.\n"
-    "\n"
-    "options:\n"
-    "  -o DIR, --out-dir DIR  write the headers into DIR (created if missing;\n"
-    "                         default: the current folder)\n"
-    "  -I DIR, --import-dir DIR\n"
-    "                         look for imported files in DIR, after the\n"
-    "                         importing file's folder; repeatable, searched in\n"
-    "                         order\n"
-    "  --depfile FILE         after a successful run, write FILE, a Make rule:\n"
-    "                         the stamp and every header depend on every model\n"
-    "                         file read, imports included\n"
-    "  --stamp FILE           after a successful run, create FILE or set its\n"
-    "                         modification time to now\n"
-    "  --umbrella NAME        also write NAME into the output folder: one header\n"
-    "                         that includes the support header and every header\n"
-    "                         of the model in an order that compiles, and\n"
-    "                         defines each refined component's layer stack\n"
-    "  --prune                after a successful run, remove the headers that\n"
-    "                         earlier runs on the same model files wrote into\n"
-    "                         the output folder and this one no longer writes\n"
-    "  --list-outputs         print the paths of the headers, one a line, and\n"
-    "                         write nothing (no dependency file, no stamp)\n"
-    "  --graph=FORMAT         print a graph of the model's components and\n"
-    "                         triggers, FORMAT dot or mermaid, and write no\n"
-    "                         header (so not with --list-outputs, --depfile,\n"
-    "                         --stamp or --prune)\n"
-    "  --graph-out FILE       write the graph into FILE instead\n"
-    "  --werror, -Werror      treat warnings as errors\n"
-    "  -Wno-NAME              do not give the warning NAME; -WNAME gives it again\n"
-    "  -Werror=NAME           make the warning NAME an error; -Wno-error=NAME\n"
-    "                         keeps it a warning despite --werror\n"
-    "                         (warnings: trigger-arguments, bottom-service)\n"
-    "  --color=WHEN           colour diagnostics: auto (the default: when standard\n"
-    "                         error is a terminal, TERM is not 'dumb' and NO_COLOR\n"
-    "                         is not set), always or never\n"
-    "  --no-source            print only the first line of each diagnostic and\n"
-    "                         note, without the source line and caret\n"
-    "  -fmax-errors=N         stop reading the model after N errors (default:\n"
-    "                         20; 0: no limit)\n"
-    "  --diagnostics-format=FORMAT\n"
-    "                         text (the default) or sarif: one SARIF 2.1.0 log\n"
-    "                         on standard error\n"
-    "  --help                 print this help\n"
-    "  --version              print the version\n"
-    "  --                     end of options: what follows are model files\n"
-    "\n"
-    "exit status: 0 on success, 1 on errors in the model or a failed write,\n"
-    "2 on a usage error\n";
-
 namespace {
 
 std::string didYouMean(const std::optional<std::string>& name) {
@@ -84,57 +30,75 @@ std::optional<std::string> closestWarning(const std::string& option) {
   return closestName("-W" + option, candidates);
 }
 
-// The index of `value` among the values an option takes; -1 with `error`
-// set when it is none of them.
-int oneOf(const char* option, const std::string& value,
-          std::initializer_list<std::string_view> values, std::string& error) {
-  int index = 0;
+// "'a', 'b' or 'c'": the values an option takes, for messages.
+std::string listedChoices(const std::vector<std::string_view>& choices) {
   std::string listed;
-  for (const std::string_view candidate : values) {
-    if (candidate == value) return index;
-    const bool last = index + 1 == static_cast<int>(values.size());
-    listed += std::string(index == 0 ? "" : last ? " or " : ", ") + "'" + std::string(candidate) +
-              "'";
-    ++index;
+  for (std::size_t index = 0; index < choices.size(); ++index) {
+    const bool last = index + 1 == choices.size();
+    listed += std::string(index == 0 ? "" : last ? " or " : ", ") + "'" +
+              std::string(choices[index]) + "'";
   }
-  error = "option '" + std::string(option) + "' takes " + listed + ", not '" + value + "'" +
-          didYouMean(closestName(value, values));
+  return listed;
+}
+
+// The index of `value` among `choices`; -1 when it is none of them.
+int choiceIndex(const std::vector<std::string_view>& choices, const std::string& value) {
+  for (std::size_t index = 0; index < choices.size(); ++index) {
+    if (choices[index] == value) return static_cast<int>(index);
+  }
   return -1;
 }
 
-// One option of the command line. An option with a value takes it as the
-// next argument or after '=' (long form) or directly after the letter
-// (short form): "-o DIR", "-oDIR", "--out-dir DIR", "--out-dir=DIR".
+// One option of the command line: one row of this table is all there is
+// of an option. The parser, the help, the manual page, the documentation's
+// list of options and the shell completion are all made from it. An option
+// with a value takes it as the next argument or after '=' (long form) or
+// directly after the letter (short form): "-o DIR", "-oDIR", "--out-dir DIR",
+// "--out-dir=DIR".
 struct Option {
   const char* longName;   // null: none
   const char* shortName;  // null: none
-  const char* valueName;  // null: the option takes no value; else what it needs
-  // Takes the option into `line`; on a bad value, false with `error` set.
+  OptionValue value;
+  const char* metavar;    // the value's name in the help ("DIR"); null without a value
+  std::vector<std::string_view> choices;  // with OptionValue::Choice, the values it takes
+  const char* synopsis;   // how the help writes it; null: from the names and the metavar
+  const char* help;       // one paragraph, unwrapped
+  // Takes the option into `line`; a choice's value is already one of the
+  // choices. On a bad value, false with `error` set.
   bool (*apply)(CommandLine& line, const std::string& value, std::string& error);
 };
 
 const Option OPTIONS[] = {
-    {"--out-dir", "-o", "a folder",
+    {"--out-dir", "-o", OptionValue::Folder, "DIR", {}, nullptr,
+     "write the headers into DIR (created if missing; default: the current folder)",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.outDir = value;
        return true;
      }},
-    {"--import-dir", "-I", "a folder",
+    {"--import-dir", "-I", OptionValue::Folder, "DIR", {}, nullptr,
+     "look for imported files in DIR, after the importing file's folder; repeatable, "
+     "searched in order",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.importDirs.push_back(value);
        return true;
      }},
-    {"--depfile", nullptr, "a file",
+    {"--depfile", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "after a successful run, write FILE, a Make rule: the stamp and every header depend on "
+     "every model file read, imports included",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.depfile = value;
        return true;
      }},
-    {"--stamp", nullptr, "a file",
+    {"--stamp", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "after a successful run, create FILE or set its modification time to now",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.stamp = value;
        return true;
      }},
-    {"--umbrella", nullptr, "a file name",
+    {"--umbrella", nullptr, OptionValue::FileName, "NAME", {}, nullptr,
+     "also write NAME into the output folder: one header that includes the support header "
+     "and every header of the model in an order that compiles, and defines each refined "
+     "component's layer stack",
      [](CommandLine& line, const std::string& value, std::string& error) {
        const std::string problem = umbrellaNameProblem(value);
        if (!problem.empty()) {
@@ -144,53 +108,68 @@ const Option OPTIONS[] = {
        line.umbrella = value;
        return true;
      }},
-    {"--prune", nullptr, nullptr,
+    {"--prune", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "after a successful run, remove the headers that earlier runs on the same model files "
+     "wrote into the output folder and this one no longer writes",
      [](CommandLine& line, const std::string&, std::string&) {
        line.prune = true;
        return true;
      }},
-    {"--list-outputs", nullptr, nullptr,
+    {"--list-outputs", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "print the paths of the headers, one a line, and write nothing (no dependency file, no "
+     "stamp)",
      [](CommandLine& line, const std::string&, std::string&) {
        line.listOutputs = true;
        return true;
      }},
-    {"--graph", nullptr, "'dot' or 'mermaid'",
-     [](CommandLine& line, const std::string& value, std::string& error) {
-       const int format = oneOf("--graph", value, {"dot", "mermaid"}, error);
-       if (format < 0) return false;
-       line.graph = format == 0 ? GraphFormat::Dot : GraphFormat::Mermaid;
+    {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
+     "print a graph of the model's components and triggers, FORMAT dot or mermaid, and write "
+     "no header (so not with --list-outputs, --depfile, --stamp or --prune)",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.graph = value == "dot" ? GraphFormat::Dot : GraphFormat::Mermaid;
        return true;
      }},
-    {"--graph-out", nullptr, "a file",
+    {"--graph-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "write the graph into FILE instead",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.graphOut = value;
        return true;
      }},
-    {"--werror", nullptr, nullptr,
+    {"--werror", nullptr, OptionValue::None, nullptr, {}, "--werror, -Werror",
+     "treat warnings as errors",
      [](CommandLine& line, const std::string&, std::string&) {
        line.warnings.setAllAreErrors(true);
        return true;
      }},
     // "-Wno-NAME", "-Werror=NAME", "-Werror"...: the value follows the "-W".
-    {nullptr, "-W", "a warning name",
+    {nullptr, "-W", OptionValue::Warning, "NAME", {},
+     "-Wno-NAME, -WNAME, -Werror=NAME, -Wno-error=NAME",
+     "do not give the warning NAME, or give it again; make it an error, or keep it a warning "
+     "despite --werror",
      [](CommandLine& line, const std::string& value, std::string& error) {
        if (line.warnings.apply(value)) return true;
        error = "unknown warning option '-W" + value + "'" + didYouMean(closestWarning(value));
        return false;
      }},
-    {"--color", nullptr, "'auto', 'always' or 'never'",
-     [](CommandLine& line, const std::string& value, std::string& error) {
-       const int choice = oneOf("--color", value, {"auto", "always", "never"}, error);
-       if (choice < 0) return false;
-       line.colour = static_cast<ColourChoice>(choice);
+    {"--color", nullptr, OptionValue::Choice, "WHEN", {"auto", "always", "never"},
+     "--color=WHEN",
+     "colour diagnostics: auto (the default: when standard error is a terminal, TERM is not "
+     "'dumb' and NO_COLOR is not set), always or never",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.colour = value == "auto"     ? ColourChoice::Auto
+                     : value == "always" ? ColourChoice::Always
+                                         : ColourChoice::Never;
        return true;
      }},
-    {"--no-source", nullptr, nullptr,
+    {"--no-source", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "print only the first line of each diagnostic and note, without the source line and "
+     "caret",
      [](CommandLine& line, const std::string&, std::string&) {
        line.showSource = false;
        return true;
      }},
-    {"-fmax-errors", nullptr, "a number",
+    {"-fmax-errors", nullptr, OptionValue::Number, "N", {}, "-fmax-errors=N",
+     "stop reading the model after N errors (default: 20; 0: no limit)",
      [](CommandLine& line, const std::string& value, std::string& error) {
        // Digits only, as a count is written; up to nine of them.
        if (value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
@@ -200,24 +179,96 @@ const Option OPTIONS[] = {
        line.maxErrors = std::stoul(value);
        return true;
      }},
-    {"--diagnostics-format", nullptr, "'text' or 'sarif'",
-     [](CommandLine& line, const std::string& value, std::string& error) {
-       const int format = oneOf("--diagnostics-format", value, {"text", "sarif"}, error);
-       if (format < 0) return false;
-       line.diagnosticsFormat = static_cast<DiagnosticOutput::Format>(format);
+    {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT", {"text", "sarif"},
+     "--diagnostics-format=FORMAT",
+     "text (the default) or sarif: one SARIF 2.1.0 log on standard error",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.diagnosticsFormat = value == "text" ? DiagnosticOutput::Format::Text
+                                                : DiagnosticOutput::Format::Sarif;
        return true;
      }},
-    {"--help", "-h", nullptr,
+    {"--format", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "print each model file formatted ('-': standard input), and write no header; a file "
+     "that does not parse is reported and not printed",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.format = true;
+       return true;
+     }},
+    {"--in-place", "-i", OptionValue::None, nullptr, {}, nullptr,
+     "with --format: rewrite the files that are not formatted, each in place as a header "
+     "is written",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.inPlace = true;
+       return true;
+     }},
+    {"--check", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "with --format: change nothing, print a unified diff of what formatting would change, "
+     "and exit with 1 when a file is not formatted",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.check = true;
+       return true;
+     }},
+    {"--help", "-h", OptionValue::None, nullptr, {}, nullptr, "print this help and exit",
      [](CommandLine& line, const std::string&, std::string&) {
        line.help = true;
        return true;
      }},
-    {"--version", nullptr, nullptr,
+    {"--version", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "print the version and exit",
      [](CommandLine& line, const std::string&, std::string&) {
        line.version = true;
        return true;
      }},
 };
+
+// A format run reads each file alone and writes no header, so nothing of a
+// run that does applies; -i and --check say how to format.
+bool formatOptionsFit(const CommandLine& line, std::string& error) {
+  if (!line.format) {
+    if (line.inPlace || line.check) {
+      error = std::string("option '") + (line.inPlace ? "--in-place" : "--check") +
+              "' needs '--format'";
+      return false;
+    }
+    return true;
+  }
+  if (line.inPlace && line.check) {
+    error = "options '--in-place' and '--check' cannot be given together";
+    return false;
+  }
+  const std::pair<bool, const char*> headerRunOnly[] = {
+      {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
+      {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
+      {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
+      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"}};
+  for (const auto& [given, name] : headerRunOnly) {
+    if (given) {
+      error = std::string("options '--format' and '") + name + "' cannot be given together";
+      return false;
+    }
+  }
+  for (const std::string& file : line.modelFiles) {
+    if (line.inPlace && file == "-") {
+      error = "standard input ('-') cannot be rewritten in place";
+      return false;
+    }
+  }
+  return true;
+}
+
+// What a message says that an option needs.
+std::string neededValue(const Option& option) {
+  switch (option.value) {
+    case OptionValue::Folder: return "a folder";
+    case OptionValue::File: return "a file";
+    case OptionValue::FileName: return "a file name";
+    case OptionValue::Warning: return "a warning name";
+    case OptionValue::Number: return "a number";
+    case OptionValue::Choice: return listedChoices(option.choices);
+    case OptionValue::None: break;
+  }
+  return "";
+}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -238,7 +289,8 @@ const Option* optionOf(const std::string& argument, std::string& attached, bool&
       hasAttached = true;
       return &option;
     }
-    if (option.shortName && option.valueName && startsWith(argument, option.shortName)) {
+    if (option.shortName && option.value != OptionValue::None &&
+        startsWith(argument, option.shortName)) {
       attached = argument.substr(std::string(option.shortName).size());
       hasAttached = true;
       return &option;
@@ -248,6 +300,29 @@ const Option* optionOf(const std::string& argument, std::string& attached, bool&
 }
 
 }  // namespace
+
+std::vector<OptionDoc> optionDocs() {
+  std::vector<OptionDoc> docs;
+  for (const Option& option : OPTIONS) {
+    OptionDoc doc;
+    if (option.shortName) doc.names.emplace_back(option.shortName);
+    if (option.longName) doc.names.emplace_back(option.longName);
+    doc.value = option.value;
+    if (option.metavar) doc.metavar = option.metavar;
+    for (const std::string_view choice : option.choices) doc.choices.emplace_back(choice);
+    if (option.synopsis) {
+      doc.synopsis = option.synopsis;
+    } else {
+      for (const std::string& name : doc.names) {
+        if (!doc.synopsis.empty()) doc.synopsis += ", ";
+        doc.synopsis += name + (doc.metavar.empty() ? "" : " " + doc.metavar);
+      }
+    }
+    doc.help = option.help;
+    docs.push_back(doc);
+  }
+  return docs;
+}
 
 std::vector<std::string> optionNames() {
   std::vector<std::string> names;
@@ -283,13 +358,19 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     const std::string written = option->longName && startsWith(argument, option->longName)
                                     ? option->longName
                                     : option->shortName;
-    if (!option->valueName && hasAttached) {
+    const bool takesValue = option->value != OptionValue::None;
+    if (!takesValue && hasAttached) {
       error = "option '" + written + "' takes no value";
       return false;
     }
-    if (option->valueName && !hasAttached && i + 1 < arguments.size()) value = arguments[++i];
-    if (option->valueName && value.empty()) {
-      error = "option '" + written + "' needs " + option->valueName;
+    if (takesValue && !hasAttached && i + 1 < arguments.size()) value = arguments[++i];
+    if (takesValue && value.empty()) {
+      error = "option '" + written + "' needs " + neededValue(*option);
+      return false;
+    }
+    if (option->value == OptionValue::Choice && choiceIndex(option->choices, value) < 0) {
+      error = "option '" + written + "' takes " + listedChoices(option->choices) + ", not '" +
+              value + "'" + didYouMean(closestName(value, option->choices));
       return false;
     }
     if (!option->apply(line, value, error)) return false;
@@ -298,6 +379,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "no model file given";
     return false;
   }
+  if (!formatOptionsFit(line, error)) return false;
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;

@@ -28,6 +28,11 @@ struct CommandLine {
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
+  // Lay the model files out in the canonical layout instead of writing
+  // headers: print them, rewrite them in place, or check them.
+  bool format = false;
+  bool inPlace = false;
+  bool check = false;
   std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
@@ -41,6 +46,27 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
 // Every option's names, long and short: for suggestions.
 std::vector<std::string> optionNames();
 
-extern const char* const USAGE;
+// What an option's value is.
+enum class OptionValue : std::uint8_t {
+  None,     // the option takes no value
+  Folder,
+  File,
+  FileName,  // the name of a file of the output folder, without a folder
+  Number,   // a count, in digits
+  Choice,   // one of a fixed set
+  Warning,  // a warning's name, with what may stand before it ("no-", "error=")
+};
+
+// An option as the help and the documentation show it, in the order of the
+// options table.
+struct OptionDoc {
+  std::vector<std::string> names;  // the short name first
+  OptionValue value = OptionValue::None;
+  std::string metavar;             // "DIR"; empty without a value
+  std::vector<std::string> choices;
+  std::string synopsis;            // "-o DIR, --out-dir DIR"
+  std::string help;                // one paragraph
+};
+std::vector<OptionDoc> optionDocs();
 
 #endif

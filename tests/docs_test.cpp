@@ -4,6 +4,7 @@
 // cannot drift from the code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
 const std::vector<std::string> DOCUMENTS = {
     "README.md",           "CONTRIBUTING.md",       "docs/language.md",
     "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
-    "docs/performance.md"};
+    "docs/performance.md", "CHANGELOG.md"};
 
 std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
 
@@ -177,6 +178,65 @@ TEST(Docs, TheQuickStartIsTheFirstSetUpCommand) {
   ASSERT_NE("", steps);
   const std::string firstSetUp = fencedBlockAfter(readme, "<!-- set-up commands");
   EXPECT_EQ(firstSetUp, steps + "\n");
+}
+
+// The import example: with a library model that declares the components and
+// status types it names, mcgen writes the one header of its refinement.
+TEST(Docs, TheImportExampleGivesTheHeaderOfItsRefinementAlone) {
+  const std::string model = fencedBlockAfter(document("docs/language.md"), "<!-- import example:");
+  ASSERT_NE("", model);
+  TempDir dir;
+  writeFiles(dir.path(),
+             {{"app.mc", model},
+              {"sensors/sensors.mc",
+               "status TEMPERATURE : int;\ncomponent display { top { void refresh(); } }\n"
+               "component sensor { status { TEMPERATURE temperature; } }\n"}});
+  const auto run = runProcess(MCGEN_PATH, {"--werror", "-o", "gen", "app.mc"}, dir.path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ((std::vector<std::string>{"sensor_status_constraint_TEMPERATURE_updates_display.H"}),
+            [&] {
+              std::vector<std::string> headers;
+              for (const std::string& name : listFolder(dir / "gen")) {
+                if (name.size() > 2 && name.compare(name.size() - 2, 2, ".H") == 0) {
+                  headers.push_back(name);
+                }
+              }
+              return headers;
+            }());
+}
+
+// The command that draws the thermostat as an SVG picture, run as it stands
+// with mcgen on the PATH, in a copy of the examples.
+TEST(Docs, TheSvgCommandDrawsThePicture) {
+  const std::string command =
+      fencedBlockAfter(document("docs/command-line.md"), "<!-- svg command:");
+  ASSERT_NE("", command);
+  if (!onPath("dot")) {
+    ASSERT_FALSE(integrationsRequired()) << "no Graphviz dot";
+    GTEST_SKIP() << "no Graphviz dot here";
+  }
+  TempDir dir;
+  writeFiles(dir.path(), {{"examples/thermostat/thermostat.mc",
+                           readFile(SOURCE_DIR + "/examples/thermostat/thermostat.mc")}});
+  const std::string mcgenFolder = std::filesystem::path(MCGEN_PATH).parent_path().string();
+  const auto run = runProcess(
+      "/bin/sh", {"-c", "PATH=\"$1:$PATH\" && set -e && " + command, "sh", mcgenFolder},
+      dir.path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  const std::string picture = readFile((dir / "thermostat.svg").string());
+  EXPECT_NE(std::string::npos, picture.find("<svg")) << picture.substr(0, 200);
+  EXPECT_NE(std::string::npos, picture.find("sensor"));
+}
+
+// The newest release of the changelog is the version that the project
+// builds, the one `mcgen --version` reports.
+TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
+  const std::string changelog = document("CHANGELOG.md");
+  const std::string heading = "\n## [";
+  const auto headingAt = changelog.find(heading);
+  ASSERT_NE(std::string::npos, headingAt);
+  const auto versionAt = headingAt + heading.size();
+  EXPECT_EQ(MCGEN_VERSION, changelog.substr(versionAt, changelog.find(']', versionAt) - versionAt));
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 // exception: no warning of these comes from their fixed text), and in the
 // standard dialect with the warnings of a strict build, -Werror, for the
 // support header and the program, the headers' folder included as a system
-// one (their fixed text gives some of those warnings).
+// one (their fixed text gives some of those warnings). The model's umbrella
+// header comes first in the program, its stacks and provider bases made
+// complete, so that its order and its definitions compile with every model.
 // A model that mcgen accepts with a warning is not compiled: the warning
 // says that the headers need help.
 //
 // MODEGEN_PROPERTY_FIRST_SEED and MODEGEN_PROPERTY_SEEDS choose the seeds
-// (1 and 300 unless set); each seed gives a model and a mutation of it.
+// (1 and 300 unless set); each seed gives a model and a mutation of it. The
+// seeds are shared out among SHARDS tests, which `ctest -j` runs side by
+// side, each compiling on MODEGEN_PROPERTY_JOBS threads (2 unless set).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,15 +64,37 @@ std::string firstLines(const std::string& text, std::size_t count) {
 
 enum class Outcome { Rejected, Warned, Compiled };
 
+// The program that stacks the layers of the headers in `dir`/out; with an
+// umbrella header there, it includes that first, and has every stack and
+// provider base that the umbrella header defines made complete.
+std::string stackProgram(const TempDir& dir, bool reversed, bool umbrella) {
+  std::string program = layerStackProgram(dir / "out", reversed);
+  if (!umbrella) return program;
+  static const std::regex DEFINED(
+      "^(typedef .* |struct )([A-Za-z0-9_]+(_stack|_provider))( :.*)?;?$");
+  std::string complete;
+  for (const std::string& line : linesOf(readFile((dir / "out/all.h").string()))) {
+    std::smatch match;
+    if (std::regex_match(line, match, DEFINED)) {
+      complete += "static_assert(sizeof(::" + match[2].str() + ") > 0, \"\");\n";
+    }
+  }
+  return "#include \"all.h\"\n" + program + complete;
+}
+
 // What is wrong with mcgen's handling of `model`; empty if nothing. With
-// `reversed`, the program includes the interface headers in reverse order.
+// `reversed`, the program includes the interface headers in reverse order;
+// else mcgen writes an umbrella header too, which the program includes
+// first (so that it sees the order of the umbrella header).
 std::string problemWith(const std::string& model, const std::vector<std::string>& compilers,
                         bool reversed, Outcome& outcome) {
   outcome = Outcome::Rejected;
   TempDir dir;
   writeFile(dir / "m.mc", model);
   std::filesystem::create_directory(dir / "out");
-  const ProcessResult run = runProcess(MCGEN_PATH, {"--no-source", "-o", "out", "m.mc"}, dir.path());
+  std::vector<std::string> arguments{"--no-source", "-o", "out", "m.mc"};
+  if (!reversed) arguments.insert(arguments.begin(), {"--umbrella", "all.h"});
+  const ProcessResult run = runProcess(MCGEN_PATH, arguments, dir.path());
   static const std::regex LOCATED("m\\.mc:[0-9]+:[0-9]+: (error|warning|note): .+");
   bool errors = false, warnings = false;
   for (const std::string& line : linesOf(run.err)) {
@@ -88,7 +114,7 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   // A warning says that the headers need help to compile.
   outcome = warnings ? Outcome::Warned : Outcome::Compiled;
   if (warnings) return "";
-  writeFile(dir / "stack.cpp", layerStackProgram(dir / "out", reversed));
+  writeFile(dir / "stack.cpp", stackProgram(dir, reversed, !reversed));
   // The GNU dialect predefines macros of its own (`linux`, `unix`); the
   // standard one is where a strict build's warnings are given.
   std::vector<std::string> strict{"-std=c++17", "-Werror", "-fsyntax-only", "-I",
@@ -111,14 +137,23 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   return "";
 }
 
-TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
+const std::uint32_t SHARDS = 10;
+
+class GeneratedHeaders : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
   std::vector<std::string> compilers, missing;
   for (const char* compiler : {"g++", "clang++"})
     (runs(compiler) ? compilers : missing).push_back(compiler);
   if (compilers.empty()) GTEST_SKIP() << "neither g++ nor clang++ runs here";
 
-  const std::uint32_t firstSeed = fromEnvironment("MODEGEN_PROPERTY_FIRST_SEED", 1);
-  const std::uint32_t seeds = fromEnvironment("MODEGEN_PROPERTY_SEEDS", 300);
+  // This shard's part of the seeds: the first `allSeeds % SHARDS` shards
+  // take one more.
+  const std::uint32_t allSeeds = fromEnvironment("MODEGEN_PROPERTY_SEEDS", 300);
+  const std::uint32_t shard = GetParam();
+  const std::uint32_t seeds = allSeeds / SHARDS + (shard < allSeeds % SHARDS ? 1 : 0);
+  const std::uint32_t firstSeed = fromEnvironment("MODEGEN_PROPERTY_FIRST_SEED", 1) +
+                                  shard * (allSeeds / SHARDS) + std::min(shard, allSeeds % SHARDS);
   struct Failure {
     std::uint32_t seed;
     bool mutated;
@@ -129,7 +164,7 @@ TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
   std::atomic<std::uint32_t> next{0};
   std::atomic<std::uint32_t> outcomes[3] = {};
   // Compiles are independent processes; a few at a time keep the run short.
-  const unsigned workers = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+  const unsigned workers = std::max(1u, fromEnvironment("MODEGEN_PROPERTY_JOBS", 2));
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
@@ -168,5 +203,7 @@ TEST(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
     GTEST_SKIP() << missing.front() << " does not run here; checked with " << compilers.front()
                  << " only";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedHeaders, ::testing::Range(std::uint32_t{0}, SHARDS));
 
 }  // namespace

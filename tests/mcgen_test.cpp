@@ -139,6 +139,36 @@ TEST(Mcgen, SeveralFilesAreOneModelAndTypeTextsAreNormalised) {
   EXPECT_TRUE(matchesGolden(readFile((dir / "meter.H").string()), "mcgen/meter.H"));
 }
 
+// Numbers and characters stay as written ("0x10", not "0 x10"), every other
+// token takes the canonical spacing, and the header compiles: each status
+// value is made and assigned.
+TEST(Mcgen, CppTypesKeepTheirLiteralsAndCompile) {
+  TempDir dir;
+  copyModel("cpp_types.mc", dir);
+  const auto run = mcgen({"cpp_types.mc"}, dir);
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ("", run.err);
+  EXPECT_TRUE(matchesGolden(readFile((dir / "typed.H").string()), "mcgen/typed.H"));
+
+  std::string program =
+      "#include <array>\n#include <functional>\n#include <map>\n#include <memory>\n"
+      "#include <set>\n#include <string>\n#include <tuple>\n#include <type_traits>\n"
+      "#include <vector>\n#include \"mode_support.h\"\n#include \"typed.H\"\n"
+      "int main() {\n";
+  for (const char* type : {"SIZES", "COUNT", "BIG", "LETTER", "NEWLINE", "BELOW", "BYTES",
+                           "OCTAL", "WIDE", "PRECISE", "TABLE", "HANDLER", "ORDER", "SHARED",
+                           "GRID", "POINTER", "SIZE", "PAIR"}) {
+    const std::string name = std::string("typed::") + type;
+    program += "  { " + name + " v{" + name + "::DATATYPE{}}; v = " + name + "::DATATYPE{}; }\n";
+  }
+  writeFile(dir / "check.cpp", program + "}\n");
+  const auto built = runProcess(CXX_COMPILER,
+                                {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", "-I",
+                                 MODEGEN_RUNTIME_DIR, "-I", ".", "check.cpp"},
+                                dir.path());
+  EXPECT_EQ(0, built.exitStatus) << built.err;
+}
+
 TEST(Mcgen, EachDemonCallsTheServiceItNames) {
   TempDir dir;
   writeFile(dir / "m.mc",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Golden.h"
+#include "Markdown.h"
 #include "Process.h"
 #include "StrictWarnings.h"
 
@@ -50,11 +51,10 @@ class StatusObjects : public ::testing::Test {
   void SetUp() override {
     found = compilers();
     if (found.empty()) GTEST_SKIP() << "neither g++ nor clang++ runs here";
-    const auto generated = runProcess(
-        MCGEN_PATH,
-        {"--werror", "--umbrella", "thermostat.h", "-o", "gen",
-         SOURCE_DIR + "/examples/thermostat/thermostat.mc"},
-        dir.path());
+    const auto generated = runProcess(MCGEN_PATH,
+                                      {"--werror", "--umbrella", "thermostat.h", "-o", "gen",
+                                       SOURCE_DIR + "/examples/thermostat/thermostat.mc"},
+                                      dir.path());
     ASSERT_EQ(0, generated.exitStatus) << generated.err;
   }
 
@@ -62,8 +62,8 @@ class StatusObjects : public ::testing::Test {
   // the strict warnings; with `run`, links and runs it too.
   ProcessResult build(const std::string& compiler, const std::string& body, bool run) {
     writeFile(dir / "main.cpp", PROLOGUE + body + "  return 0;\n}\n");
-    std::vector<std::string> arguments{"-std=c++17", "-Werror", "-I", MODEGEN_RUNTIME_DIR,
-                                       "-isystem", "gen", "main.cpp"};
+    std::vector<std::string> arguments{"-std=c++17", "-Werror", "-I",      MODEGEN_RUNTIME_DIR,
+                                       "-isystem",   "gen",     "main.cpp"};
     arguments.insert(arguments.begin() + 1, strictWarnings().begin(), strictWarnings().end());
     if (!run) arguments.push_back("-fsyntax-only");
     if (run) arguments.insert(arguments.end(), {"-o", "main"});
@@ -125,6 +125,38 @@ TEST_F(StatusObjects, WhatCompilesDoesWhatItSays) {
       EXPECT_EQ(0, ran.exitStatus) << compiler << ": " << ran.err << c.body;
       EXPECT_EQ(c.printed, ran.out) << compiler << ": " << c.body;
     }
+  }
+}
+
+// The documentation's two demons on one status type: its program compiles
+// and calls both providers; the call that the upper layer's
+// initializeConstraint hides does not compile.
+TEST_F(StatusObjects, TwoDemonsOnOneStatusTypeAsTheDocumentationShows) {
+  const std::string model = snippetAfter("docs/generated-code.md", "<!-- two demons model:");
+  const std::string program = snippetAfter("docs/generated-code.md", "<!-- two demons program:");
+  ASSERT_NE("", model);
+  ASSERT_NE("", program);
+  writeFile(dir / "alarm.mc", model);
+  const auto generated =
+      runProcess(MCGEN_PATH, {"--werror", "-o", "alarm", "alarm.mc"}, dir.path());
+  ASSERT_EQ(0, generated.exitStatus) << generated.err;
+
+  const std::string lowerByTypedef = "level.with_lamp::LEVEL::initializeConstraint(&l);";
+  const auto hiddenAt = program.find(lowerByTypedef);
+  ASSERT_NE(std::string::npos, hiddenAt);
+  std::string hidden = program;
+  hidden.replace(hiddenAt, lowerByTypedef.size(), "level.initializeConstraint(&l);");
+  for (const std::string& compiler : found) {
+    const std::vector<std::string> arguments{
+        "-std=c++17", "-Wall", "-Wextra",  "-Werror", "-I",  MODEGEN_RUNTIME_DIR,
+        "-I",         "alarm", "main.cpp", "-o",      "main"};
+    writeFile(dir / "main.cpp", program);
+    const auto built = runProcess(compiler, arguments, dir.path());
+    ASSERT_EQ(0, built.exitStatus) << compiler << ":\n" << built.err;
+    EXPECT_EQ("lamp\nsiren\nlamp\n", runProcess((dir / "main").string(), {}, dir.path()).out);
+    writeFile(dir / "main.cpp", hidden);
+    EXPECT_NE(0, runProcess(compiler, arguments, dir.path()).exitStatus)
+        << compiler << ": the lower layer's initializeConstraint is not hidden";
   }
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Golden.h"
+#include "Markdown.h"
 #include "Process.h"
 #include "StrictWarnings.h"
 
@@ -17,13 +19,12 @@ const std::string THERMOSTAT =
 
 TEST(UmbrellaHeader, IsWrittenListedAndNamedInTheDependencyFile) {
   TempDir dir;
-  const auto run = runProcess(MCGEN_PATH,
-                              {"--umbrella", "thermostat.h", "--depfile", "headers.d", "-o",
-                               "gen", THERMOSTAT},
-                              dir.path());
+  const auto run = runProcess(
+      MCGEN_PATH, {"--umbrella", "thermostat.h", "--depfile", "headers.d", "-o", "gen", THERMOSTAT},
+      dir.path());
   ASSERT_EQ(0, run.exitStatus) << run.err;
-  EXPECT_TRUE(matchesGolden(readFile((dir / "gen/thermostat.h").string()),
-                            "umbrella/thermostat.h"));
+  EXPECT_TRUE(
+      matchesGolden(readFile((dir / "gen/thermostat.h").string()), "umbrella/thermostat.h"));
   EXPECT_NE(std::string::npos, readFile((dir / "headers.d").string()).find("gen/thermostat.h"));
   const auto listed = runProcess(
       MCGEN_PATH, {"--umbrella", "thermostat.h", "--list-outputs", "-o", "gen", THERMOSTAT},
@@ -37,8 +38,8 @@ TEST(UmbrellaHeader, IsWrittenListedAndNamedInTheDependencyFile) {
 TEST(UmbrellaHeader, AnotherNameOrNoneRemovesItWithPrune) {
   TempDir dir;
   for (const char* name : {"one.h", "two.hpp"}) {
-    const auto run = runProcess(MCGEN_PATH, {"--umbrella", name, "--prune", "-o", "gen", THERMOSTAT},
-                                dir.path());
+    const auto run = runProcess(
+        MCGEN_PATH, {"--umbrella", name, "--prune", "-o", "gen", THERMOSTAT}, dir.path());
     ASSERT_EQ(0, run.exitStatus) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "gen/one.h"));
@@ -59,14 +60,15 @@ TEST(UmbrellaHeader, ANameThatIsNoPlainHeaderFileNameIsAUsageError) {
       {"all", "does not end in '.h', '.H', '.hh', '.hpp' or '.hxx'"},
       {"all.cpp", "does not end in"},
       {".h", "is not a plain file name"},
-      {"mode_support.h", "would have the include guard 'MODE_SUPPORT_H', that of the support header"},
+      {"mode_support.h",
+       "would have the include guard 'MODE_SUPPORT_H', that of the support header"},
       {"linux.H", ""},  // LINUX_H: no macro
       {std::string(254, 'a') + ".h", "is 256 bytes long"},
   };
   for (const auto& c : cases) {
     TempDir dir;
-    const auto run = runProcess(MCGEN_PATH, {"--umbrella", c.name, "-o", "gen", THERMOSTAT},
-                                dir.path());
+    const auto run =
+        runProcess(MCGEN_PATH, {"--umbrella", c.name, "-o", "gen", THERMOSTAT}, dir.path());
     if (c.why.empty()) {
       EXPECT_EQ(0, run.exitStatus) << c.name << ": " << run.err;
       continue;
@@ -78,34 +80,79 @@ TEST(UmbrellaHeader, ANameThatIsNoPlainHeaderFileNameIsAUsageError) {
   }
 }
 
-// A program that includes the thermostat's umbrella header alone.
-const std::string THERMOSTAT_PROGRAM =
-    "#include \"thermostat.h\"\n"
-    "#include <iostream>\n"
-    "struct console_display : display_provider {\n"
-    "  explicit console_display(const sensor_stack::TEMPERATURE& temperature)\n"
-    "      : shown(temperature) {}\n"
-    "  void refresh() override { std::cout << \"temperature \" << shown.get() << \"\\n\"; }\n"
-    "  const sensor_stack::TEMPERATURE& shown;\n"
-    "};\n"
-    "int main() {\n"
-    "  sensor_stack::TEMPERATURE temperature(20);\n"
-    "  console_display display(temperature);\n"
-    "  temperature.initializeConstraint(&display);\n"
-    "  temperature = 22;\n"
-    "}\n";
+TEST(UmbrellaHeader, TheUsageErrorOfTheDocumentationIsMcgensOwn) {
+  TempDir dir;
+  const auto run = runProcess(MCGEN_PATH, {"--umbrella", "include/all.h", THERMOSTAT}, dir.path());
+  EXPECT_EQ(2, run.exitStatus);
+  EXPECT_TRUE(
+      sameText(snippetAfter("docs/command-line.md", "<!-- umbrella usage error:"), run.err));
+}
+
+// Two libraries, the second's model importing the first's: each umbrella
+// header includes what its program needs, the imported headers too, and
+// defines only its own components' types, so that both can be included.
+TEST(UmbrellaHeader, TheUmbrellaHeadersOfAnImportingAndAnImportedLibraryGoTogether) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"devices/devices.mc",
+                           "status LEVEL : int;\n"
+                           "component lamp { top { void light(); } }\n"},
+                          {"alarm/alarm.mc",
+                           "import \"devices.mc\";\n"
+                           "component alarm { status { LEVEL level; } }\n"
+                           "refine alarm { demon LEVEL invokes lamp.light; }\n"}});
+  for (const auto& [library, umbrella] :
+       {std::pair{"devices", "devices.h"}, std::pair{"alarm", "alarm_all.h"}}) {
+    const auto run =
+        runProcess(MCGEN_PATH,
+                   {"-I", "devices", "--umbrella", umbrella, "-o", std::string(library) + "/gen",
+                    std::string(library) + "/" + library + ".mc"},
+                   dir.path());
+    ASSERT_EQ(0, run.exitStatus) << run.err;
+  }
+  const std::string alarm = readFile((dir / "alarm/gen/alarm_all.h").string());
+  EXPECT_NE(std::string::npos, alarm.find("#include \"lamp.H\"\n"));
+  EXPECT_NE(std::string::npos, alarm.find(" alarm_stack;\n"));
+  EXPECT_EQ(std::string::npos, alarm.find("lamp_provider"));
+  EXPECT_NE(std::string::npos,
+            readFile((dir / "devices/gen/devices.h").string()).find("struct lamp_provider"));
+  writeFile(dir / "main.cpp",
+            "#include \"alarm_all.h\"\n"
+            "#include \"devices.h\"\n"
+            "struct quiet_lamp : lamp_provider { void light() override {} };\n"
+            "int main() {\n"
+            "  quiet_lamp l;\n"
+            "  alarm_stack::LEVEL level(0);\n"
+            "  level.initializeConstraint(&l);\n"
+            "  level = 1;\n"
+            "}\n");
+  const auto built =
+      runProcess(CXX_COMPILER,
+                 {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", "-I",
+                  MODEGEN_RUNTIME_DIR, "-I", "alarm/gen", "-I", "devices/gen", "main.cpp"},
+                 dir.path());
+  EXPECT_EQ(0, built.exitStatus) << built.err;
+}
+
+// The program of the documentation that includes the thermostat's umbrella
+// header alone.
+std::string thermostatProgram() {
+  const std::string program = snippetAfter("docs/generated-code.md", "<!-- umbrella program:");
+  EXPECT_NE("", program) << "no umbrella program in docs/generated-code.md";
+  return program;
+}
 
 // As a team's strict build compiles it: the generated folder is a system one.
 TEST(UmbrellaHeader, AProgramThatIncludesItAlonePassesTheStrictWarnings) {
   TempDir dir;
-  ASSERT_EQ(0, runProcess(MCGEN_PATH, {"--umbrella", "thermostat.h", "-o", "gen", THERMOSTAT},
-                          dir.path())
-                   .exitStatus);
-  writeFile(dir / "main.cpp", THERMOSTAT_PROGRAM);
+  ASSERT_EQ(
+      0, runProcess(MCGEN_PATH, {"--umbrella", "thermostat.h", "-o", "gen", THERMOSTAT}, dir.path())
+             .exitStatus);
+  writeFile(dir / "main.cpp", thermostatProgram());
   for (const char* compiler : {"g++", "clang++"}) {
     if (runProcess(compiler, {"--version"}, dir.path()).exitStatus != 0) continue;
-    std::vector<std::string> arguments{"-std=c++17", "-Werror", "-I", MODEGEN_RUNTIME_DIR,
-                                       "-isystem", "gen", "main.cpp", "-o", "main"};
+    std::vector<std::string> arguments{"-std=c++17",        "-Werror",  "-I",
+                                       MODEGEN_RUNTIME_DIR, "-isystem", "gen",
+                                       "main.cpp",          "-o",       "main"};
     arguments.insert(arguments.begin() + 1, strictWarnings().begin(), strictWarnings().end());
     const auto built = runProcess(compiler, arguments, dir.path());
     ASSERT_EQ(0, built.exitStatus) << compiler << ":\n" << built.err;
@@ -118,7 +165,7 @@ TEST(UmbrellaHeader, AProgramThatIncludesItAlonePassesTheStrictWarnings) {
 TEST(UmbrellaHeader, TheCMakeFunctionWritesItForTheTargetsThatLinkTheHeaders) {
   TempDir dir;
   const bool ninja = runProcess("ninja", {"--version"}, dir.path()).exitStatus == 0;
-  writeFile(dir / "main.cpp", THERMOSTAT_PROGRAM);
+  writeFile(dir / "main.cpp", thermostatProgram());
   writeFile(dir / "thermostat.mc", readFile(THERMOSTAT));
   writeFile(dir / "CMakeLists.txt",
             "cmake_minimum_required(VERSION 3.20)\n"
@@ -128,8 +175,10 @@ TEST(UmbrellaHeader, TheCMakeFunctionWritesItForTheTargetsThatLinkTheHeaders) {
             "\")\n"
             "add_library(modegen::runtime INTERFACE IMPORTED)\n"
             "set_target_properties(modegen::runtime PROPERTIES\n"
-            "  INTERFACE_INCLUDE_DIRECTORIES \"" MODEGEN_RUNTIME_DIR "\")\n"
-            "include(\"" MODEGEN_TEST_SOURCE_DIR "/../cmake/ModegenGenerateHeaders.cmake\")\n"
+            "  INTERFACE_INCLUDE_DIRECTORIES \"" MODEGEN_RUNTIME_DIR
+            "\")\n"
+            "include(\"" MODEGEN_TEST_SOURCE_DIR
+            "/../cmake/ModegenGenerateHeaders.cmake\")\n"
             "modegen_generate_headers(TARGET thermostat_headers MODELS thermostat.mc\n"
             "                         UMBRELLA thermostat.h)\n"
             "add_executable(program main.cpp)\n"
@@ -141,8 +190,8 @@ TEST(UmbrellaHeader, TheCMakeFunctionWritesItForTheTargetsThatLinkTheHeaders) {
   ASSERT_EQ(0, configured.exitStatus) << configured.out << configured.err;
   const auto built = runProcess(CMAKE_COMMAND_PATH, {"--build", "build"}, dir.path());
   ASSERT_EQ(0, built.exitStatus) << built.out << built.err;
-  EXPECT_TRUE(std::filesystem::exists(
-      dir / "build/modegen/thermostat_headers/include/thermostat.h"));
+  EXPECT_TRUE(
+      std::filesystem::exists(dir / "build/modegen/thermostat_headers/include/thermostat.h"));
   EXPECT_EQ("temperature 22\n", runProcess((dir / "build/program").string(), {}, dir.path()).out);
 }
 

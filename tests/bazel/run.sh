@@ -276,8 +276,8 @@ cache_flags=(--disk_cache="$work/disk-cache" "$remote_cache")
 # The rule's options, and imports through deps of deps: a third library,
 # not part of the example, whose model imports alarm.mc, which imports
 # devices.mc. Its trigger calls a service that takes a parameter, which
-# mcgen warns about.
-begin "first machine: imports through deps of deps, werror and warnings"
+# mcgen warns about. And an import from a folder of a package to its top.
+begin "first machine: imports through deps of deps and within a package, werror and warnings"
 mkdir -p "$ws/console"
 cat >"$ws/console/console.mc" <<'EOF'
 import "alarm.mc";
@@ -316,6 +316,15 @@ mode_component_library(
     deps = ["//alarm"],
 )
 
+# A model in a folder of the package imports one at the package's top.
+mode_component_library(
+    name = "knob",
+    srcs = [
+        "parts/knob.mc",
+        "types.mc",
+    ],
+)
+
 mode_component_library(
     name = "misused",
     srcs = ["console.mc"],
@@ -323,10 +332,24 @@ mode_component_library(
     deps = ["//alarm"],
 )
 EOF
+mkdir -p "$ws/console/parts"
+echo 'status TURN : int;' >"$ws/console/types.mc"
+cat >"$ws/console/parts/knob.mc" <<'EOF'
+import "types.mc";
+
+component knob {
+  status {
+    TURN turn;
+  }
+}
+EOF
 console_build() {  # console_build TARGET...: the status is the build's
   (cd "$ws" && bz build "${build_flags[@]}" "${cache_flags[@]}" "$@" >"$out" 2>&1)
 }
-console_build //console //console:warned || { cat "$out" >&2; fail "the build failed"; }
+console_build //console //console:warned //console:knob ||
+  { cat "$out" >&2; fail "the build failed"; }
+expect "headers of //console:knob" "$(ls -A "$ws/bazel-bin/console/knob.mode_headers" | tr '\n' ' ')" \
+  "knob.H knob_status_type_refinement.H "
 expect "headers of //console" "$(ls -A "$ws/bazel-bin/console/console.mode_headers" | tr '\n' ' ')" \
   "alarm_status_constraint_ARMED_updates_console.H console.H "
 grep -q "^console/console.mc:[0-9]*:[0-9]*: warning: .*\[-Wtrigger-arguments\]$" "$out" ||

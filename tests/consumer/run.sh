@@ -5,7 +5,8 @@
 # each with Ninja and with Unix Makefiles, and by FetchContent with Ninja.
 # Also checks modegen.pc and builds the thermostat with the Makefile of
 # docs/build-integration.md. Needs cmake, ninja, make, pkg-config and a C++ compiler;
-# MODEGEN_JOBS sets the build's parallelism.
+# MODEGEN_JOBS sets the build's parallelism; MODEGEN_BUILD_DIR names a
+# build of modegen to install instead of making one.
 #
 #   tests/consumer/run.sh
 set -euo pipefail
@@ -22,10 +23,16 @@ fail() {
 }
 
 # --- modegen, installed ------------------------------------------------------
+# From MODEGEN_BUILD_DIR, a build of this tree that is already made (CI's),
+# else from a build of its own.
 prefix="$work/prefix"
-cmake -S "$source_dir" -B "$work/modegen-build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$work/modegen-build" -j "$jobs" >/dev/null
-cmake --install "$work/modegen-build" --prefix "$prefix" >/dev/null
+modegen_build="${MODEGEN_BUILD_DIR:-}"
+if [ -z "$modegen_build" ]; then
+  modegen_build="$work/modegen-build"
+  cmake -S "$source_dir" -B "$modegen_build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$modegen_build" -j "$jobs" >/dev/null
+fi
+cmake --install "$modegen_build" --prefix "$prefix" >/dev/null
 
 # The package's version file: any 1.x is compatible, 2 is not.
 version_dir="$work/version-check"
@@ -65,6 +72,20 @@ make -C "$make_dir" -s >/dev/null || fail "the documentation's Makefile does not
 "$make_dir/thermostat" | grep -q "display: temperature is 22" || fail "the thermostat built by make"
 make -C "$make_dir" -q --no-print-directory || fail "the documentation's Makefile: a second make has work to do"
 echo "ok: the documentation's Makefile builds the thermostat with pkg-config, and a second make does nothing"
+
+# The documentation's complete project, as it stands, builds the consumer
+# project against the installed package.
+complete_dir="$work/complete-project"
+cp -r "$here/project" "$complete_dir"
+sed -n '/<!-- complete project/,/^```$/p' "$source_dir/docs/build-integration.md" |
+  sed -n '/^```cmake$/,/^```$/{/^```/d;p;}' >"$complete_dir/CMakeLists.txt"
+[ -s "$complete_dir/CMakeLists.txt" ] || fail "no complete project in docs/build-integration.md"
+cmake -S "$complete_dir" -B "$complete_dir/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null &&
+  cmake --build "$complete_dir/build" -j "$jobs" >/dev/null ||
+  fail "the documentation's complete project does not build"
+"$complete_dir/build/alarm_panel" | grep -q "lamp: light" ||
+  fail "the documentation's complete project: the program"
+echo "ok: the documentation's complete project builds against the installed package"
 
 # --- the consumer build --------------------------------------------------------
 # Each walk works on its own copy of the project, which its steps change.
@@ -152,7 +173,7 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   cp -r "$here/project" "$src"
   local how=(-DCMAKE_PREFIX_PATH="$prefix")
   [ "$1" = subdirectory ] && how=(-DMODEGEN_SOURCE_DIR="$source_dir")
-  [ "$1" = fetchcontent ] && how=(-DMODEGEN_FETCH_FROM="$source_dir")
+  [ "$1" = fetchcontent ] && how=(-DMODEGEN_FETCH_SNIPPET="$fetch_snippet")
   cmake -S "$src" -B "$build" -G "$2" "${how[@]}" >/dev/null
   local devices="$build/generated/devices" alarm="$build/modegen/alarm/include"
   echo "== $1, $2"
@@ -247,10 +268,26 @@ level 2, meter is an interface: 1"
   echo "ok: $step"
 }
 
+# --- FetchContent, as the documentation writes it -----------------------------
+# Its snippet with the URL of a clone of this repository's last commit, and
+# the release's tag there: a release tags its commit vVERSION, and the
+# snippet must name the tag of the project's version.
+version="$(sed -n 's/^project(modegen VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
+fetch_snippet="$work/fetch_modegen.cmake"
+sed -n '/<!-- FetchContent snippet/,/^```$/p' "$source_dir/docs/build-integration.md" |
+  sed -n '/^```cmake$/,/^```$/{/^```/d;p;}' >"$fetch_snippet"
+grep -q "GIT_TAG v$version)" "$fetch_snippet" ||
+  fail "the FetchContent snippet of docs/build-integration.md does not name v$version"
+git clone -q --bare "$source_dir" "$work/modegen.git"
+git -C "$work/modegen.git" rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
+  git -C "$work/modegen.git" tag "v$version" HEAD
+replace "$fetch_snippet" "https://example.org/modegen.git" "file://$work/modegen.git"
+
 for generator in Ninja "Unix Makefiles"; do
   walk installed "$generator"
   walk subdirectory "$generator"
 done
 # FetchContent adds the project as add_subdirectory does; once is enough.
+# It fetches the documentation's snippet from the clone made above.
 walk fetchcontent Ninja
 echo "consumer builds: all steps passed"

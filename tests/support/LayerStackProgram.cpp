@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +25,19 @@ std::string between(const std::string& line, const std::string& before, const st
   if (line.compare(0, before.size(), before) != 0) return "";
   const auto end = line.find(after, before.size());
   return end == std::string::npos ? "" : line.substr(before.size(), end - before.size());
+}
+
+// The templates of the standard library that random types name, and their headers.
+const std::pair<std::string, std::string> STANDARD_HEADERS[] = {
+    {"array", "array"},     {"function", "functional"}, {"integral_constant", "type_traits"},
+    {"less", "functional"}, {"map", "map"},             {"pair", "utility"},
+    {"set", "set"},         {"shared_ptr", "memory"},   {"tuple", "tuple"},
+    {"unique_ptr", "memory"}, {"vector", "vector"},
+};
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct Interface {
@@ -71,6 +87,13 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
   // The standard headers first, as the README's usage shows: their macros and
   // global types must not meet the model's names.
   program << "#include <cstdlib>\n#include <iostream>\n#include <string>\n";
+  // And those that declare the standard library's templates the headers name.
+  std::string headers;
+  for (const std::string& file : files) headers += readText(folder / file);
+  for (const auto& standard : STANDARD_HEADERS) {
+    if (headers.find("std::" + standard.first + "<") != std::string::npos)
+      program << "#include <" << standard.second << ">\n";
+  }
   program << "#include \"mode_support.h\"\n";
   for (const Interface& interface : interfaces)
     program << "#include \"" << interface.file << "\"\n";

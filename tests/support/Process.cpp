@@ -105,3 +105,14 @@ void writeFiles(const std::filesystem::path& dir,
     writeFile(dir / path, text);
   }
 }
+
+bool onPath(const std::string& tool) {
+  const TempDir dir;
+  return runProcess("/bin/sh", {"-c", "command -v \"$1\"", "sh", tool}, dir.path()).exitStatus ==
+         0;
+}
+
+bool integrationsRequired() {
+  const char* const required = std::getenv("MODEGEN_REQUIRE_INTEGRATIONS");
+  return required && std::string(required) == "1";
+}

@@ -43,4 +43,11 @@ void writeFile(const std::filesystem::path& path, const std::string& text);
 void writeFiles(const std::filesystem::path& dir,
                 const std::vector<std::pair<std::string, std::string>>& files);
 
+// Whether `tool` is a command on the PATH.
+bool onPath(const std::string& tool);
+
+// Whether a test must fail, not skip, when a tool it needs is missing:
+// MODEGEN_REQUIRE_INTEGRATIONS=1, as CI sets it.
+bool integrationsRequired();
+
 #endif

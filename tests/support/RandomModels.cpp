@@ -6,18 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "RandomCppTypes.h"
 #include "language/StandardLibraryNames.h"
-
-std::uint32_t Choices::below(std::uint32_t n) {
-  // Rejection keeps every value equally likely: of the 2^32 outputs, the last
-  // 2^32 mod n would favour the small values.
-  const std::uint64_t range = std::uint64_t(1) << 32;
-  const std::uint64_t limit = range - range % n;
-  for (;;) {
-    const std::uint64_t value = engine();
-    if (value < limit) return static_cast<std::uint32_t>(value % n);
-  }
-}
 
 std::string RandomModel::text() const {
   std::string out;
@@ -59,13 +49,6 @@ const std::vector<std::string> TRICKY_NAMES{"initializeConstraint",
                                             "operator",
                                             "P",
                                             "main"};
-
-// A C++ type as tokens; `named` is the index of the token that names it,
-// which a mutation may replace, or -1.
-struct CppTypeText {
-  std::vector<std::string> words;
-  int named;
-};
 
 const std::vector<CppTypeText> BUILTIN_TYPES{
     {{"int"}, 0},           {{"long"}, 0},     {{"unsigned", "long"}, -1},
@@ -118,7 +101,12 @@ class ModelBuilder {
       std::string name = freshName(statusTypes);
       statusTypes.push_back(name);
       std::vector<ModelToken> declaration{structure("status"), named(name), structure(":")};
-      appendType(declaration, choose.among(BUILTIN_TYPES), {});
+      // A quarter of the types come from the grammar of types: the standard
+      // headers that their templates need make each compile slower.
+      appendType(declaration,
+                 choose.percent(75) ? choose.among(BUILTIN_TYPES)
+                                    : randomCppType(choose, CppTypePlace::StatusType),
+                 {});
       declaration.push_back(structure(";"));
       declarations.push_back(std::move(declaration));
     }
@@ -186,7 +174,9 @@ class ModelBuilder {
           return {{held, "*"}, 0};
       }
     }
-    return choose.among(BUILTIN_TYPES);
+    if (choose.percent(75)) return choose.among(BUILTIN_TYPES);
+    return randomCppType(choose, mayBeVoid ? CppTypePlace::ReturnType
+                                : CppTypePlace::Parameter);
   }
 
   std::vector<ModelToken> component(Component& component) {

@@ -10,7 +10,7 @@
 // one (-isystem).
 inline const std::vector<std::string>& strictWarnings() {
   static const std::vector<std::string> flags{
-      "-Wall",       "-Wextra",           "-Wpedantic",      "-Wshadow",
+      "-Wall",        "-Wextra",           "-Wpedantic",       "-Wshadow",
       "-Wconversion", "-Wsign-conversion", "-Wold-style-cast", "-Wnon-virtual-dtor"};
   return flags;
 }
