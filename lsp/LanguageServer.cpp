@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "language/DiagnosticKind.h"
+#include "language/Formatter.h"
 #include "language/Lexer.h"
 #include "language/Names.h"
 #include "lsp/Completions.h"
@@ -257,6 +258,7 @@ LanguageServer::Json LanguageServer::answer(const std::string& method, const Jso
   if (method == "workspace/symbol") return workspaceSymbols(params);
   if (method == "textDocument/codeAction") return codeActions(params);
   if (method == "textDocument/semanticTokens/full") return semanticTokens(params);
+  if (method == "textDocument/formatting") return formatting(params);
   throw METHOD_NOT_FOUND;
 }
 
@@ -331,6 +333,7 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
         {"renameProvider", {{"prepareProvider", true}}},
         {"completionProvider", {{"triggerCharacters", {".", "\"", "/"}}}},
         {"documentSymbolProvider", true},
+        {"documentFormattingProvider", true},
         {"workspaceSymbolProvider", true},
         {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
         {"semanticTokensProvider", {{"legend", legend}, {"full", true}}}}},
@@ -1081,4 +1084,30 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
     last = from;
   }
   return {{"data", data}};
+}
+
+// The layout of `mcgen --format`, as one edit of the whole text; none for a
+// text laid out already. A text that does not parse is not formatted: the
+// request fails with the first syntax error, which its diagnostics show.
+LanguageServer::Json LanguageServer::formatting(const Json& params) {
+  const std::optional<std::string> path =
+      pathOfUri(stringMember(member(params, "textDocument"), "uri"));
+  Root* root = path ? rootFor(*path) : nullptr;
+  if (!root || !root->check) return nullptr;
+  const std::optional<std::uint32_t> file = root->fileOf(*path);
+  if (!file) return nullptr;
+  const std::string_view text = root->check->sources.text(*file);
+  Diagnostics scratch(root->check->sources);
+  std::string formatted;
+  if (!formatModel(text, *file, scratch, formatted)) {
+    const std::vector<const Diagnostic*> problems = scratch.sorted();
+    throw std::string("cannot format a file that does not parse") +
+        (problems.empty() ? "" : ": " + problems.front()->message);
+  }
+  if (formatted == text) return Json::array();
+  const LineIndex& lines = linesOf(*root, *file);
+  const TextPosition end = lines.positionOf(text.size(), encoding);
+  return Json::array({{{"range", {{"start", {{"line", 0}, {"character", 0}}},
+                                  {"end", {{"line", end.line}, {"character", end.character}}}}},
+                       {"newText", formatted}}});
 }

@@ -98,6 +98,7 @@ class LanguageServer {
   Json workspaceSymbols(const Json& params);
   Json codeActions(const Json& params);
   Json semanticTokens(const Json& params);
+  Json formatting(const Json& params);
   std::vector<std::string> importPathsFrom(Root& root, std::uint32_t file,
                                            const std::string& typed);
   // Why renaming the thing of `occurrence` to `name` is refused; empty when

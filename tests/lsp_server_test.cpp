@@ -271,6 +271,36 @@ TEST_F(LanguageServerTest, FilesThatAreNotOpenCount) {
   EXPECT_EQ(run.answerTo(3)["result"].size(), 1u);
 }
 
+// Formatting is mcgen --format's layout, as one edit of the whole text.
+TEST_F(LanguageServerTest, FormattingIsMcgensLayout) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* result;  // the edits, or the refusal's message
+  } cases[] = {
+      {"a text laid out otherwise", "status   T:int;\ncomponent c{status{T t;}}\n",
+       R"([{"newText":"status T : int;\ncomponent c {\n  status {\n    T t;\n  }\n}\n","range":{"end":{"character":0,"line":2},"start":{"character":0,"line":0}}}])"},
+      {"a text laid out already", "status T : int;\n", "[]"},
+      {"a text that does not parse", "component {\n",
+       "cannot format a file that does not parse: expected a name, found '{'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LspRun run = runLanguageServer(
+        SERVER, {},
+        sessionOf({opening(app, c.text),
+                   request(1, "textDocument/formatting",
+                           {{"textDocument", {{"uri", uriOf(app)}}},
+                            {"options", {{"tabSize", 2}, {"insertSpaces", true}}}})}));
+    const json answered = run.answerTo(1);
+    if (answered.contains("error")) {
+      EXPECT_EQ(answered["error"]["message"], c.result);
+    } else {
+      EXPECT_EQ(answered["result"].dump(), c.result);
+    }
+  }
+}
+
 // A misspelt name's suggestion is a preferred quick fix, as mcgen prints it.
 TEST_F(LanguageServerTest, EverySuggestionIsAPreferredQuickFix) {
   const std::string misspelt = std::string(APP).replace(std::string(APP).find("STATUS_POSITION position"), 15, "STATUS_POSITON");
