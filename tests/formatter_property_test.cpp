@@ -142,14 +142,13 @@ TEST(FormatterProperties, TheTestsModelsKeepEveryPromise) {
 // The repository's own model files are kept formatted. Not among them: the
 // diagnostics cases, whose expected places would move, the formatter's own
 // cases, models whose types are written with blanks inside on purpose,
-// the fuzz corpus as the fuzzer found it, a piece of a model that a test
-// appends to another, and the model that the README shows byte for byte.
+// the fuzz corpus as the fuzzer found it, and a piece of a model that a
+// test appends to another.
 TEST(FormatterProperties, TheRepositorysOwnModelFilesAreFormatted) {
   const std::vector<std::string> notKept{"tests/data/diagnostics", "tests/data/format",
                                          "tests/data/models/types_use.mc",
                                          "tests/data/models/cpp_types.mc", "fuzz/corpus",
-                                         "tests/consumer/steps/siren_refinement.mc",
-                                         "examples/lamp/lamp.mc"};
+                                         "tests/consumer/steps/siren_refinement.mc"};
   std::size_t checked = 0;
   for (const char* folder : {"examples", "tests", "fuzz"}) {
     for (const auto& entry : fs::recursive_directory_iterator(SOURCE_DIR / folder)) {
