@@ -70,14 +70,17 @@ enum class Outcome { Rejected, Warned, Compiled };
 std::string stackProgram(const TempDir& dir, bool reversed, bool umbrella) {
   std::string program = layerStackProgram(dir / "out", reversed);
   if (!umbrella) return program;
-  static const std::regex DEFINED(
-      "^(typedef .* |struct )([A-Za-z0-9_]+(_stack|_provider))( :.*)?;?$");
   std::string complete;
   for (const std::string& line : linesOf(readFile((dir / "out/all.h").string()))) {
-    std::smatch match;
-    if (std::regex_match(line, match, DEFINED)) {
-      complete += "static_assert(sizeof(::" + match[2].str() + ") > 0, \"\");\n";
+    // "struct NAME_provider : ...", "typedef ... NAME_stack;"
+    std::string defined;
+    if (line.rfind("struct ", 0) == 0 && line.find("_provider : ") != std::string::npos) {
+      defined = line.substr(7, line.find(" : ") - 7);
+    } else if (line.rfind("typedef ", 0) == 0 && line.size() > 7 &&
+               line.compare(line.size() - 7, 7, "_stack;") == 0) {
+      defined = line.substr(line.rfind(' ') + 1, line.size() - line.rfind(' ') - 2);
     }
+    if (!defined.empty()) complete += "static_assert(sizeof(::" + defined + ") > 0, \"\");\n";
   }
   return "#include \"all.h\"\n" + program + complete;
 }
