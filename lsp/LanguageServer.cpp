@@ -41,9 +41,9 @@ constexpr int COMPLETION_FILE = 17;
 constexpr int COMPLETION_FOLDER = 19;
 
 // The semantic token types, in the legend's order.
-const char* const TOKEN_TYPES[] = {"keyword", "type",      "class",  "method",
-                                   "variable", "parameter", "string", "number"};
-enum TokenType { KEYWORD, TYPE, CLASS, METHOD, VARIABLE, PARAMETER, STRING, NUMBER };
+const char* const TOKEN_TYPES[] = {"keyword",   "type",   "class",  "method", "variable",
+                                   "parameter", "string", "number", "comment"};
+enum TokenType { KEYWORD, TYPE, CLASS, METHOD, VARIABLE, PARAMETER, STRING, NUMBER, COMMENT };
 const std::set<std::string_view> KEYWORDS = {"import", "status",  "component", "refine",
                                              "top",    "bottom",  "demon",     "invokes",
                                              "references"};
@@ -1050,9 +1050,41 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
   SourceFiles scratchFiles;
   Diagnostics scratch(scratchFiles);
   Lexer lexer(text, *file, scratch);
+  std::vector<Comment> comments;
+  lexer.keepComments(&comments);
   Json data = Json::array();
   TextPosition last;
-  for (Token token{}; lexer.next(token), token.kind != TokenKind::EndOfFile;) {
+  const auto add = [&](std::size_t start, std::size_t length, int type) {
+    const TextPosition from = lines.positionOf(start, encoding);
+    const TextPosition to = lines.positionOf(start + length, encoding);
+    if (to.line != from.line) return;  // tokens of the protocol are on one line
+    data.push_back(from.line - last.line);
+    data.push_back(from.line == last.line ? from.character - last.character : from.character);
+    data.push_back(to.character - from.character);
+    data.push_back(type);
+    data.push_back(0);
+    last = from;
+  };
+  // A comment that spans lines is a token on each.
+  std::size_t commentsAdded = 0;
+  const auto addComments = [&] {
+    for (; commentsAdded < comments.size(); ++commentsAdded) {
+      const std::string_view comment = comments[commentsAdded].text;
+      std::size_t start = static_cast<std::size_t>(comment.data() - text.data());
+      const std::size_t end = start + comment.size();
+      while (start < end) {
+        std::size_t lineEnd = start;
+        while (lineEnd < end && text[lineEnd] != '\n' && text[lineEnd] != '\r') ++lineEnd;
+        if (lineEnd > start) add(start, lineEnd - start, COMMENT);
+        start = lineEnd;
+        while (start < end && (text[start] == '\n' || text[start] == '\r')) ++start;
+      }
+    }
+  };
+  for (Token token{};;) {
+    lexer.next(token);
+    addComments();
+    if (token.kind == TokenKind::EndOfFile) break;
     int type = -1;
     if (token.kind == TokenKind::String || token.kind == TokenKind::Character) {
       type = STRING;
@@ -1072,16 +1104,7 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
       }
     }
     if (type < 0) continue;
-    const std::size_t start = static_cast<std::size_t>(token.text.data() - text.data());
-    const TextPosition from = lines.positionOf(start, encoding);
-    const TextPosition to = lines.positionOf(start + token.text.size(), encoding);
-    if (to.line != from.line) continue;  // tokens of the protocol are on one line
-    data.push_back(from.line - last.line);
-    data.push_back(from.line == last.line ? from.character - last.character : from.character);
-    data.push_back(to.character - from.character);
-    data.push_back(type);
-    data.push_back(0);
-    last = from;
+    add(static_cast<std::size_t>(token.text.data() - text.data()), token.text.size(), type);
   }
   return {{"data", data}};
 }

@@ -243,6 +243,20 @@ TEST_F(LanguageServerTest, SymbolsTokensAndQuickFixes) {
                               1, 2, 6, 0, 0}));
 }
 
+// Comments are tokens too, one on each line that a comment spans.
+TEST_F(LanguageServerTest, CommentsAreTokensOnEachOfTheirLines) {
+  const fs::path lamp = folder / "lamp.mc";
+  const LspRun run = runLanguageServer(
+      SERVER, {},
+      sessionOf({opening(lamp, "// lamp\ncomponent c { } /* a\n b */\n"),
+                 request(1, "textDocument/semanticTokens/full",
+                         {{"textDocument", {{"uri", uriOf(lamp)}}}})}));
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.answerTo(1)["result"]["data"].get<std::vector<int>>(),
+            (std::vector<int>{0, 0, 7, 8, 0,  1, 0, 9, 0, 0,  0, 10, 1, 2, 0,  0, 6, 4, 8, 0,
+                              1, 0, 5, 8, 0}));
+}
+
 // Files of the workspace's folder that no open file reads count for
 // references, rename and symbols.
 TEST_F(LanguageServerTest, FilesThatAreNotOpenCount) {
