@@ -402,7 +402,9 @@ void LanguageServer::closed(const Json& params) {
   roots.erase(std::remove_if(roots.begin(), roots.end(),
                              [&](const std::unique_ptr<Root>& root) { return root->path == *path; }),
               roots.end());
-  // Its importers read it from the disk now.
+  // Its importers read it from the disk now, and it may be a file that no
+  // open file reads.
+  workspaceFresh = false;
   checkReaders(*path);
 }
 
@@ -444,16 +446,38 @@ void LanguageServer::checkRoot(Root& root) {
 }
 
 void LanguageServer::checkReaders(const std::string& path) {
-  workspaceFresh = false;
+  bool readsChanged = false;
   for (const std::unique_ptr<Root>& root : roots) {
-    if (root->path == path || !root->check || root->fileOf(path)) checkRoot(*root);
+    if (root->path == path || !root->check || root->fileOf(path)) {
+      const std::vector<std::string> before = root->paths;
+      checkRoot(*root);
+      readsChanged = readsChanged || root->paths != before;
+    }
   }
+  // The open files' diagnostics first; then the checks of the files that no
+  // open file reads: made afresh when what the open files read changed,
+  // else those that read `path` again.
   publishDiagnostics();
+  bool checked = false;
+  if (readsChanged) workspaceFresh = false;
+  for (const std::unique_ptr<Root>& root : workspaceRoots) {
+    if (workspaceFresh && root->fileOf(path)) {
+      checkRoot(*root);
+      checked = true;
+    }
+  }
+  if (!workspaceFresh) {
+    findWorkspaceFiles();
+    checked = true;
+  }
+  if (checked) publishDiagnostics();
 }
 
 void LanguageServer::checkAll() {
   workspaceFresh = false;
   for (const std::unique_ptr<Root>& root : roots) checkRoot(*root);
+  publishDiagnostics();
+  findWorkspaceFiles();
   publishDiagnostics();
 }
 
@@ -573,13 +597,17 @@ LanguageServer::Json LanguageServer::diagnosticOf(Root& root, const Diagnostic& 
   return made;
 }
 
+// The diagnostics of every file that a check read, open or not, each from
+// one check: an open file's own first, then the first open file's that read
+// it, then a file's own that no open file reads.
 void LanguageServer::publishDiagnostics() {
   std::map<std::string, Json> now;
   std::map<std::string, Root*> owners;
-  // Its own check first, then the first that read it.
-  for (const std::unique_ptr<Root>& root : roots) owners[root->path] = root.get();
-  for (const std::unique_ptr<Root>& root : roots) {
-    for (const std::string& path : root->paths) owners.emplace(path, root.get());
+  for (const auto* all : {&roots, &workspaceRoots}) {
+    for (const std::unique_ptr<Root>& root : *all) owners.emplace(root->path, root.get());
+    for (const std::unique_ptr<Root>& root : *all) {
+      for (const std::string& path : root->paths) owners.emplace(path, root.get());
+    }
   }
   for (const auto& [path, root] : owners) {
     if (!root->check) continue;

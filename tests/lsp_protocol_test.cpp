@@ -287,6 +287,17 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
   // Checked on open and found right: one empty list, and none after.
   EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{""});
 
+  // An importer in the workspace's folder that is not open hears of the
+  // change too; found right at the start, it is not told so.
+  writeFile(app, appText);
+  const LspRun closedImporter = runLanguageServer(
+      SERVER, {},
+      sessionOf({opening(lib, "status TYPE_A : int;\n"), renameT, renameBack}, json::object(),
+                uriOf(folder)));
+  ASSERT_EQ(closedImporter.exitStatus, 0) << closedImporter.err;
+  EXPECT_EQ(messagesOf(closedImporter, app),
+            (std::vector<std::string>{"unknown status type 'TYPE_A'; did you mean 'TYPE_B'?;", ""}));
+
   // A file that vanishes from the disk is found nowhere.
   fs::remove(gone);
   const LspRun vanished = runLanguageServer(
