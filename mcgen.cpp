@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <exception>
-#include <sstream>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -297,31 +296,26 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
 
 // A run as the early check of a build (--ahead-of-build): it never fails,
 // so that a fault in a model cannot block the build tool's own update of its
-// files, and it stays quiet on errors, which the build's own run of mcgen,
-// made to run by the stamp that this one removes, then reports. Its warnings
-// are shown on success.
+// files. It shows its diagnostics either way. On an error it removes the
+// stamp, which the build then misses, and names in the dependency file a
+// path that can never exist (inside the anchor, a file), so that the next
+// build runs it again.
 int runAheadOfBuild(const CommandLine& line, Workspace& workspace,
                     const DiagnosticOutput& output) {
-  std::ostringstream held;
-  std::streambuf* const errors = std::cerr.rdbuf(held.rdbuf());
   int status = EXIT_MODEL_OR_WRITE_ERROR;
   try {
     status = generate(line, workspace, output);
-  } catch (const std::exception&) {
-    // As any failure: the build's own run tells it.
+  } catch (const std::exception& failure) {
+    std::cerr << "mcgen: " << failure.what() << std::endl;
   }
-  std::cerr.rdbuf(errors);
-  if (status == 0) {
-    std::cerr << held.str();
-  } else {
+  if (status != 0) {
     if (!line.stamp.empty()) ::unlink(line.stamp.c_str());
-    // A dependency file of an earlier run names the imports too; without
-    // one, the named models, so that the next change of one runs mcgen.
-    struct stat status {};
-    if (!line.depfile.empty() && ::stat(line.depfile.c_str(), &status) != 0) {
+    if (!line.depfile.empty()) {
       const std::string target = line.depfileTarget.empty() ? line.stamp : line.depfileTarget;
+      std::vector<std::string> prerequisites = line.modelFiles;
+      prerequisites.push_back(line.aheadOfBuild + "/failed");
       std::string text, unwritable, reason;
-      if (!target.empty() && dependencyFileText({target}, line.modelFiles, text, unwritable)) {
+      if (!target.empty() && dependencyFileText({target}, prerequisites, text, unwritable)) {
         writeWholeFile(line.depfile, text, reason);
       }
     }

@@ -2,9 +2,10 @@
 # A consumer of 200 model files under CMake and Ninja beside the same
 # consumer of 200 .proto files under protobuf_generate, built side by side:
 # the whole generation from a fresh build folder, and the generation after a
-# change of one model (one .proto). Prints the wall time of each, ROUNDS
-# times, and the statements of each build.ninja. Needs an installed modegen
-# (PREFIX), protoc and libprotobuf-dev.
+# change of one model (one .proto), the two in turn. Prints the wall time of
+# each whole generation (ROUNDS of each), the medians, of these and of ten
+# changes a round, and the statements of each build.ninja. Needs an
+# installed modegen (PREFIX), protoc and libprotobuf-dev.
 #
 #   bench/build_vs_protoc.sh PREFIX [ROUNDS]
 set -euo pipefail
@@ -59,21 +60,45 @@ seconds() {  # seconds COMMAND...: the wall time of the command
   echo "$end - $start" | bc
 }
 
+change_one() {  # change_one TOOL: a change of one model's text
+  if [ "$1" = modegen ]; then
+    sed -i 's/void run(int [a-z]);/void run(int '"$2"');/' "$work/modegen/models/m100.mc"
+  else
+    sed -i 's/int32 [a-z] = 1;/int32 '"$2"' = 1;/' "$work/protoc/protos/p100.proto"
+  fi
+}
+
+median() {  # median: of the numbers on standard input
+  sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+# Whole generations, the two tools in turn.
 for round in $(seq 1 "$rounds"); do
   for tool in modegen protoc; do
     rm -rf "$work/$tool/build"
     cmake -S "$work/$tool" -B "$work/$tool/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
     full="$(seconds ninja -C "$work/$tool/build" generate_all)"
-    sleep 1
-    if [ "$tool" = modegen ]; then
-      sed -i 's/void run(int a);/void run(int b);/' "$work/modegen/models/m100.mc"
-    else
-      sed -i 's/int32 v = 1;/int32 w = 1;/' "$work/protoc/protos/p100.proto"
-    fi
-    one="$(seconds ninja -C "$work/$tool/build" generate_all)"
-    printf '%-8s round %d: full generation %.3f s, one model changed %.3f s\n' \
-      "$tool" "$round" "$full" "$one"
+    echo "$full" >>"$work/$tool.full"
+    printf '%-8s round %d: full generation %.3f s\n' "$tool" "$round" "$full"
   done
+done
+# Changes of one model, the two tools in turn, ten times each round; a
+# second apart, so that each change is later than the build before it.
+sleep 1
+letters=(b c d e f g h i j k)
+for round in $(seq 1 "$rounds"); do
+  for letter in "${letters[@]}"; do
+    for tool in modegen protoc; do
+      change_one "$tool" "$letter"
+      seconds ninja -C "$work/$tool/build" generate_all >>"$work/$tool.one"
+    done
+    sleep 0.1
+  done
+done
+for tool in modegen protoc; do
+  printf '%-8s median of %d: full generation %.3f s; median of %d: one model changed %.3f s\n' \
+    "$tool" "$rounds" "$(median <"$work/$tool.full")" "$((rounds * ${#letters[@]}))" \
+    "$(median <"$work/$tool.one")"
 done
 for tool in modegen protoc; do
   printf '%-8s build.ninja: %d statements (build lines)\n' "$tool" \

@@ -146,56 +146,58 @@ function(modegen_generate_headers)
     # read changed. It never fails, lest a fault block the rerun of CMake that
     # mends it, and it depends on a mcgen built here only by its path, lest
     # the check of build.ninja build mcgen from an outdated build.ninja. A
-    # failed early run stays quiet and removes the stamp; the build's own run
-    # below, which runs only without a stamp or after a new mcgen, then
-    # reports the error, and tells the early run which files mcgen read.
+    # failed early run removes the stamp, and the build fails for it.
     set(anchor "${work_dir}/ninja-anchor")
     if(NOT EXISTS "${anchor}")
       file(WRITE "${anchor}" "")
     endif()
     file(RELATIVE_PATH anchor_in_ninja "${CMAKE_BINARY_DIR}" "${anchor}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${anchor}")
-    # mcgen's path, in a file: named in the command, it would make the
-    # command depend on the target.
-    set(mcgen_path_file "${work_dir}/mcgen-path")
-    if(multi_config)
-      # Any configuration's mcgen will do for the early run.
-      set(mcgen_path_file "${work_dir}/mcgen-path-$<CONFIG>")
-    endif()
-    file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
-    if(multi_config)
-      set(mcgen_path_file "${work_dir}/mcgen-path-*")
-    endif()
-    set(installed_mcgen "")
     if(mcgen_is_imported)
-      set(installed_mcgen "$<TARGET_FILE:modegen::mcgen>")
-    endif()
-    set(early_stamp "${stamp}")
-    set(early_arguments ${mcgen_arguments})
-    set(config_stamps "")
-    if(multi_config AND NOT mcgen_is_imported)
-      # The early run is one for all configurations; after a failure it
-      # removes the stamp of each.
-      set(early_stamp "${work_dir}/*/headers.stamp")
-      string(REPLACE ";" "|" configurations "${CMAKE_CONFIGURATION_TYPES}")
-      set(config_stamps -D "CONFIG_STAMPS=${work_dir}/<CONFIG>/headers.stamp"
-          -D "CONFIGS=${configurations}")
-      set(early_arguments --stamp "${work_dir}/early.stamp" --prune -o "${output_dir}"
-          ${import_options} ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
-    endif()
-    if(mcgen_is_imported)
-      # mcgen is there before the build: it runs ahead of the build itself.
+      # mcgen is there before the build: it is the early run itself, and no
+      # step of the build runs it again. It shows its errors, and after one
+      # it removes the stamp, which no rule makes, so that Ninja stops the
+      # build ("missing and no known rule to make it"), and writes a
+      # dependency file that has the next build run it again.
       add_custom_command(
         OUTPUT "${anchor}"
         COMMAND modegen::mcgen --ahead-of-build "${anchor}" --depfile "${depfile}"
                 --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
-        DEPENDS ${models} ${installed_mcgen}
+        DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
         DEPFILE "${depfile}"
         COMMENT "${generate_comment}, before the build"
         VERBATIM)
+      # The early run's own target, on which nothing depends: Ninja runs it
+      # for build.ninja, and looks at it no more in the build.
+      add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
+      add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
     else()
-      # The mcgen of this build may not be built yet: a script runs it once it
-      # is, and tells its run from none.
+      # The mcgen of this build may not be built yet: a script runs it once
+      # it is (its path in a file, since named in the command it would make
+      # the command depend on the target), and tells its run from none. The
+      # script stays quiet on errors; the build's own run of mcgen, which
+      # runs only without a stamp or after a new mcgen, reports them, and
+      # tells the early run which files mcgen read.
+      set(mcgen_path_file "${work_dir}/mcgen-path")
+      set(early_stamp "${stamp}")
+      set(early_arguments ${mcgen_arguments})
+      set(config_stamps "")
+      if(multi_config)
+        # Any configuration's mcgen will do for the early run, which is one
+        # for all configurations; after a failure it removes the stamp of
+        # each.
+        file(GENERATE OUTPUT "${work_dir}/mcgen-path-$<CONFIG>"
+             CONTENT "$<TARGET_FILE:modegen::mcgen>")
+        set(mcgen_path_file "${work_dir}/mcgen-path-*")
+        set(early_stamp "${work_dir}/*/headers.stamp")
+        string(REPLACE ";" "|" configurations "${CMAKE_CONFIGURATION_TYPES}")
+        set(config_stamps -D "CONFIG_STAMPS=${work_dir}/<CONFIG>/headers.stamp"
+            -D "CONFIGS=${configurations}")
+        set(early_arguments --stamp "${work_dir}/early.stamp" --prune -o "${output_dir}"
+            ${import_options} ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+      else()
+        file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
+      endif()
       add_custom_command(
         OUTPUT "${anchor}"
         COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
@@ -203,31 +205,26 @@ function(modegen_generate_headers)
                 -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
                 ${config_stamps} -P "${run_script}"
                 -- --depfile "${mcgen_depfile}" ${early_arguments}
-        DEPENDS ${models} ${installed_mcgen}
+        DEPENDS ${models}
         DEPFILE "${depfile}"
         COMMENT "${generate_comment}, before the build"
         VERBATIM)
+      # A target of its own, which depends on nothing: the commands of a
+      # target wait for all that the target depends on, mcgen here included.
+      add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
+      add_custom_command(
+        OUTPUT "${stamp}"
+        COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${anchor_in_ninja}"
+                ${mcgen_arguments}
+        DEPENDS modegen::mcgen "${anchor}"
+        COMMENT "${generate_comment}"
+        VERBATIM)
+      add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
+      add_dependencies(${arg_TARGET}_mcgen ${arg_TARGET}_mcgen_ahead)
     endif()
-    # A target of its own, which depends on nothing: the commands of a target
-    # wait for all that the target depends on, mcgen here included.
-    add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
-    # An installed mcgen has run ahead of the build already, and left the
-    # stamp unless it failed; the build's own run then only reports.
-    set(own_run_option "")
-    if(mcgen_is_imported)
-      set(own_run_option --if-unstamped)
-    endif()
-    add_custom_command(
-      OUTPUT "${stamp}"
-      COMMAND modegen::mcgen ${own_run_option} --depfile "${depfile}"
-              --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
-      DEPENDS modegen::mcgen "${anchor}"
-      COMMENT "${generate_comment}"
-      VERBATIM)
   endif()
-  add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
-  if(TARGET ${arg_TARGET}_mcgen_ahead)
-    add_dependencies(${arg_TARGET}_mcgen ${arg_TARGET}_mcgen_ahead)
+  if(NOT TARGET ${arg_TARGET}_mcgen)
+    add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
   endif()
 
   add_library(${arg_TARGET} INTERFACE)

@@ -117,9 +117,10 @@ const Option OPTIONS[] = {
        return true;
      }},
     {"--ahead-of-build", nullptr, OptionValue::File, "FILE", {}, nullptr,
-     "run as a build's early check: exit with 0 whatever happens; on an error print nothing, "
-     "remove the stamp, and without a dependency file yet write one that names the model "
-     "files; create FILE, an anchor for the build, when it is missing",
+     "run as a build's early check: exit with 0 whatever happens; on an error show it, remove "
+     "the stamp, and write a dependency file that names the model files and FILE/failed, "
+     "which never exists, so that the next build runs mcgen again; create FILE, an anchor for "
+     "the build, when it is missing",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.aheadOfBuild = value;
        return true;

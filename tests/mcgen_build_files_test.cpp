@@ -150,21 +150,24 @@ TEST(DependencyFile, TheOutputsFileChangesOnlyWithTheSetOfHeaders) {
   EXPECT_EQ("gen/a.H\ngen/c.H\n", readFile((dir / "m.list").string()));
 }
 
-// A build's early check: never fails, quiet on errors (the build's own run,
-// made to run by the stamp's removal, reports them), its warnings shown on
-// success; the anchor made only when missing.
-TEST(DependencyFile, ARunAheadOfTheBuildNeverFailsAndLeavesTheErrorToTheBuild) {
+// A build's early check: never fails and shows its diagnostics; after an
+// error the stamp is gone, for the build to miss, and the dependency file
+// names a path that can never exist, so that the next build runs it again.
+// The anchor is made only when missing.
+TEST(DependencyFile, ARunAheadOfTheBuildNeverFailsAndHasTheBuildMissItsStamp) {
   TempDir dir;
   writeFiles(dir.path(), {{"m.mc", "component a { }\ncomponent a { }\n"}});
   const std::vector<std::string> ahead{"--ahead-of-build", "anchor", "--depfile", "m.d",
                                        "--depfile-target", "anchor", "--stamp", "m.stamp",
                                        "-o", "gen", "m.mc"};
+  const std::string afterAnError =
+      "anchor: \\\n m.mc \\\n anchor/failed\n\nm.mc:\n\nanchor/failed:\n";
   writeFile(dir / "m.stamp", "");
   auto run = mcgen(ahead, dir);
   EXPECT_EQ(0, run.exitStatus);
-  EXPECT_EQ("", run.err);
+  EXPECT_NE(std::string::npos, run.err.find("m.mc:2:11: error: ")) << run.err;
   EXPECT_FALSE(fs::exists(dir / "m.stamp"));
-  EXPECT_EQ("anchor: \\\n m.mc\n\nm.mc:\n", readFile((dir / "m.d").string()));
+  EXPECT_EQ(afterAnError, readFile((dir / "m.d").string()));
   EXPECT_TRUE(fs::exists(dir / "anchor"));
   EXPECT_FALSE(fs::exists(dir / "gen/a.H"));
 
@@ -177,20 +180,22 @@ TEST(DependencyFile, ARunAheadOfTheBuildNeverFailsAndLeavesTheErrorToTheBuild) {
   EXPECT_NE(std::string::npos, run.err.find("warning: ")) << run.err;
   EXPECT_TRUE(fs::exists(dir / "m.stamp"));
   EXPECT_TRUE(fs::exists(dir / "gen/a.H"));
+  EXPECT_EQ("anchor: \\\n m.mc\n\nm.mc:\n", readFile((dir / "m.d").string()));
   EXPECT_EQ(OLD_TIME, mtimeOf(dir / "anchor"));
 
-  // An error once there is a dependency file: it stays as it was.
-  const std::string dependencies = readFile((dir / "m.d").string());
+  // An error after a success: the headers stay as they were.
+  const std::string header = readFile((dir / "gen/a.H").string());
   writeFile(dir / "m.mc", "component a { }\ncomponent a { }\n");
   run = mcgen(ahead, dir);
   EXPECT_EQ(0, run.exitStatus);
-  EXPECT_EQ("", run.err);
-  EXPECT_EQ(dependencies, readFile((dir / "m.d").string()));
-
-  // The build's own run then: nothing while the stamp is there, the error
-  // once it is gone.
-  const std::vector<std::string> own{"--if-unstamped", "--stamp", "m.stamp", "-o", "gen", "m.mc"};
+  EXPECT_NE(std::string::npos, run.err.find("m.mc:2:11: error: ")) << run.err;
   EXPECT_FALSE(fs::exists(dir / "m.stamp"));
+  EXPECT_EQ(afterAnError, readFile((dir / "m.d").string()));
+  EXPECT_EQ(header, readFile((dir / "gen/a.H").string()));
+
+  // A build's own run after such a check (--if-unstamped): nothing while the
+  // stamp is there, the error once it is gone.
+  const std::vector<std::string> own{"--if-unstamped", "--stamp", "m.stamp", "-o", "gen", "m.mc"};
   run = mcgen(own, dir);
   EXPECT_EQ(1, run.exitStatus);
   EXPECT_NE(std::string::npos, run.err.find("m.mc:2:11: error: ")) << run.err;

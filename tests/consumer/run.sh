@@ -264,10 +264,12 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   local devices="$build/generated/devices" alarm="$build/modegen/alarm/include"
   echo "== $1, $2"
 
-  # A failed early run with Ninja stays quiet, and the build's own run then
-  # reports the error.
+  # With Ninja and a mcgen of the project's own, a failed early run stays
+  # quiet, and the build's own run then reports the error.
   local runs_on_error=1
-  [ "$2" = Ninja ] || [ "$2" = "Ninja Multi-Config" ] && runs_on_error=2
+  if [ "$1" != installed ] && { [ "$2" = Ninja ] || [ "$2" = "Ninja Multi-Config" ]; }; then
+    runs_on_error=2
+  fi
 
   step="fresh build"
   run_build || { cat "$work/build.out" >&2; fail "$step: the build failed"; }
@@ -277,9 +279,9 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   program_prints "lamp: light
 level 2, meter is an interface: 1"
   # SYSTEM and OPTIONS reach the compiler and mcgen.
-  grep -rqE -- "-isystem [^ ]*generated/devices" --include='*.ninja' --include=flags.make "$build" ||
+  grep -rqE --include='*.ninja' --include=flags.make -- "-isystem [^ ]*generated/devices" "$build" ||
     fail "$step: the devices' folder is no system include folder"
-  grep -rq -- "-Wno-trigger-arguments" --include='*.ninja' --include=build.make "$build" ||
+  grep -rq --include='*.ninja' --include=build.make -- "-Wno-trigger-arguments" "$build" ||
     fail "$step: OPTIONS are not in mcgen's command"
   echo "ok: $step"
 
@@ -329,6 +331,10 @@ level 2, meter is an interface: 1"
   expect "error lines" "$(grep -c "alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$work/build.out")" 1
   grep -q "alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$work/build.out" ||
     { cat "$work/build.out" >&2; fail "$step: no FILE:LINE:COLUMN: error: line"; }
+  # mcgen runs once: the early run again after its error, or the build's own.
+  step="a model error, built again"
+  step_builds failed 1 "" ""
+  expect "error lines" "$(grep -c "alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$work/build.out")" 1
   cp "$work/alarm.mc.good" "$src/alarm/alarm.mc"
   step="a model error, mended"
   step_builds ok 1 "" ""
@@ -381,6 +387,24 @@ done
 # FetchContent adds the project as add_subdirectory does; once is enough.
 # It fetches the documentation's snippet from the clone made above.
 walk fetchcontent Ninja
+# With Ninja and an installed mcgen, the build fails on a model error for the
+# stamp that no rule makes; so it must too where the project keeps CMake's
+# old phony rules for unknown dependencies (CMP0058).
+old_policy="$work/cmp0058-old"
+cp -r "$here/project" "$old_policy"
+sed -i 's/^project(alarm_panel CXX)$/&\ncmake_policy(SET CMP0058 OLD)/' "$old_policy/CMakeLists.txt"
+grep -q "CMP0058 OLD" "$old_policy/CMakeLists.txt" || fail "CMP0058: the project was not changed"
+cmake -S "$old_policy" -B "$old_policy/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  >/dev/null 2>&1
+cmake --build "$old_policy/build" -j "$jobs" >/dev/null || fail "CMP0058 OLD: the build failed"
+replace "$old_policy/alarm/alarm.mc" "invokes lamp.light" "invokes lamp.glow"
+if said="$(cmake --build "$old_policy/build" -j "$jobs" 2>&1)"; then
+  fail "CMP0058 OLD, a model error: the build succeeded: $said"
+fi
+grep -q "alarm/alarm.mc:[0-9]*:[0-9]*: error: " <<<"$said" ||
+  fail "CMP0058 OLD, a model error: no diagnostic: $said"
+echo "ok: CMP0058 OLD: a model error fails the build"
+
 # Debug and Release from one tree.
 walk installed "Ninja Multi-Config"
 walk subdirectory "Ninja Multi-Config"
