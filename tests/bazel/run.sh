@@ -9,15 +9,19 @@
 #  - from a copy of the project at another path, on a second output base, as
 #    a second machine would, with the HTTP cache alone: every action a hit,
 #    and the same steps again.
+# The walks declare no repository nlohmann_json, which mcgen and the rule do
+# not need; the language server, @modegen//:mcgen-lsp, is built once, with
+# the lines of the docs that provide it, and asked to initialize.
 # Bazel builds offline: the workspace gets rules_java from Debian's package
 # and a stand-in rules_cc (tests/bazel/rules_cc) that forwards to Bazel's own
 # C++ rules.
 #
 #   tests/bazel/run.sh WORK_DIR VERSION
 #
-# VERSION is the project's version, which the module and mcgen must state.
-# Exits with 77 (skipped) when bazel or python3 is missing, unless
-# MODEGEN_REQUIRE_INTEGRATIONS=1. MODEGEN_JOBS sets Bazel's --jobs (4).
+# VERSION is the project's version, which the module, mcgen and mcgen-lsp
+# must state. Exits with 77 (skipped) when bazel, python3 or Debian's
+# nlohmann-json3-dev is missing, unless MODEGEN_REQUIRE_INTEGRATIONS=1.
+# MODEGEN_JOBS sets Bazel's --jobs (4).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,16 +30,19 @@ work="$1"
 version="$2"
 jobs="${MODEGEN_JOBS:-4}"
 
-for tool in bazel python3; do
-  if ! command -v "$tool" >/dev/null; then
-    if [ "${MODEGEN_REQUIRE_INTEGRATIONS:-}" = 1 ]; then
-      echo "FAILED: $tool is not installed, and MODEGEN_REQUIRE_INTEGRATIONS=1" >&2
-      exit 1
-    fi
-    echo "skipped: $tool is not installed"
-    exit 77
+missing() {  # missing WHAT: skipped, or failed where integrations are required
+  if [ "${MODEGEN_REQUIRE_INTEGRATIONS:-}" = 1 ]; then
+    echo "FAILED: $1 is not installed, and MODEGEN_REQUIRE_INTEGRATIONS=1" >&2
+    exit 1
   fi
+  echo "skipped: $1 is not installed"
+  exit 77
+}
+for tool in bazel python3; do
+  command -v "$tool" >/dev/null || missing "$tool"
 done
+# The language server's JSON library, where the docs' WORKSPACE lines find it.
+[ -f /usr/include/nlohmann/json.hpp ] || missing "nlohmann-json3-dev (/usr/include/nlohmann)"
 
 begin() {  # begin STEP
   step="$1"
@@ -92,6 +99,8 @@ extracted="$(awk -v ws="$ws" '
 ' "$source_dir/docs/build-integration.md" | sort | tr '\n' ' ')"
 [ "$extracted" = "BUILD.bazel MODULE.bazel WORKSPACE alarm/BUILD.bazel alarm/alarm.mc devices/BUILD.bazel devices/devices.mc main.cpp " ] ||
   fail "docs/build-integration.md: the example's files are '$extracted'"
+# mcgen and the rule need no JSON library: the walks build without one.
+if grep -q nlohmann_json "$ws/WORKSPACE"; then fail "the example's WORKSPACE names nlohmann_json"; fi
 mkdir -p "$ws/third_party"
 ln -s "$source_dir" "$ws/third_party/modegen"
 # What this offline machine adds: rules_java and rules_cc from this machine.
@@ -369,6 +378,33 @@ grep -q "^    version = \"$version\",$" "$source_dir/MODULE.bazel" ||
 mcgen_built="$(cd "$ws" && find "$(bz info output_path 2>/dev/null)" -path '*/external/modegen/mcgen' -type f)"
 expect "mcgen --version" "$("$mcgen_built" --version)" "mcgen $version"
 echo "ok: MODULE.bazel and Bazel's mcgen give the version $version"
+
+# The language server, with the WORKSPACE lines of the docs that provide its
+# JSON library: it gives its version and answers initialize, shutdown and
+# exit, each framed as the protocol wants.
+begin "first machine: the language server"
+lsp_lines="$(awk '
+  /^<!-- bazel language server: WORKSPACE -->$/ { wanted = 1; next }
+  wanted && /^```/ { if (inside) exit; inside = 1; next }
+  inside { print }
+' "$source_dir/docs/build-integration.md")"
+[ -n "$lsp_lines" ] || fail "docs/build-integration.md: no WORKSPACE lines for the language server"
+printf '\n%s\n' "$lsp_lines" >>"$ws/WORKSPACE"
+console_build @modegen//:mcgen-lsp || { cat "$out" >&2; fail "the build failed"; }
+mcgen_lsp="$ws/bazel-bin/external/modegen/mcgen-lsp"
+expect "mcgen-lsp --version" "$("$mcgen_lsp" --version)" "mcgen-lsp $version"
+framed() {  # framed JSON: one message with its Content-Length header
+  printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"
+}
+lsp_status=0
+{
+  framed '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"processId":null,"rootUri":null,"capabilities":{}}}'
+  framed '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+  framed '{"jsonrpc":"2.0","method":"exit"}'
+} | "$mcgen_lsp" >"$work/lsp.out" 2>&1 || lsp_status=$?
+expect "mcgen-lsp's exit status" "$lsp_status" 0
+grep -q '"capabilities"' "$work/lsp.out" || { cat "$work/lsp.out" >&2; fail "no capabilities"; }
+ok
 
 begin "first machine: clean, then built from the disk cache alone"
 cache_flags=(--disk_cache="$work/disk-cache")
