@@ -128,6 +128,13 @@ struct LanguageServer::Root {
 };
 
 // A place in a file as a root's check has it.
+// An open or imported file, in the check that tells its diagnostics.
+struct LanguageServer::DocumentFile {
+  Root* root;
+  std::uint32_t file;
+  std::string path;
+};
+
 struct LanguageServer::Place {
   Root* root;
   std::uint32_t file;
@@ -651,7 +658,7 @@ void LanguageServer::publishDiagnostics() {
   }
 }
 
-std::optional<LanguageServer::Place> LanguageServer::placeOf(const Json& params) {
+std::optional<LanguageServer::DocumentFile> LanguageServer::documentOf(const Json& params) {
   const std::optional<std::string> path =
       pathOfUri(stringMember(member(params, "textDocument"), "uri"));
   if (!path) return std::nullopt;
@@ -659,11 +666,17 @@ std::optional<LanguageServer::Place> LanguageServer::placeOf(const Json& params)
   if (!root || !root->check) return std::nullopt;
   const std::optional<std::uint32_t> file = root->fileOf(*path);
   if (!file) return std::nullopt;
-  const LineIndex& lines = linesOf(*root, *file);
+  return DocumentFile{root, *file, *path};
+}
+
+std::optional<LanguageServer::Place> LanguageServer::placeOf(const Json& params) {
+  const std::optional<DocumentFile> document = documentOf(params);
+  if (!document) return std::nullopt;
+  const LineIndex& lines = linesOf(*document->root, document->file);
   const std::size_t offset = lines.offsetOf(positionMember(params), encoding);
   const TextPosition bytes = lines.positionOf(offset, PositionEncoding::Utf8);
-  return Place{root, *file, offset,
-               SourceLocation{*file, static_cast<int>(bytes.line) + 1,
+  return Place{document->root, document->file, offset,
+               SourceLocation{document->file, static_cast<int>(bytes.line) + 1,
                               static_cast<int>(bytes.character) + 1}};
 }
 
@@ -906,12 +919,10 @@ LanguageServer::Json LanguageServer::completion(const Json& params) {
 // ---- Symbols, fixes and tokens
 
 LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
-  const std::optional<std::string> path =
-      pathOfUri(stringMember(member(params, "textDocument"), "uri"));
-  Root* root = path ? rootFor(*path) : nullptr;
-  if (!root || !root->check) return Json::array();
-  const std::optional<std::uint32_t> file = root->fileOf(*path);
-  if (!file) return Json::array();
+  const std::optional<DocumentFile> document = documentOf(params);
+  if (!document) return Json::array();
+  Root* const root = document->root;
+  const std::uint32_t file = document->file;
   const auto symbol = [&](const std::string& name, int kind, const SourceRange& where,
                           const std::string& detail = "") {
     Json range = rangeOf(*root, where);
@@ -923,12 +934,12 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
   const ModelAst& model = root->check->model;
   std::vector<std::pair<SourceLocation, Json>> symbols;
   for (const StatusTypeDecl& type : model.statusTypes) {
-    if (type.name.where.file != *file) continue;
+    if (type.name.where.file != file) continue;
     symbols.emplace_back(type.name.where, symbol(std::string(type.name.text), SYMBOL_STRUCT,
                                                  type.name.range(), type.wrapped.text));
   }
   for (const ComponentDecl& component : model.components) {
-    if (component.name.where.file != *file) continue;
+    if (component.name.where.file != file) continue;
     Json made = symbol(std::string(component.name.text), SYMBOL_CLASS, component.name.range());
     Json children = Json::array();
     if (component.status) {
@@ -962,7 +973,7 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
     symbols.emplace_back(component.name.where, std::move(made));
   }
   for (const RefineDecl& refinement : model.refinements) {
-    if (refinement.component.where.file != *file) continue;
+    if (refinement.component.where.file != file) continue;
     std::string detail;
     if (refinement.demon) {
       detail = "demon " + std::string(refinement.demon->statusType.text) + " invokes " +
@@ -1017,20 +1028,18 @@ LanguageServer::Json LanguageServer::workspaceSymbols(const Json& params) {
 }
 
 LanguageServer::Json LanguageServer::codeActions(const Json& params) {
-  const std::optional<std::string> path =
-      pathOfUri(stringMember(member(params, "textDocument"), "uri"));
-  Root* root = path ? rootFor(*path) : nullptr;
-  if (!root || !root->check) return Json::array();
-  const std::optional<std::uint32_t> file = root->fileOf(*path);
-  if (!file) return Json::array();
+  const std::optional<DocumentFile> document = documentOf(params);
+  if (!document) return Json::array();
+  Root* const root = document->root;
+  const std::uint32_t file = document->file;
   const Json& range = member(params, "range");
-  const LineIndex& lines = linesOf(*root, *file);
+  const LineIndex& lines = linesOf(*root, file);
   const std::size_t from = lines.offsetOf(positionMember({{"position", member(range, "start")}}), encoding);
   const std::size_t to = lines.offsetOf(positionMember({{"position", member(range, "end")}}), encoding);
   Json actions = Json::array();
   const auto offer = [&](const Diagnostic& diagnostic, const SourceRange& where,
                          const std::string& fix) {
-    if (fix.empty() || where.start.file != *file) return;
+    if (fix.empty() || where.start.file != file) return;
     const std::size_t start = lines.offsetOf(where.start);
     if (start + where.length < from || start > to) return;
     actions.push_back(
@@ -1038,7 +1047,7 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
          {"kind", "quickfix"},
          {"isPreferred", true},
          {"diagnostics", {diagnosticOf(*root, diagnostic)}},
-         {"edit", {{"changes", {{uriOfPath(*path), {{{"range", rangeOf(*root, where)},
+         {"edit", {{"changes", {{uriOfPath(document->path), {{{"range", rangeOf(*root, where)},
                                                       {"newText", fix}}}}}}}}});
   };
   for (const Diagnostic* diagnostic : root->check->diagnostics.sorted()) {
@@ -1049,12 +1058,10 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
 }
 
 LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
-  const std::optional<std::string> path =
-      pathOfUri(stringMember(member(params, "textDocument"), "uri"));
-  Root* root = path ? rootFor(*path) : nullptr;
-  if (!root || !root->check) return {{"data", Json::array()}};
-  const std::optional<std::uint32_t> file = root->fileOf(*path);
-  if (!file) return {{"data", Json::array()}};
+  const std::optional<DocumentFile> document = documentOf(params);
+  if (!document) return {{"data", Json::array()}};
+  Root* const root = document->root;
+  const std::uint32_t file = document->file;
   // The names that the model declares as variables and parameters.
   std::map<std::pair<int, int>, int> named;
   for (const ComponentDecl& component : root->check->model.components) {
@@ -1073,11 +1080,11 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
     }
   }
   const ModelIndex& index = *root->index;
-  const std::string_view text = root->check->sources.text(*file);
-  const LineIndex& lines = linesOf(*root, *file);
+  const std::string_view text = root->check->sources.text(file);
+  const LineIndex& lines = linesOf(*root, file);
   SourceFiles scratchFiles;
   Diagnostics scratch(scratchFiles);
-  Lexer lexer(text, *file, scratch);
+  Lexer lexer(text, file, scratch);
   std::vector<Comment> comments;
   lexer.keepComments(&comments);
   Json data = Json::array();
@@ -1119,13 +1126,13 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
     } else if (token.kind == TokenKind::Number) {
       type = NUMBER;
     } else if (token.kind == TokenKind::Identifier) {
-      const Occurrence* occurrence = index.at(*file, token.where.line, token.where.column);
+      const Occurrence* occurrence = index.at(file, token.where.line, token.where.column);
       if (occurrence && occurrence->where.start.column == token.where.column) {
         type = occurrence->kind == SymbolKind::StatusType  ? TYPE
                : occurrence->kind == SymbolKind::Component ? CLASS
                                                            : METHOD;
       } else if (const auto found = named.find({token.where.line, token.where.column});
-                 found != named.end() && token.where.file == *file) {
+                 found != named.end() && token.where.file == file) {
         type = found->second;
       } else if (KEYWORDS.count(token.text)) {
         type = KEYWORD;
@@ -1141,22 +1148,20 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
 // text laid out already. A text that does not parse is not formatted: the
 // request fails with the first syntax error, which its diagnostics show.
 LanguageServer::Json LanguageServer::formatting(const Json& params) {
-  const std::optional<std::string> path =
-      pathOfUri(stringMember(member(params, "textDocument"), "uri"));
-  Root* root = path ? rootFor(*path) : nullptr;
-  if (!root || !root->check) return nullptr;
-  const std::optional<std::uint32_t> file = root->fileOf(*path);
-  if (!file) return nullptr;
-  const std::string_view text = root->check->sources.text(*file);
+  const std::optional<DocumentFile> document = documentOf(params);
+  if (!document) return nullptr;
+  Root* const root = document->root;
+  const std::uint32_t file = document->file;
+  const std::string_view text = root->check->sources.text(file);
   Diagnostics scratch(root->check->sources);
   std::string formatted;
-  if (!formatModel(text, *file, scratch, formatted)) {
+  if (!formatModel(text, file, scratch, formatted)) {
     const std::vector<const Diagnostic*> problems = scratch.sorted();
     throw std::string("cannot format a file that does not parse") +
         (problems.empty() ? "" : ": " + problems.front()->message);
   }
   if (formatted == text) return Json::array();
-  const LineIndex& lines = linesOf(*root, *file);
+  const LineIndex& lines = linesOf(*root, file);
   const TextPosition end = lines.positionOf(text.size(), encoding);
   return Json::array({{{"range", {{"start", {{"line", 0}, {"character", 0}}},
                                   {"end", {{"line", end.line}, {"character", end.character}}}}},

@@ -56,6 +56,7 @@ class LanguageServer {
  private:
   using Json = nlohmann::json;
   struct Root;
+  struct DocumentFile;
   struct Place;
 
   void dispatch(const Json& message);
@@ -77,6 +78,8 @@ class LanguageServer {
   void checkAll();
   void publishDiagnostics();
 
+  // The file that a request's textDocument names; none when no check read it.
+  std::optional<DocumentFile> documentOf(const Json& params);
   std::optional<Place> placeOf(const Json& params);
   Root* rootFor(const std::string& path);
   void findWorkspaceFiles();
