@@ -158,7 +158,9 @@ function(modegen_generate_headers)
       # step of the build runs it again. It shows its errors, and after one
       # it removes the stamp, which no rule makes, so that Ninja stops the
       # build ("missing and no known rule to make it"), and writes a
-      # dependency file that has the next build run it again.
+      # dependency file that has the next build run it again. (A build
+      # folder whose files are gone has no dependency file either, which
+      # runs it too.)
       add_custom_command(
         OUTPUT "${anchor}"
         COMMAND modegen::mcgen --ahead-of-build "${anchor}" --depfile "${depfile}"

@@ -356,6 +356,14 @@ level 2, meter is an interface: 1"
   echo "ok: $step"
 
   sleep 1
+  step="remove the folder of the build's own files for a target"
+  rm -rf "$build/modegen/alarm"
+  run_build || { cat "$work/build.out" >&2; fail "$step: the build failed"; }
+  [ -f "$alarm/alarm.H" ] || fail "$step: no alarm.H"
+  next_build_does_nothing
+  echo "ok: $step"
+
+  sleep 1
   step="remove a component"
   sed -i '/^component meter {/,/^}/d' "$src/devices/devices.mc"
   step_builds failed 2 "" ""
