@@ -414,13 +414,18 @@ TEST(McgenRobustness, InputThatIsNoModelGivesAFewLinesWithinAFewTimesItsSize) {
   writeFile(dir / "nul.mc", std::string(SIZE, '\0'));
   writeFile(dir / "tabs.mc", std::string(SIZE, '\t') + "x\n");
   fs::copy_file(MCGEN_PATH, dir / "program.mc");
+  // On one CPU (the first that the test may use), so that the threads that
+  // mcgen starts for a large model are one: the folder's listing, with its
+  // stack (8 MiB) and the C library's arena of memory for it (64 MiB).
   const auto limited = [&](int megabytes, const std::vector<std::string>& arguments) {
-    return mcgenAfter("ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+    return mcgenAfter("ulimit -v " + std::to_string(megabytes * 1024) +
+                          " && cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')"
+                          " && exec taskset -c \"$cpu\" \"$0\" \"$@\"",
                       arguments, dir);
   };
   int least = 6;
   while (least < 100 && limited(least, {"--version"}).exitStatus != 0) ++least;
-  const int megabytes = least + 3 * static_cast<int>(SIZE >> 20);
+  const int megabytes = least + 3 * static_cast<int>(SIZE >> 20) + 8 + 64;
   const std::pair<const char*, const char*> cases[] = {
       {"nul.mc", "nul.mc:1:1: error: this does not look like a model file\n"},
       {"tabs.mc",
