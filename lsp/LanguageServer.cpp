@@ -465,17 +465,16 @@ void LanguageServer::checkReaders(const std::string& path) {
   // open file reads: made afresh when what the open files read changed,
   // else those that read `path` again.
   publishDiagnostics();
-  bool checked = false;
   if (readsChanged) workspaceFresh = false;
-  for (const std::unique_ptr<Root>& root : workspaceRoots) {
-    if (workspaceFresh && root->fileOf(path)) {
+  bool checked = !workspaceFresh;
+  if (workspaceFresh) {
+    for (const std::unique_ptr<Root>& root : workspaceRoots) {
+      if (!root->fileOf(path)) continue;
       checkRoot(*root);
       checked = true;
     }
-  }
-  if (!workspaceFresh) {
+  } else {
     findWorkspaceFiles();
-    checked = true;
   }
   if (checked) publishDiagnostics();
 }
