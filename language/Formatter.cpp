@@ -212,9 +212,13 @@ class Layout {
   }
 
   // `newlinesAfter`: line breaks between the element and the next.
+  // A comment ends its line in the output where it ends one in the source,
+  // and before a '}', which starts a line after a comment: so that a second
+  // pass, where the comment does end its line, spaces it the same.
   void placePending(int newlinesAfter, const Element* following) {
     if (pending.isComment()) {
-      placeComment(pending, newlinesAfter > 0);
+      placeComment(pending,
+                   newlinesAfter > 0 || (following && following->is(TokenKind::RightBrace)));
     } else {
       placeToken(pending, following);
     }

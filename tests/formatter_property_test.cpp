@@ -24,7 +24,7 @@ const fs::path SOURCE_DIR = fs::path(MODEGEN_TEST_SOURCE_DIR) / "..";
 bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The model's tokens with blanks, line breaks and comments of every kind
-// between them, at random; with `crlf`, every line ends in CRLF.
+// between them, at random, now and then two comments side by side; with `crlf`, every line ends in CRLF.
 std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
   Choices choose(seed);
   const std::vector<std::string> separators{" ", "  ", "\t", "\n", "\n\n", "\n\n\n", " \n  "};
@@ -55,6 +55,11 @@ std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
           break;
       }
       if (choose.percent(50)) text += ' ';
+      // Another comment right after it, before the token: "/*a*/ /*b*/".
+      if (choose.percent(30)) {
+        text += "/* next to " + id + " */";
+        if (choose.percent(50)) text += choose.among(separators);
+      }
     }
     text += token.text;
   }
