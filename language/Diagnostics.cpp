@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/DiagnosticText.h"
+#include "language/QuotedText.h"
 #include "language/SarifLog.h"
 
 Diagnostic* Diagnostics::Report::diagnostic() const {
@@ -27,7 +28,7 @@ Diagnostics::Report& Diagnostics::Report::notes(std::vector<Note> notes) {
 Diagnostics::Report& Diagnostics::Report::suggest(const std::optional<std::string>& name) {
   Diagnostic* d = diagnostic();
   if (!d || !name) return *this;
-  d->message += "; did you mean '" + *name + "'?";
+  d->message += "; did you mean " + quote(*name) + "?";
   d->fix = *name;
   return *this;
 }

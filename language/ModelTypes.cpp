@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/TypeGrammar.h"
 
 namespace {
@@ -59,7 +60,7 @@ ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size
     return token.kind == TokenKind::Identifier;
   });
   if (!hasName || last.kind == TokenKind::DoubleColon) {
-    return refused("'" + joined(tokens, count) + "' is not a type", 0, count - 1);
+    return refused(quote(joined(tokens, count)) + " is not a type", 0, count - 1);
   }
   TypeReading reading = readType(tokens, count);
   if (!reading.ok()) return refused(reading.error, reading.errorFirst, reading.errorLast);
@@ -95,9 +96,9 @@ ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace 
   if (size == 1 || isTypeKeyword(word)) {
     // "f(int)" lacks a name rather than a type; "f(const int)" too.
     const char* expectedType = place == TypePlace::Parameter ? "a parameter type" : "a return type";
-    return refused(isCppKeyword(word) ? "expected a name after '" + std::string(word) + "'"
-                                      : std::string("expected ") + expectedType + " before '" +
-                                            std::string(word) + "'",
+    return refused(isCppKeyword(word) ? "expected a name after " + quote(word)
+                                      : std::string("expected ") + expectedType + " before " +
+                                            quote(word),
                    name, name);
   }
   return readModelType(tokens, name, size, place);

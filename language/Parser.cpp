@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/Suggestions.h"
 #include "language/ModelTypes.h"
 
@@ -159,7 +160,7 @@ class Parser {
     const auto length = static_cast<std::uint32_t>(std::strlen(kind));
     diagnostics
         .error({section.where, length},
-               "component '" + std::string(component.text) + "' has a second " + kind + " section",
+               "component " + quote(component.text) + " has a second " + kind + " section",
                DiagnosticKind::Duplicate)
         .note({slot->where, length}, "the first is here");
   }
@@ -222,8 +223,8 @@ class Parser {
         const std::uint32_t length = sizeof "demon" - 1;
         diagnostics
             .error({where, length},
-                   "refinement of '" + std::string(refinement.component.text) +
-                       "' has a second demon; write a refinement for each",
+                   "refinement of " + quote(refinement.component.text) +
+                       " has a second demon; write a refinement for each",
                    DiagnosticKind::Duplicate)
             .note({refinement.demon->where, length}, "the first is here");
       } else {
@@ -236,8 +237,8 @@ class Parser {
       if (refinement.references) {
         diagnostics
             .error(references.range(),
-                   "refinement of '" + std::string(refinement.component.text) +
-                       "' references a second component",
+                   "refinement of " + quote(refinement.component.text) +
+                       " references a second component",
                    DiagnosticKind::Duplicate)
             .note(refinement.references->range(), "the first is here");
       } else {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "language/QuotedText.h"
 #include "language/SourceLines.h"
 
 namespace {
@@ -179,7 +180,7 @@ class SarifWriter {
   // Text that replaces a range, or is inserted at a place without extent.
   void fix(const SourceRange& where, const std::string& text) {
     const std::string description =
-        (where.length == 0 ? "Insert '" : "Replace with '") + text + "'";
+        (where.length == 0 ? "Insert " : "Replace with ") + quote(text);
     out << "{\"description\": {\"text\": " << json(description)
         << "}, \"artifactChanges\": [{";
     artifactLocation(where);

@@ -7,6 +7,7 @@
 #include "language/Diagnostics.h"
 #include "language/Lexer.h"
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/SourceFiles.h"
 #include "language/StandardLibraryTypes.h"
 
@@ -33,12 +34,10 @@ bool isDeclarationSpecifier(std::string_view word) {
   return false;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 // What is wrong with a C++ number, if anything; `floating` tells a
 // floating-point one.
 std::string problemOfNumber(std::string_view number, bool& floating) {
-  const std::string named = "number " + std::string(number);
+  const std::string named = "number " + shortened(number);
   floating = false;
   std::size_t at = 0;
   int base = 10;
@@ -112,16 +111,16 @@ std::string problemOfNumber(std::string_view number, bool& floating) {
     }
     validSuffix = rest.empty() || rest == "l" || rest == "L" || rest == "ll" || rest == "LL";
   }
-  if (!validSuffix) return "invalid suffix " + quoted(suffix) + " on " + named;
+  if (!validSuffix) return "invalid suffix " + quote(suffix) + " on " + named;
   return "";
 }
 
 // What is wrong with a character literal, if anything. One left open was
 // reported by the lexer.
 std::string problemOfCharacter(std::string_view literal) {
-  const std::size_t quote = literal.find('\'');
-  const std::string_view prefix = literal.substr(0, quote);
-  std::string_view body = literal.substr(quote + 1);
+  const std::size_t opening = literal.find('\'');
+  const std::string_view prefix = literal.substr(0, opening);
+  std::string_view body = literal.substr(opening + 1);
   if (body.empty() || body.back() != '\'') return "";
   body.remove_suffix(1);
   if (body.empty()) return "empty character literal";
@@ -151,14 +150,14 @@ std::string problemOfCharacter(std::string_view literal) {
         if (value <= largest) value = value * 16 + digit;
       }
     } else {
-      return "invalid escape sequence " + quoted(body.substr(escape, c ? 2 : 1)) +
-             " in character literal " + std::string(literal);
+      return "invalid escape sequence " + quote(body.substr(escape, c ? 2 : 1)) +
+             " in character literal " + shortened(literal);
     }
     if (value > largest) return "escape sequence out of range in character literal " +
-                                std::string(literal);
+                                shortened(literal);
   }
   if (characters > 1) {
-    return "character literal " + std::string(literal) + " holds more than one character";
+    return "character literal " + shortened(literal) + " holds more than one character";
   }
   return "";
 }
@@ -274,7 +273,7 @@ class TypeReader {
     if (pos < count) return failHere("expected " + what + ", found " + describe(tokens[pos]));
     if (count == 0) return fail(0, 0, "expected " + what);
     return fail(count - 1, count - 1,
-                "expected " + what + " after " + quoted(tokens[count - 1].text));
+                "expected " + what + " after " + quote(tokens[count - 1].text));
   }
 
   // Types ------------------------------------------------------------------
@@ -308,7 +307,7 @@ class TypeReader {
         bool hasConst = false, hasVolatile = false;
         while (atWord("const") || atWord("volatile")) {
           bool& seen = text() == "const" ? hasConst : hasVolatile;
-          if (seen) return failHere("duplicate " + quoted(text()));
+          if (seen) return failHere("duplicate " + quote(text()));
           seen = true;
           word();
         }
@@ -320,7 +319,7 @@ class TypeReader {
         if (at(TokenKind::Ampersand)) punctuation();  // "&&"
         reference = true;
         if (atWord("const") || atWord("volatile")) {
-          return failHere(quoted(text()) + " cannot qualify a reference");
+          return failHere(quote(text()) + " cannot qualify a reference");
         }
       }
     }
@@ -391,7 +390,7 @@ class TypeReader {
       const std::string_view word = text();
       if (isCv(word)) {
         bool& seen = word == "const" ? specifiers.hasConst : specifiers.hasVolatile;
-        if (seen) return failHere("duplicate " + quoted(word));
+        if (seen) return failHere("duplicate " + quote(word));
         seen = true;
         this->word();
         continue;
@@ -414,7 +413,7 @@ class TypeReader {
         continue;
       }
       if (word == "auto") return failHere("'auto' deduces no type here; write the type out");
-      if (isDeclarationSpecifier(word)) return failHere(quoted(word) + " cannot stand in a type");
+      if (isDeclarationSpecifier(word)) return failHere(quote(word) + " cannot stand in a type");
       if (isCppKeyword(word)) return failExpected("a type");
       if (!namedType(specifiers)) return false;
     }
@@ -425,15 +424,15 @@ class TypeReader {
   bool addBuiltin(Specifiers& s) {
     const std::string_view word = text();
     const auto combine = [&](std::size_t previous) {
-      return failHere("cannot combine " + quoted(word) + " with previous " +
-                      quoted(tokens[previous].text));
+      return failHere("cannot combine " + quote(word) + " with previous " +
+                      quote(tokens[previous].text));
     };
     if (s.named) {
-      return failHere("cannot combine " + quoted(word) + " with previous " + quoted(s.namedText));
+      return failHere("cannot combine " + quote(word) + " with previous " + quote(s.namedText));
     }
     if (word == "signed" || word == "unsigned") {
       if (s.hasSign) {
-        return tokens[s.signWord].text == word ? failHere("duplicate " + quoted(word))
+        return tokens[s.signWord].text == word ? failHere("duplicate " + quote(word))
                                                : combine(s.signWord);
       }
       if (s.hasBase && s.base != "int" && s.base != "char") return combine(s.baseWord);
@@ -454,7 +453,7 @@ class TypeReader {
       s.longWord = pos;
     } else {
       if (s.hasBase) {
-        return s.base == word ? failHere("duplicate " + quoted(word)) : combine(s.baseWord);
+        return s.base == word ? failHere("duplicate " + quote(word)) : combine(s.baseWord);
       }
       if (word != "int") {
         const bool takesSign = word == "char";
@@ -640,7 +639,7 @@ class TypeReader {
       if (!problem.empty()) return failHere(std::move(problem));
       if (floating) {
         return failHere("expected an integer constant, found floating-point number " +
-                        std::string(text()));
+                        shortened(text()));
       }
       word();
       return true;
