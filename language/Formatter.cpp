@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "language/BinaryText.h"
 #include "language/Lexer.h"
 #include "language/ModelTypes.h"
 #include "language/TypeGrammar.h"
@@ -83,12 +84,17 @@ struct Element {
 // formatting.
 class Output {
  public:
-  explicit Output(std::string& text) : text(text) {}
+  // Starts with `prefix`, which counts as nothing written.
+  Output(std::string& text, std::string_view prefix) : text(text) {
+    reserve(prefix.size());
+    put(prefix);
+    start = size();
+  }
   ~Output() { text.resize(size()); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  bool empty() const { return at == text.data(); }
+  bool empty() const { return size() == start; }
   // Makes room for `bytes` more.
   void reserve(std::size_t bytes) {
     if (static_cast<std::size_t>(end - at) >= bytes) return;
@@ -123,6 +129,7 @@ class Output {
   std::string& text;
   char* at = &text[0];
   char* end = &text[0] + text.size();
+  std::size_t start = 0;
 };
 
 // Places the elements of a file one after the other into the canonical
@@ -137,8 +144,9 @@ class Output {
 // indented one level more, as a continuation.
 class Layout {
  public:
+  // A source that starts with a byte order mark keeps it.
   Layout(std::string_view source, std::string& text)
-      : out(text), wideCopiesEnd(source.data() + source.size() -
+      : out(text, source.substr(0, byteOrderMarkLength(source))), wideCopiesEnd(source.data() + source.size() -
                                  std::min(source.size(), Output::WIDE)) {
     const char* const newline =
         static_cast<const char*>(std::memchr(source.data(), '\n', source.size()));
