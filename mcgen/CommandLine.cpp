@@ -232,8 +232,8 @@ const Option OPTIONS[] = {
        return true;
      }},
     {"--in-place", "-i", OptionValue::None, nullptr, {}, nullptr,
-     "with --format: rewrite the files that are not formatted, each in place as a header "
-     "is written",
+     "with --format: rewrite the files that are not formatted, each in place, so that it "
+     "stays the file it was (owner, mode, ACLs, hard links)",
      [](CommandLine& line, const std::string&, std::string&) {
        line.inPlace = true;
        return true;
