@@ -8,6 +8,7 @@
 
 #include "language/SourceLocation.h"
 #include "language/Symbols.h"
+#include "language/TypeGrammar.h"
 
 // What a model file says, as written; names are resolved by the checker.
 
@@ -26,6 +27,7 @@ struct TypeText {
   std::string text;
   SourceLocation where;
   std::uint32_t length = 0;  // in the file: from the first token to the end of the last
+  TypeFacts facts;           // what the type is at its top
 
   SourceRange range() const { return {where, length}; }
 };

@@ -332,9 +332,20 @@ class Checker {
                         cannotWrap + "the array " + quote(wrapped) +
                             "; an array cannot be assigned (a std::array can)",
                         DiagnosticKind::InvalidType);
+    } else if (shape.function) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + "the function type " + quote(wrapped) +
+                            "; a status type holds a value (a std::function can)",
+                        DiagnosticKind::InvalidType);
     } else if (shape.constant) {
       diagnostics.error(type.wrapped.range(),
                         cannotWrap + quote(wrapped) + "; a const value cannot be assigned",
+                        DiagnosticKind::InvalidType);
+    } else if (shape.volatileQualified) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap + quote(wrapped) +
+                            "; the status type takes its values as references to const "
+                            "volatile, which no temporary binds",
                         DiagnosticKind::InvalidType);
     } else if (!shape.unassignable.empty()) {
       diagnostics.error(type.wrapped.range(),
@@ -626,12 +637,7 @@ class Checker {
                               quote(component.name.text) + " in its nested class",
                           DiagnosticKind::NameClash);
       }
-      if (service.returnType.text.back() == ']') {
-        diagnostics.error(service.returnType.range(),
-                          "service " + quote(service.name.text) + " cannot return array type " +
-                              quote(service.returnType.text) + "; return a std::array",
-                          DiagnosticKind::InvalidType);
-      }
+      checkReturnType(service);
       const Scope parameters = parameterNames.open();
       if (top) checkServiceType(service.returnType, component, typesInUse, allServices, parameters);
       for (const ParameterDecl& parameter : service.parameters) {
@@ -642,11 +648,12 @@ class Checker {
           alreadyDeclared("parameter", parameter.name, previous->name,
                           " in service " + quote(service.name.text));
         }
-        if (isVoid(parameter.type.text)) {
+        const TypeShape shape = parameter.type.facts.shape();
+        if (isVoid(parameter.type.text) || shape.isVoid) {
           diagnostics.error(parameter.type.range(),
                             "parameter " + quote(parameter.name.text) + " cannot be of type void",
                             DiagnosticKind::InvalidType);
-        } else if (parameter.type.text.back() == ']') {
+        } else if (parameter.type.text.back() == ']' || shape.array) {
           diagnostics.error(parameter.type.range(),
                             "parameter " + quote(parameter.name.text) +
                                 " cannot be of array type " + quote(parameter.type.text) +
@@ -655,6 +662,33 @@ class Checker {
         }
       }
     }
+  }
+
+  // A service cannot return an array or a function; a const or volatile on
+  // its value is ignored, or keeps the value from being moved.
+  void checkReturnType(const ServiceDecl& service) {
+    const TypeText& type = service.returnType;
+    const TypeShape shape = type.facts.shape();
+    if (type.text.back() == ']' || shape.array || shape.function) {
+      diagnostics.error(type.range(),
+                        "service " + quote(service.name.text) + " cannot return " +
+                            (shape.function ? "function" : "array") + " type " + quote(type.text) +
+                            (shape.function ? "; return a std::function" : "; return a std::array"),
+                        DiagnosticKind::InvalidType);
+      return;
+    }
+    if (!shape.constant && !shape.volatileQualified) return;
+    const std::string qualifier = shape.constant && shape.volatileQualified ? "'const volatile'"
+                                  : shape.constant                          ? "'const'"
+                                                                            : "'volatile'";
+    diagnostics.warning(DiagnosticKind::IgnoredQualifiers, type.range(),
+                        qualifier + " on return type " + quote(type.text) + " of service " +
+                            quote(service.name.text) +
+                            (shape.scalar ? " has no effect, and g++ and clang++ warn of it"
+                             : shape.knownClass
+                                 ? " keeps the returned value from being moved"
+                                 : " has no effect on a value of a builtin type, of which the "
+                                   "compilers warn, and keeps one of a class from being moved"));
   }
 
   // "void", or "const void" and the like.

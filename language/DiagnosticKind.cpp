@@ -25,8 +25,15 @@ constexpr DiagnosticKindInfo KINDS[] = {
     {"bottom-service", true,
      "A demon's service is a bottom service, but the trigger calls it through the class that "
      "declares only top services."},
+    {"ignored-qualifiers", true,
+     "A service returns a const or volatile type, whose qualifier the compilers ignore on a "
+     "value of a builtin type (and warn of it), and which keeps a class's value from being "
+     "moved."},
+    {"unchecked-type", true,
+     "A type names a type of the standard library that mcgen cannot tell, and so cannot check: "
+     "the headers may not compile."},
 };
-static_assert(std::size(KINDS) == static_cast<std::size_t>(DiagnosticKind::BottomService) + 1,
+static_assert(std::size(KINDS) == static_cast<std::size_t>(DiagnosticKind::UncheckedType) + 1,
               "one entry per kind");
 
 }  // namespace

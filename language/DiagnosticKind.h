@@ -25,6 +25,8 @@ enum class DiagnosticKind : std::uint8_t {
   // Warnings.
   TriggerArguments,
   BottomService,
+  IgnoredQualifiers,
+  UncheckedType,
 };
 
 struct DiagnosticKindInfo {

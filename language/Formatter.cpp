@@ -491,8 +491,8 @@ class SyntaxCheck {
       if (isPlainOneWordType(typeTokens[0]) &&
           (!named || (last.kind == TokenKind::Identifier && !isTypeKeyword(last.text))))
         return {};
-      const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
-                                   : readModelType(typeTokens.data(), size, size, place);
+      const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place, false)
+                                   : readModelType(typeTokens.data(), size, size, place, false);
       if (!read.ok()) throw OutsideGrammar{};
       return {};
     }
@@ -504,8 +504,8 @@ class SyntaxCheck {
     }
     const auto known = spellings.find(key);
     if (known != spellings.end()) return known->second;
-    ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
-                           : readModelType(typeTokens.data(), size, size, place);
+    ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place, false)
+                           : readModelType(typeTokens.data(), size, size, place, false);
     if (!read.ok()) throw OutsideGrammar{};
     return spellings.emplace(key, std::move(read.text)).first->second;
   }

@@ -309,6 +309,15 @@ class Parser {
     if (!type.ok()) {
       typeError(rangeOf(tokens[type.errorFirst], tokens[type.errorLast]), type.error);
     }
+    // What C++ says against a type that reads well: the declaration goes on.
+    if (type.problem) {
+      const SourceRange where = rangeOf(tokens[type.problem->first], tokens[type.problem->last]);
+      if (type.problem->warning) {
+        diagnostics.warning(DiagnosticKind::UncheckedType, where, type.problem->message);
+      } else {
+        diagnostics.error(where, type.problem->message, DiagnosticKind::InvalidType);
+      }
+    }
     const Token& first = tokens.front();
     const Token& last = tokens[count - 1];
     if (typeSpellings && count > 1) {
@@ -316,7 +325,7 @@ class Parser {
                                                  first.text.data());
       typeSpellings->push_back({std::string_view(first.text.data(), size), type.text});
     }
-    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length};
+    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length, type.facts};
   }
 
   void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,

@@ -39,8 +39,8 @@ std::string modeText(mode_t mode) {
 bool writeAllAt(int fd, const std::string& text) {
   std::size_t offset = 0;
   while (offset < text.size()) {
-    const ssize_t put = ::pwrite(fd, text.data() + offset, text.size() - offset,
-                                 static_cast<off_t>(offset));
+    const ssize_t put =
+        ::pwrite(fd, text.data() + offset, text.size() - offset, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return false;
     offset += static_cast<std::size_t>(put);
@@ -152,9 +152,8 @@ bool stillHolds(int fd, const std::string& read) {
 
 }  // namespace
 
-bool rewriteInPlace(const std::string& path, const std::string& read,
-                    const FileIdentity& identity, const std::string& formatted,
-                    std::string& reason) {
+bool rewriteInPlace(const std::string& path, const std::string& read, const FileIdentity& identity,
+                    const std::string& formatted, std::string& reason) {
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                              &std::free);
   struct stat status {};

@@ -30,8 +30,7 @@ extern const char* const CHANGED_WHILE_FORMATTING;
 // file, one that its mode makes read-only (no write permission for anyone,
 // as editors refuse it even to root), one that the user may not write, and
 // one that changed since it was read (CHANGED_WHILE_FORMATTING).
-bool rewriteInPlace(const std::string& path, const std::string& read,
-                    const FileIdentity& identity, const std::string& formatted,
-                    std::string& reason);
+bool rewriteInPlace(const std::string& path, const std::string& read, const FileIdentity& identity,
+                    const std::string& formatted, std::string& reason);
 
 #endif

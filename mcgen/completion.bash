@@ -16,7 +16,7 @@ _mcgen_values() {
     --diagnostics-format|--diagnostics-format=) mapfile -t COMPREPLY < <(compgen -W 'text sarif' -- "$2") ;;
     -fmax-errors|-fmax-errors=) ;;  # a number: nothing to offer
     --umbrella|--umbrella=) ;;  # a new name: nothing to offer
-    -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W 'trigger-arguments bottom-service' -- "$2") ;;
+    -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W 'trigger-arguments bottom-service ignored-qualifiers unchecked-type' -- "$2") ;;
     *) return 1 ;;
   esac
 }
@@ -55,7 +55,7 @@ _mcgen() {
   fi
   [[ $prev == -* ]] && _mcgen_values "$prev" "$cur" && return 0
   case "$cur" in
-    -W*) mapfile -t COMPREPLY < <(compgen -W '-Wtrigger-arguments -Wno-trigger-arguments -Werror=trigger-arguments -Wno-error=trigger-arguments -Wbottom-service -Wno-bottom-service -Werror=bottom-service -Wno-error=bottom-service -Werror' -- "$cur") ;;
+    -W*) mapfile -t COMPREPLY < <(compgen -W '-Wtrigger-arguments -Wno-trigger-arguments -Werror=trigger-arguments -Wno-error=trigger-arguments -Wbottom-service -Wno-bottom-service -Werror=bottom-service -Wno-error=bottom-service -Wignored-qualifiers -Wno-ignored-qualifiers -Werror=ignored-qualifiers -Wno-error=ignored-qualifiers -Wunchecked-type -Wno-unchecked-type -Werror=unchecked-type -Wno-error=unchecked-type -Werror' -- "$cur") ;;
     -*)
       mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -I --import-dir --model= --depfile --depfile-target --stamp --if-unstamped --ahead-of-build --umbrella --prune --list-outputs --outputs-file --graph= --graph-out --werror --color= --no-source -fmax-errors= --diagnostics-format= --format -i --in-place --check -h --help --version --' -- "$cur")
       [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null ;;

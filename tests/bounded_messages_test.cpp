@@ -37,12 +37,13 @@ TEST(BoundedMessages, AHugeTokenIsQuotedCutAndShownInItsWindow) {
     std::string model;
     std::string quoted;  // what the first message quotes
   } cases[] = {
-      {"an unknown status type", "component c { status { " + HUGE_NAME + " v; } }\n", "'" + cut + "'"},
+      {"an unknown status type", "component c { status { " + HUGE_NAME + " v; } }\n",
+       "'" + cut + "'"},
       {"an unexpected name", "component c { " + HUGE_NAME + " }\n", "'" + cut + "'"},
       {"an unexpected number", "component c { " + std::string(1 << 20, '1') + " }\n",
        "number " + shortened(std::string(1 << 20, '1'))},
-      {"a suggestion of a long name", "status " + LONG_NAME + "y : int;\ncomponent c { status { " +
-                                          LONG_NAME + "w v; } }\n",
+      {"a suggestion of a long name",
+       "status " + LONG_NAME + "y : int;\ncomponent c { status { " + LONG_NAME + "w v; } }\n",
        "did you mean '" + shortened(LONG_NAME + "y") + "'?"},
       {"a type that names a huge name", "status S : " + HUGE_NAME + "&;\n",
        "'" + shortened(HUGE_NAME + "&") + "'"},
@@ -70,7 +71,8 @@ TEST(BoundedMessages, AHugeTokenIsQuotedCutAndShownInItsWindow) {
 TEST(BoundedMessages, AHugeMisspeltNameGetsNoSuggestion) {
   const std::string out = printed("status " + HUGE_NAME + "y : int;\ncomponent c { status { " +
                                   HUGE_NAME + "w v; } }\n");
-  EXPECT_NE(std::string::npos, out.find("error: unknown status type '" + shortened(HUGE_NAME + "w") + "'\n"))
+  EXPECT_NE(std::string::npos,
+            out.find("error: unknown status type '" + shortened(HUGE_NAME + "w") + "'\n"))
       << out.substr(0, 300);
   EXPECT_EQ(std::string::npos, out.find("did you mean"));
 }

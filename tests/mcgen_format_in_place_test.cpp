@@ -5,8 +5,8 @@
 // is lost. Needs root (to give files owners and to run mcgen as `nobody`)
 // and the tools of the packages acl and attr; skipped without them, but
 // for MODEGEN_REQUIRE_INTEGRATIONS=1.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,10 +113,11 @@ class FormatInPlace : public ::testing::Test {
   // `environment` ("NAME=VALUE ...") and temporary files in `temporaries`.
   ProcessResult run(bool asOther, const std::string& environment = "",
                     const std::string& program = "mcgen") {
-    const std::string user = asOther ? std::string("setpriv --reuid=") + OTHER_USER +
-                                           " --regid=" + std::to_string(::getpwnam(OTHER_USER)->pw_gid) +
-                                           " --clear-groups "
-                                     : "";
+    const std::string user =
+        asOther
+            ? std::string("setpriv --reuid=") + OTHER_USER +
+                  " --regid=" + std::to_string(::getpwnam(OTHER_USER)->pw_gid) + " --clear-groups "
+            : "";
     return shell(user + "env TMPDIR=" + quoted(temporaries.string()) + " " + environment + " " +
                      quoted((dir / program).string()) + " --format -i m.mc",
                  work);
@@ -250,8 +251,7 @@ TEST_F(FormatInPlace, ARunKilledWhileItRewritesLeavesTheNewTextInACopy) {
   const std::vector<std::string> left = listFolder(work);
   ASSERT_EQ(2u, left.size());
   EXPECT_EQ("m.mc", left[1]);
-  EXPECT_TRUE(std::regex_match(left[0], std::regex("\\.m\\.mc\\.mcgen-formatted-.{6}")))
-      << left[0];
+  EXPECT_TRUE(std::regex_match(left[0], std::regex("\\.m\\.mc\\.mcgen-formatted-.{6}"))) << left[0];
   EXPECT_TRUE(sameText(FORMATTED, readFile((work / left[0]).string())));
 }
 
@@ -259,10 +259,9 @@ TEST_F(FormatInPlace, ARunKilledWhileItRewritesLeavesTheNewTextInACopy) {
 // rewritten it: its line stands after the new text. A rename had given the
 // file a new body, and the line went to the old one, which no name reached.
 TEST_F(FormatInPlace, AWriterThatHoldsTheFileOpenAppendsAfterTheNewText) {
-  const ProcessResult result =
-      shell("exec 3>>m.mc && " + quoted((dir / "mcgen").string()) +
-                " --format -i m.mc && echo 'status  B:int;' >&3",
-            work);
+  const ProcessResult result = shell("exec 3>>m.mc && " + quoted((dir / "mcgen").string()) +
+                                         " --format -i m.mc && echo 'status  B:int;' >&3",
+                                     work);
   EXPECT_EQ(0, result.exitStatus) << result.err;
   EXPECT_TRUE(sameText(std::string(FORMATTED) + "status  B:int;\n", readFile(model.string())));
 }
@@ -277,7 +276,9 @@ TEST_F(FormatInPlace, NoAppendOfAnotherProcessIsLost) {
       " ]; do echo \"status  S$i:int;\" >> m.mc; i=$((i+1)); sleep 0.001; done ) & writer=$!\n"
       "runs=0\n"
       "while kill -0 $writer 2>/dev/null; do\n"
-      "  " + quoted((dir / "mcgen").string()) + " --format -i m.mc 2>>errors.txt; runs=$((runs+1))\n"
+      "  " +
+      quoted((dir / "mcgen").string()) +
+      " --format -i m.mc 2>>errors.txt; runs=$((runs+1))\n"
       "done\n"
       "wait $writer\n"
       "echo $runs\n";
@@ -299,7 +300,8 @@ TEST_F(FormatInPlace, NoAppendOfAnotherProcessIsLost) {
   EXPECT_EQ(LINES + 1, expected) << text;
   // What the runs said: each rewrote the file, or found it changed.
   const std::string errors = readFile((work / "errors.txt").string());
-  EXPECT_TRUE(std::regex_match(errors, std::regex("(mcgen: cannot write m\\.mc: changed while formatting\n)*")))
+  EXPECT_TRUE(std::regex_match(
+      errors, std::regex("(mcgen: cannot write m\\.mc: changed while formatting\n)*")))
       << errors;
 }
 
