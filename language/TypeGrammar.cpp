@@ -191,6 +191,13 @@ class TypeReader {
     int& depth;
   };
 
+  // A type has no more declarators (pointers, references, bounds) than it
+  // nests levels, as C++ compilers take at least so many (and each is a
+  // type of its own, built on the one before).
+  bool tooManyDeclarators() {
+    return failHere("a type of more than " + std::to_string(DEEPEST) + " declarators");
+  }
+
   // At an opening '<' or '(': one level deeper.
   bool tooDeep() {
     if (depth < DEEPEST) return false;
@@ -205,7 +212,9 @@ class TypeReader {
     const bool isVoid = specifiers.hasBase && specifiers.base == "void";
     if (meaning) type = specifiedType(specifiers, textFrom(start));
     bool pointer = false, reference = false;
+    std::size_t declarators = 0;
     while (at(TokenKind::Star) || at(TokenKind::Ampersand)) {
+      if (++declarators > DEEPEST) return tooManyDeclarators();
       if (at(TokenKind::Star)) {
         if (reference) return failHere("cannot declare a pointer to a reference");
         punctuation();
@@ -260,6 +269,7 @@ class TypeReader {
       if (isVoid && !pointer) return failHere("cannot declare an array of 'void'");
       std::vector<std::pair<std::optional<std::uint64_t>, bool>> bounds;  // value, left out
       for (bool firstBound = true; at(TokenKind::LeftBracket); firstBound = false) {
+        if (++declarators > DEEPEST) return tooManyDeclarators();
         punctuation();
         const std::size_t boundStart = out.size();
         const std::size_t boundToken = pos;
@@ -585,6 +595,9 @@ class TypeReader {
     std::string nameInStd;
     while (true) {
       if (!atName()) return failExpected("a name");
+      if (components == DEEPEST) {
+        return failHere("a name of more than " + std::to_string(DEEPEST) + " parts");
+      }
       const std::string_view name = text();
       const std::size_t nameToken = pos;
       word();
