@@ -42,7 +42,7 @@
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
-#include "mcgen/SarifRun.h"
+#include "mcgen/ReportRun.h"
 
 namespace {
 
@@ -336,9 +336,9 @@ int format(const CommandLine& line, const DiagnosticOutput& output) {
     diagnostics.print(std::cerr, output);
     return status;
   }
-  SarifRun sarif;
+  ReportRun report;
   const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
-  sarif.finish(diagnostics, output.toolVersion, status);
+  report.finish(diagnostics, output, status);
   return status;
 }
 
@@ -368,9 +368,9 @@ int run(int argc, char** argv) {
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }
-  SarifRun sarif;
+  ReportRun report;
   const int status = generate(line, workspace, output);
-  sarif.finish(workspace.last().diagnostics, output.toolVersion, status);
+  report.finish(workspace.last().diagnostics, output, status);
   return status;
 }
 

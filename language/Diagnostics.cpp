@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/DiagnosticText.h"
+#include "language/GithubAnnotations.h"
 #include "language/SarifLog.h"
 
 Diagnostic* Diagnostics::Report::diagnostic() const {
@@ -73,6 +74,8 @@ std::vector<const Diagnostic*> Diagnostics::sorted() const {
 void Diagnostics::print(std::ostream& out, const DiagnosticOutput& output) const {
   if (output.format == DiagnosticOutput::Format::Sarif) {
     writeSarifLog(out, sorted(), files, output.toolVersion);
+  } else if (output.format == DiagnosticOutput::Format::Github) {
+    writeGithubAnnotations(out, sorted(), files, {});
   } else {
     writeDiagnosticText(out, sorted(), files, output.colour, output.showSource);
   }

@@ -31,7 +31,7 @@ struct Diagnostic {
 
 // How diagnostics are printed.
 struct DiagnosticOutput {
-  enum class Format : std::uint8_t { Text, Sarif };
+  enum class Format : std::uint8_t { Text, Sarif, Github };
   Format format = Format::Text;
   bool colour = false;      // text: with the escape codes of a terminal
   bool showSource = true;   // text: each place's source line with a caret under it

@@ -216,12 +216,15 @@ const Option OPTIONS[] = {
        line.maxErrors = std::stoul(value);
        return true;
      }},
-    {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT", {"text", "sarif"},
-     "--diagnostics-format=FORMAT",
-     "text (the default) or sarif: one SARIF 2.1.0 log on standard error",
+    {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT",
+     {"text", "sarif", "github"}, "--diagnostics-format=FORMAT",
+     "text (the default); sarif: one SARIF 2.1.0 log on standard error; github: one GitHub "
+     "Actions workflow command a diagnostic on standard error (::error file=...,line=...::...), "
+     "which the runner shows as annotations",
      [](CommandLine& line, const std::string& value, std::string&) {
-       line.diagnosticsFormat = value == "text" ? DiagnosticOutput::Format::Text
-                                                : DiagnosticOutput::Format::Sarif;
+       line.diagnosticsFormat = value == "text"    ? DiagnosticOutput::Format::Text
+                                : value == "sarif" ? DiagnosticOutput::Format::Sarif
+                                                   : DiagnosticOutput::Format::Github;
        return true;
      }},
     {"--format", nullptr, OptionValue::None, nullptr, {}, nullptr,

@@ -13,7 +13,7 @@ _mcgen_values() {
       mapfile -t COMPREPLY < <(compgen -f -- "$2") ;;
     --graph|--graph=) mapfile -t COMPREPLY < <(compgen -W 'dot mermaid' -- "$2") ;;
     --color|--color=) mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$2") ;;
-    --diagnostics-format|--diagnostics-format=) mapfile -t COMPREPLY < <(compgen -W 'text sarif' -- "$2") ;;
+    --diagnostics-format|--diagnostics-format=) mapfile -t COMPREPLY < <(compgen -W 'text sarif github' -- "$2") ;;
     -fmax-errors|-fmax-errors=) ;;  # a number: nothing to offer
     --umbrella|--umbrella=) ;;  # a new name: nothing to offer
     -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W 'trigger-arguments bottom-service' -- "$2") ;;

@@ -253,7 +253,7 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: option '--color' takes 'auto', 'always' or 'never', not 'alway'; did you mean "
        "'always'?\n"},
       {{"--diagnostics-format=json", "m.mc"},
-       "mcgen: option '--diagnostics-format' takes 'text' or 'sarif', not 'json'\n"},
+       "mcgen: option '--diagnostics-format' takes 'text', 'sarif' or 'github', not 'json'\n"},
       {{"--graph=dot", "--depfile", "m.d", "m.mc"},
        "mcgen: options '--graph' and '--depfile' cannot be given together\n"},
       {{"--stamp=m.stamp", "--graph=mermaid", "m.mc"},

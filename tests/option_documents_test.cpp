@@ -158,7 +158,7 @@ TEST(OptionDocuments, BashCompletesOptionsTheirValuesAndModelFiles) {
       {{"mcgen", "--color", "=", "al"}, {"always"}},
       {{"mcgen", "--graph=m"}, {"--graph=mermaid"}},
       {{"mcgen", "--graph", "d"}, {"dot"}},
-      {{"mcgen", "--diagnostics-format", "=", ""}, {"sarif", "text"}},
+      {{"mcgen", "--diagnostics-format", "=", ""}, {"github", "sarif", "text"}},
       {{"mcgen", "-fmax"}, {"-fmax-errors="}},
       {{"mcgen", "-fmax-errors", "=", ""}, {}},
       {{"mcgen", "-Wno-t"}, {"-Wno-trigger-arguments"}},
