@@ -60,6 +60,16 @@ Diagnostics::Report Diagnostics::warning(DiagnosticKind kind, SourceRange where,
   return add(Severity::Warning, kind, where, std::move(message));
 }
 
+void Diagnostics::addAll(const Diagnostics& other, std::uint32_t fileOffset) {
+  for (Diagnostic d : other.diagnostics) {
+    d.where.start.file += fileOffset;
+    for (Note& note : d.notes) note.where.start.file += fileOffset;
+    if (d.severity == Severity::Error) ++errors;
+    diagnostics.push_back(std::move(d));
+  }
+  limitReached = limitReached || other.limitReached;
+}
+
 std::vector<const Diagnostic*> Diagnostics::sorted() const {
   // Pointers are sorted, not the diagnostics: reports stay valid.
   std::vector<const Diagnostic*> inOrder;
