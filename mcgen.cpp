@@ -35,6 +35,7 @@
 #include "mcgen/DiagnosticSetup.h"
 #include "mcgen/EnoughStack.h"
 #include "mcgen/FailureReport.h"
+#include "mcgen/FindingsRun.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelFormatting.h"
@@ -365,6 +366,7 @@ int run(int argc, char** argv) {
                                line.umbrella);
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
+  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }

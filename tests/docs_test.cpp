@@ -19,7 +19,7 @@ const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
 const std::vector<std::string> DOCUMENTS = {
     "README.md",           "CONTRIBUTING.md",       "docs/language.md",
     "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
-    "docs/performance.md", "CHANGELOG.md"};
+    "docs/performance.md", "docs/evolving-models.md", "CHANGELOG.md"};
 
 std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
 
@@ -229,14 +229,42 @@ TEST(Docs, TheSvgCommandDrawsThePicture) {
 }
 
 // The newest release of the changelog is the version that the project
-// builds, the one `mcgen --version` reports.
+// builds, the one `mcgen --version` reports; what is not released yet may
+// stand above it.
 TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   const std::string changelog = document("CHANGELOG.md");
   const std::string heading = "\n## [";
-  const auto headingAt = changelog.find(heading);
+  auto headingAt = changelog.find(heading);
+  if (headingAt != std::string::npos &&
+      changelog.compare(headingAt, heading.size() + 11, heading + "Unreleased]") == 0) {
+    headingAt = changelog.find(heading, headingAt + 1);
+  }
   ASSERT_NE(std::string::npos, headingAt);
   const auto versionAt = headingAt + heading.size();
   EXPECT_EQ(MCGEN_VERSION, changelog.substr(versionAt, changelog.find(']', versionAt) - versionAt));
+}
+
+// The page on evolving models shows a model as committed, as edited in the
+// working tree, and what --against=HEAD finds between the two.
+TEST(Docs, TheFindingsOfAnEditAreMcgensOwn) {
+  const std::string text = document("docs/evolving-models.md");
+  const std::string before = fencedBlockAfter(text, "<!-- evolving: before app.mc -->");
+  const std::string after = fencedBlockAfter(text, "<!-- evolving: after app.mc -->");
+  const std::string findings = fencedBlockAfter(text, "<!-- evolving: findings -->");
+  ASSERT_FALSE(before.empty() || after.empty() || findings.empty());
+  TempDir dir;
+  writeFile(dir / "app.mc", before);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"init", "-q"}, {"add", "app.mc"},
+        {"-c", "user.name=modegen", "-c", "user.email=modegen@localhost", "-c", "commit.gpgsign=false", "commit", "-q", "-m",
+         "before"}}) {
+    ASSERT_EQ(0, runProcess("git", command, dir.path()).exitStatus);
+  }
+  writeFile(dir / "app.mc", after);
+  const auto run =
+      runProcess(MCGEN_PATH, {"--against=HEAD", "--breaking=all", "app.mc"}, dir.path());
+  EXPECT_EQ(3, run.exitStatus);
+  EXPECT_TRUE(sameText(findings, run.err));
 }
 
 }  // namespace
