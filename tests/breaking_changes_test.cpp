@@ -366,4 +366,55 @@ TEST(BreakingChanges, ARevisionThatAShallowCloneLacksSaysHowToFetchIt) {
             findingsOf(fetched.err));
 }
 
+// An earlier version kept in a folder, at the same paths as the files now:
+// its files are named by their paths in it, imports found there too.
+TEST(BreakingChanges, TheEarlierVersionInAFolder) {
+  TempDir dir;
+  writeFiles(dir.path(),
+             {{"old/app.mc", "import \"units.mc\";\ncomponent gauge { status { LEVEL level; } }\n"},
+              {"old/lib/units.mc", "status LEVEL : int;\n"},
+              {"app.mc", "import \"units.mc\";\ncomponent gauge { status { LEVEL level; } }\n"},
+              {"lib/units.mc", "status LEVEL : short;\n"}});
+  const ProcessResult run =
+      runProcess(MCGEN_PATH, {"--no-source", "--against=old", "-I", "lib", "app.mc"}, dir.path());
+  EXPECT_EQ(3, run.exitStatus);
+  EXPECT_TRUE(sameText(
+      "lib/units.mc:1:16: warning: status type 'LEVEL' wraps 'short' now, 'int' before, so "
+      "'gauge::LEVEL' changes [-Wbreaking-status-type-changed]\n"
+      "old/lib/units.mc:1:16: note: it wrapped 'int'\n",
+      run.err));
+}
+
+TEST(BreakingChanges, OutsideARepositoryOldIsNoRevision) {
+  TempDir dir;
+  writeFile(dir / "app.mc", "component lamp { }\n");
+  const ProcessResult run = runProcess(MCGEN_PATH, {"--against=HEAD", "app.mc"}, dir.path());
+  EXPECT_EQ(1, run.exitStatus);
+  const std::string expected =
+      "mcgen: '.' is in no git repository, so --against='HEAD' names no revision of it (git: ";
+  EXPECT_EQ(expected, run.err.substr(0, expected.size())) << run.err;
+}
+
+// As GitHub annotations, a finding at the change is attached to its line,
+// one at an old place to the file of its path as a whole.
+TEST(BreakingChanges, AsGithubAnnotations) {
+  TempDir dir;
+  repositoryOf(dir, {{"app.mc", BASE}},
+               {{"app.mc", edited({{"    void hush();\n", ""}, {"int brightness(int level",
+                                                                 "int brightness(long level"}})}});
+  const ProcessResult run =
+      runProcess(MCGEN_PATH, {"--against=HEAD~1", "--diagnostics-format=github", "app.mc"},
+                 dir.path());
+  EXPECT_EQ(3, run.exitStatus);
+  EXPECT_TRUE(sameText(
+      "::warning file=app.mc,line=7,endLine=7,col=20,endColumn=23,title=breaking-service-changed::"
+      "app.mc:7:20: service 'lamp.brightness' is 'int brightness(long, const char*)' now, 'int "
+      "brightness(int, const char*)' before: the functions that implement or call it no longer "
+      "match [-Wbreaking-service-changed]%0AHEAD~1:app.mc:7:20: note: it was declared so here\n"
+      "::warning file=app.mc,title=breaking-service-removed::HEAD~1:app.mc:17:10: service "
+      "'siren.hush' was removed: 'siren::SIREN' no longer declares it "
+      "[-Wbreaking-service-removed]\n",
+      run.err));
+}
+
 }  // namespace
