@@ -23,8 +23,9 @@ const fs::path SOURCE_DIR = fs::path(MODEGEN_TEST_SOURCE_DIR) / "..";
 
 bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The model's tokens with blanks, line breaks and comments of every kind
-// between them, at random; with `crlf`, every line ends in CRLF.
+// The model's tokens with blanks, line breaks and comments of every kind,
+// doc comments too, between them, at random; with `crlf`, every line ends in
+// CRLF.
 std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
   Choices choose(seed);
   const std::vector<std::string> separators{" ", "  ", "\t", "\n", "\n\n", "\n\n\n", " \n  "};
@@ -40,7 +41,7 @@ std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
     }
     if (choose.percent(8)) {
       const std::string id = std::to_string(++comments);
-      switch (choose.below(4)) {
+      switch (choose.below(8)) {
         case 0:
           text += "// line comment " + id + "  \n";
           break;
@@ -50,8 +51,21 @@ std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
         case 2:
           text += "/* over\n   two lines " + id + " */\n";
           break;
-        default:
+        case 3:
           text += "\n// on a line of its own " + id + "\n";
+          break;
+        // Doc comments: what each documents must stay.
+        case 4:
+          text += "\n/// doc comment " + id + "\n";
+          break;
+        case 5:
+          text += "///< trailing doc comment " + id + "\n";
+          break;
+        case 6:
+          text += "/** doc block " + id + " */";
+          break;
+        default:
+          text += "\n/// detached doc comment " + id + "\n\n";
           break;
       }
       if (choose.percent(50)) text += ' ';
