@@ -1,10 +1,15 @@
 // Doc comments: which declaration each comment of a model file documents, and
-// its text with the markers stripped.
+// its text with the markers stripped; the headers that hold them, and what
+// Doxygen makes of those.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "Golden.h"
+#include "Process.h"
 #include "language/Ast.h"
 #include "language/Diagnostics.h"
 #include "language/Lexer.h"
@@ -123,6 +128,87 @@ TEST(DocComments, EachDeclarationGetsTheCommentOfItsPlacement) {
     SCOPED_TRACE(placement.name);
     EXPECT_TRUE(sameText(placement.documented, documented(placement.model)));
   }
+}
+
+const std::string DOCUMENTED_MODEL = "doc_comments/documented.mc";
+
+// The headers that mcgen writes for the documented model into `dir`, with
+// `arguments` before the model.
+std::vector<std::string> headersOf(const std::filesystem::path& dir, const std::string& model,
+                                   std::vector<std::string> arguments) {
+  arguments.insert(arguments.end(), {"-Wno-trigger-arguments", "-o", dir.string(), model});
+  const ProcessResult run = runProcess(MCGEN_PATH, arguments, dir.parent_path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  std::vector<std::string> headers;
+  for (const std::string& name : listFolder(dir)) {
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".H") == 0) headers.push_back(name);
+  }
+  return headers;
+}
+
+TEST(DocComments, TheHeadersWithDocCommentsAreTheGoldenOnes) {
+  TempDir dir;
+  const std::vector<std::string> headers =
+      headersOf(dir / "out", dataPath(DOCUMENTED_MODEL), {"--doc-comments"});
+  EXPECT_EQ(4u, headers.size());
+  for (const std::string& header : headers) {
+    EXPECT_TRUE(matchesGolden(readFile((dir / "out" / header).string()), "doc_comments/" + header));
+  }
+}
+
+// Without --doc-comments, the doc comments change no byte of any header.
+TEST(DocComments, WithoutTheOptionTheHeadersAreThoseOfTheModelWithoutThem) {
+  TempDir dir;
+  const std::string documented = readFile(dataPath(DOCUMENTED_MODEL));
+  const std::string plain =
+      std::regex_replace(std::regex_replace(documented, std::regex("///[^\n]*"), ""),
+                         std::regex("/\\*\\*[^*]*(\\*[^/][^*]*)*\\*/"), "");
+  ASSERT_EQ(std::string::npos, plain.find("///"));
+  ASSERT_EQ(std::string::npos, plain.find("/**"));
+  writeFile(dir / "plain.mc", plain);
+  const std::vector<std::string> headers =
+      headersOf(dir / "documented", dataPath(DOCUMENTED_MODEL), {});
+  EXPECT_EQ(headers, headersOf(dir / "plain", (dir / "plain.mc").string(), {}));
+  for (const std::string& header : headers) {
+    SCOPED_TRACE(header);
+    EXPECT_TRUE(sameText(readFile((dir / "plain" / header).string()),
+                         readFile((dir / "documented" / header).string())));
+  }
+}
+
+// Doxygen, over the headers with their doc comments, finds each of the
+// model's doc comments on the class or member that it documents.
+TEST(DocComments, DoxygenFindsEachCommentOnItsMember) {
+  if (!onPath("doxygen") || !onPath("python3")) {
+    ASSERT_FALSE(integrationsRequired()) << "no doxygen or no python3";
+    GTEST_SKIP() << "no doxygen or no python3 here";
+  }
+  TempDir dir;
+  headersOf(dir / "out", dataPath(DOCUMENTED_MODEL), {"--doc-comments"});
+  writeFile(dir / "Doxyfile",
+            "INPUT = out\nFILE_PATTERNS = *.H\nEXTENSION_MAPPING = H=C++\n"
+            "OUTPUT_DIRECTORY = doxygen\nGENERATE_XML = YES\nGENERATE_HTML = NO\n"
+            "GENERATE_LATEX = NO\nEXTRACT_ALL = YES\nQUIET = YES\nWARN_IF_UNDOCUMENTED = NO\n");
+  const ProcessResult doxygen = runProcess("doxygen", {"Doxyfile"}, dir.path());
+  ASSERT_EQ(0, doxygen.exitStatus) << doxygen.err;
+  EXPECT_EQ("", doxygen.err);
+  const ProcessResult members =
+      runProcess("python3", {MODEGEN_TEST_SOURCE_DIR "/doxygen_members.py", "doxygen/xml"},
+                 dir.path());
+  ASSERT_EQ(0, members.exitStatus) << members.err;
+  EXPECT_TRUE(matchesGolden(members.out, "doc_comments/doxygen.txt"));
+  // Each doc comment of the model is there, as Doxygen joins its lines.
+  const std::string listed = documented(readFile(dataPath(DOCUMENTED_MODEL)));
+  std::size_t comments = 0;
+  for (std::size_t at = 0; at < listed.size(); ++comments) {
+    const std::size_t colon = listed.find(": ", at) + 2;
+    const std::size_t end = listed.find('\n', colon);
+    std::string text = listed.substr(colon, end - colon);
+    text = std::regex_replace(text, std::regex("\\|+"), " ");
+    EXPECT_NE(std::string::npos, members.out.find(text)) << text;
+    at = end + 1;
+  }
+  EXPECT_EQ(11u, comments);
 }
 
 }  // namespace

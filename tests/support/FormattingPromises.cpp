@@ -151,7 +151,7 @@ ModelOutcome outcomeOf(const ModelFiles& files, const std::vector<std::string>& 
   if (!check.succeeded()) return outcome;
   LoadedModel loaded(check.model, check.resolution);
   for (const HeaderName& header : headerNamesOfNamedFiles(check.model, check.sources)) {
-    renderHeader(header, loaded, outcome.headers[header.fileName]);
+    renderHeader(header, loaded, outcome.headers[header.fileName], RenderOptions{nullptr, true});
   }
   return outcome;
 }

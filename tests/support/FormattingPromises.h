@@ -28,8 +28,8 @@ using ModelFiles = std::vector<std::pair<std::string, std::string>>;
 
 // What a check of the model, of the `named` files, says and writes: its diagnostics, printed
 // without source lines and with their places taken out ("m0.mc: error:
-// ..."), each header of the named files, by file name, and the text of each
-// doc comment, in the order of the files.
+// ..."), each header of the named files, by file name, with the model's doc
+// comments, and the text of each doc comment, in the order of the files.
 struct ModelOutcome {
   std::string diagnostics;
   std::map<std::string, std::string> headers;
