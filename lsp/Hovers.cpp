@@ -2,8 +2,9 @@
 
 #include <sstream>
 
-#include "emit/tolv.h"
-#include "language/HeaderNames.h"
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
+
 
 namespace {
 
@@ -140,8 +141,8 @@ std::string demonHover(const ModelIndex& index, std::uint32_t refinementIndex) {
   const DemonDecl& demon = *refinement.demon;
   const std::string type(demon.statusType.text), provider(demon.provider.text),
       service(demon.service.text);
-  const std::string pointer = provider + "P";
-  const std::string providerClass = provider + "::" + tolv::upperCase(provider);
+  const std::string pointer = generatedCode().providerPointer(provider);
+  const std::string providerClass = provider + "::" + generatedCode().nestedClassOf(provider);
   std::ostringstream out;
   out << "\n---\nDemon: in the refinement of " << code(refinement.component.text) << ", ";
   out << code("void operator=( const DATATYPE& d)") << " of " << code(type)
@@ -151,7 +152,8 @@ std::string demonHover(const ModelIndex& index, std::uint32_t refinementIndex) {
       << code(pointer) << " to the " << code(providerClass) << " to call, the class that "
       << code(provider) << "'s implementation derives from.\n";
   for (const HeaderName& header : headerNamesOf(model)) {
-    if (header.kind == HeaderKind::ConstraintTrigger && header.declaration == refinementIndex) {
+    if (generatedCode().factsOf(header.kind).role == HeaderRole::TriggerLayer &&
+        header.declaration == refinementIndex) {
       std::string layer = header.fileName;
       if (layer.size() > 2 && layer.compare(layer.size() - 2, 2, ".H") == 0) {
         layer.resize(layer.size() - 2);
