@@ -387,9 +387,10 @@ level 2, meter is an interface: 1"
 # project's version. That commit must be in this tree's history (so in main's,
 # once this tree is merged there: a commit cannot name itself), resolve in a
 # fresh clone of that history alone, and build the consumer project there.
-# The tag form that the documentation gives names the same release, and a
-# published tag of it must be on that commit. The walks below fetch this
-# tree's own commit with the same snippet.
+# (A consumer project that comes to need more than that release has fails
+# here: the next release is due.) The tag form that the documentation gives
+# names the same release, and a published tag of it must be on that commit.
+# The walks below fetch this tree's own commit with the same snippet.
 version="$(sed -n 's/^project(modegen VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
 release="$(sed -n "/^## \[$version\]/,/^## /p" "$source_dir/CHANGELOG.md" |
   grep -o '\b[0-9a-f]\{40\}\b' | head -n 1 || true)"
