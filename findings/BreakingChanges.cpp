@@ -12,7 +12,6 @@
 
 #include "findings/ModelUses.h"
 #include "findings/TypeIdentity.h"
-#include "language/HeaderNames.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ enum class Section { Top, Bottom };
 // One side of the comparison, indexed by name.
 class ModelIndex {
  public:
-  explicit ModelIndex(const ModelCheck& check) : check(check) {
+  ModelIndex(const ModelCheck& check, const GeneratedCode& code) : check(check) {
     const ModelAst& model = check.model;
     for (const ComponentDecl& component : model.components) {
       components.emplace(component.name.text, &component);
@@ -53,10 +52,16 @@ class ModelIndex {
       refinementsOf[model.refinements[r].component.text].push_back(r);
     }
     for (const HeaderName& header : check.resolution.headers) {
-      if (header.kind == HeaderKind::ConstraintTrigger) {
+      const HeaderKindFacts& facts = code.factsOf(header.kind);
+      if (facts.role == HeaderRole::TriggerLayer) {
         triggerHeaders[header.declaration] = header.fileName;
-      } else if (header.kind == HeaderKind::StatusTypeRefinement) {
+      } else if (facts.role == HeaderRole::StatusLayer) {
         statusLayers[header.declaration] = header.fileName;
+      }
+      // The headers of the files named, which a run writes; a refinement's
+      // belongs to the file of the refinement.
+      if (facts.source == HeaderSource::Model || !check.sources.imported(header.where.file)) {
+        outputs.push_back(&header);
       }
     }
     for (std::size_t file = 0; file < check.paths.size(); ++file) {
@@ -154,6 +159,8 @@ class ModelIndex {
     return text + ")";
   }
 
+  const std::vector<const HeaderName*>& written() const { return outputs; }
+
   std::optional<std::uint32_t> fileAt(const std::string& path) const {
     const auto found = filesByPath.find(path);
     if (found == filesByPath.end()) return std::nullopt;
@@ -169,13 +176,19 @@ class ModelIndex {
   std::unordered_map<std::size_t, std::string> triggerHeaders;
   std::unordered_map<std::size_t, std::string> statusLayers;
   std::unordered_map<std::string, std::uint32_t> filesByPath;
+  std::vector<const HeaderName*> outputs;
 };
 
 class Comparison {
  public:
   Comparison(const ModelCheck& old, const ModelCheck& now, std::uint32_t oldOffset,
-             const BreakingSelection& selection, FindingReporter& findings)
-      : old(old), now(now), oldOffset(oldOffset), selection(selection), findings(findings) {
+             const GeneratedCode& code, const BreakingSelection& selection,
+             FindingReporter& findings)
+      : old(old, code),
+        now(now, code),
+        oldOffset(oldOffset),
+        selection(selection),
+        findings(findings) {
     for (const BreakingRule& rule : breakingRules()) {
       categoryOf.emplace(static_cast<int>(rule.kind), rule.category);
     }
@@ -533,23 +546,19 @@ class Comparison {
 
   // The headers that a run on the named files writes.
   void outputs() {
-    const std::vector<HeaderName> before =
-        headerNamesOfNamedFiles(old.check.resolution.headers, old.check.sources);
-    const std::vector<HeaderName> after =
-        headerNamesOfNamedFiles(now.check.resolution.headers, now.check.sources);
     std::set<std::string> beforeNames, afterNames;
-    for (const HeaderName& header : before) beforeNames.insert(header.fileName);
-    for (const HeaderName& header : after) afterNames.insert(header.fileName);
-    for (const HeaderName& header : after) {
-      if (beforeNames.count(header.fileName)) continue;
-      report(DiagnosticKind::BreakingOutputsAdded, {header.where, 0},
-             "the run writes " + quoted(header.fileName) +
+    for (const HeaderName* header : old.written()) beforeNames.insert(header->fileName);
+    for (const HeaderName* header : now.written()) afterNames.insert(header->fileName);
+    for (const HeaderName* header : now.written()) {
+      if (beforeNames.count(header->fileName)) continue;
+      report(DiagnosticKind::BreakingOutputsAdded, {header->where, 0},
+             "the run writes " + quoted(header->fileName) +
                  " now: build files that list the headers must name it");
     }
-    for (const HeaderName& header : before) {
-      if (afterNames.count(header.fileName)) continue;
-      report(DiagnosticKind::BreakingOutputsRemoved, atOld({header.where, 0}),
-             "the run no longer writes " + quoted(header.fileName) +
+    for (const HeaderName* header : old.written()) {
+      if (afterNames.count(header->fileName)) continue;
+      report(DiagnosticKind::BreakingOutputsRemoved, atOld({header->where, 0}),
+             "the run no longer writes " + quoted(header->fileName) +
                  ": build files that list the headers must drop it");
     }
   }
@@ -582,7 +591,8 @@ ComparedFiles comparedFiles(const ModelCheck& old, const ModelCheck& now) {
 }
 
 void compareModels(const ModelCheck& old, const ModelCheck& now, std::uint32_t oldOffset,
-                   const BreakingSelection& selection, FindingReporter& findings) {
+                   const GeneratedCode& code, const BreakingSelection& selection,
+                   FindingReporter& findings) {
   if (!old.resolved || !now.resolved) return;
-  Comparison(old, now, oldOffset, selection, findings).run();
+  Comparison(old, now, oldOffset, code, selection, findings).run();
 }

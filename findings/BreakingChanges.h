@@ -5,6 +5,7 @@
 
 #include "findings/FindingReporter.h"
 #include "findings/Rules.h"
+#include "language/GeneratedCode.h"
 #include "language/SourceFiles.h"
 #include "language/Workspace.h"
 
@@ -24,7 +25,9 @@ ComparedFiles comparedFiles(const ModelCheck& old, const ModelCheck& now);
 // declaration is placed at its old place. Declarations are matched by their
 // names across the whole model, whatever file they are in; the headers of
 // the build category are those the run writes, of the named files.
+// `code` tells the kinds of the headers apart.
 void compareModels(const ModelCheck& old, const ModelCheck& now, std::uint32_t oldOffset,
-                   const BreakingSelection& selection, FindingReporter& findings);
+                   const GeneratedCode& code, const BreakingSelection& selection,
+                   FindingReporter& findings);
 
 #endif

@@ -6,8 +6,8 @@
 #include <utility>
 #include <string_view>
 
+#include "generators/HeaderNames.h"
 #include "language/DiagnosticKind.h"
-#include "language/HeaderNames.h"
 #include "language/Suggestions.h"
 
 namespace {
@@ -150,6 +150,13 @@ const Option OPTIONS[] = {
        line.umbrella = value;
        return true;
      }},
+    {"--doc-comments", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "write the model's doc comments into the headers as '///' comments, each above the "
+     "class, typedef, function or layer of its declaration, for Doxygen and editors",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.docComments = true;
+       return true;
+     }},
     {"--prune", nullptr, OptionValue::None, nullptr, {}, nullptr,
      "after a successful run, remove the headers that earlier runs on the same model files "
      "wrote into the output folder and this one no longer writes",
@@ -169,6 +176,13 @@ const Option OPTIONS[] = {
      "FILE, one a line; a FILE that holds them already is left alone",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.outputsFile = value;
+       return true;
+     }},
+    {"--names-file", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "after a successful run, or with --list-outputs, write the names of the headers, without "
+     "the output folder, into FILE, one a line; a FILE that holds them already is left alone",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.namesFile = value;
        return true;
      }},
     {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
@@ -365,6 +379,7 @@ bool findingOptionsFit(const CommandLine& line, std::string& error) {
           {{!line.outDir.empty(), "--out-dir"},     {!line.depfile.empty(), "--depfile"},
            {!line.stamp.empty(), "--stamp"},        {line.prune, "--prune"},
            {line.listOutputs, "--list-outputs"},    {!line.outputsFile.empty(), "--outputs-file"},
+           {!line.namesFile.empty(), "--names-file"},
            {line.graph.has_value(), "--graph"},     {line.format, "--format"},
            {!line.aheadOfBuild.empty(), "--ahead-of-build"}})) {
     error = std::string("options '") + option + "' and '" + name + "' cannot be given together";
@@ -528,6 +543,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
                                      {!line.stamp.empty(), "--stamp"},
                                      {line.prune, "--prune"},
                                      {!line.outputsFile.empty(), "--outputs-file"},
+                                     {!line.namesFile.empty(), "--names-file"},
                                      {!line.aheadOfBuild.empty(), "--ahead-of-build"}});
       line.graph && name) {
     error = std::string("options '--graph' and '") + name + "' cannot be given together";

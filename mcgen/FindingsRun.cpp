@@ -11,6 +11,7 @@
 #include "findings/BreakingChanges.h"
 #include "findings/FindingReporter.h"
 #include "findings/Lint.h"
+#include "generators/HeaderKinds.h"
 #include "mcgen/FolderVersionSources.h"
 #include "mcgen/GitRevisionSources.h"
 #include "mcgen/ReportRun.h"
@@ -57,9 +58,9 @@ Outcome compare(const CommandLine& line, ModelCheck& now, Comparing& comparing) 
     if (comparing.provider->importableAt(path, identity)) named.push_back(path);
   }
   // The earlier version's warnings are not this change's concern.
-  comparing.workspace = std::make_unique<Workspace>(*comparing.provider, line.importDirs,
-                                                    WarningSettings(), line.maxErrors,
-                                                    line.umbrella);
+  comparing.workspace = std::make_unique<Workspace>(
+      *comparing.provider, generatedCode(), line.importDirs, WarningSettings(), line.maxErrors,
+      HeaderChoice{line.umbrella, {}});
   ModelCheck& old = comparing.workspace->check(named);
   reportUnreadable(old);
   comparing.files = std::make_unique<ComparedFiles>(comparedFiles(old, now));
@@ -90,7 +91,7 @@ Outcome compare(const CommandLine& line, ModelCheck& now, Comparing& comparing) 
                 " cannot be checked, so there is nothing to compare with"};
   }
   FindingReporter findings(shown);
-  compareModels(old, now, offset, line.breaking, findings);
+  compareModels(old, now, offset, generatedCode(), line.breaking, findings);
   if (line.lint) lintModel(now, *line.lint, findings);
   return {findings.count() > 0 ? EXIT_FINDINGS : 0, &shown, annotated};
 }

@@ -229,16 +229,11 @@ TEST(Docs, TheSvgCommandDrawsThePicture) {
 }
 
 // The newest release of the changelog is the version that the project
-// builds, the one `mcgen --version` reports; what is not released yet may
-// stand above it.
+// builds, the one `mcgen --version` reports.
 TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   const std::string changelog = document("CHANGELOG.md");
   const std::string heading = "\n## [";
-  auto headingAt = changelog.find(heading);
-  if (headingAt != std::string::npos &&
-      changelog.compare(headingAt, heading.size() + 11, heading + "Unreleased]") == 0) {
-    headingAt = changelog.find(heading, headingAt + 1);
-  }
+  const auto headingAt = changelog.find(heading);
   ASSERT_NE(std::string::npos, headingAt);
   const auto versionAt = headingAt + heading.size();
   EXPECT_EQ(MCGEN_VERSION, changelog.substr(versionAt, changelog.find(']', versionAt) - versionAt));
