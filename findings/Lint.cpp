@@ -56,6 +56,7 @@ class Linter {
       names();
       unusedComponents();
     }
+    if (wanted(LintSet::Comments)) docComments();
   }
 
  private:
@@ -118,6 +119,36 @@ class Linter {
       findings.report(DiagnosticKind::LintUnusedComponent, component.name.range(),
                       "no refinement refines or references component " +
                           quoted(component.name.text) + ", and no demon invokes its services");
+    }
+  }
+
+  // The declarations that a reader of the headers or a reference page looks
+  // up: status variables and parameters are read with what holds them.
+  void docComments() {
+    const auto undocumented = [&](SourceRange where, const SourceLocation& declared,
+                                  const std::string& what) {
+      if (!named(declared) || !model.docOf(declared).empty()) return;
+      findings.report(DiagnosticKind::LintMissingDocComment, where,
+                      what + " has no doc comment ('///' on the line before it)");
+    };
+    for (const StatusTypeDecl& type : model.statusTypes) {
+      undocumented(type.name.range(), type.name.where, "status type " + quoted(type.name.text));
+    }
+    for (const ComponentDecl& component : model.components) {
+      undocumented(component.name.range(), component.name.where,
+                   "component " + quoted(component.name.text));
+      for (const auto* section : {&component.top, &component.bottom}) {
+        if (!*section) continue;
+        for (const ServiceDecl& service : (*section)->services) {
+          undocumented(service.name.range(), service.name.where,
+                       "service " + quoted(std::string(component.name.text) + "." +
+                                           std::string(service.name.text)));
+        }
+      }
+    }
+    for (const RefineDecl& refinement : model.refinements) {
+      undocumented({refinement.where, 6}, refinement.where,
+                   "the refinement of " + quoted(refinement.component.text));
     }
   }
 

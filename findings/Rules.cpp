@@ -49,6 +49,7 @@ const std::vector<LintRule>& lintRules() {
       {K::LintStatusTypeName, LintSet::Standard},   {K::LintComponentName, LintSet::Standard},
       {K::LintServiceName, LintSet::Standard},      {K::LintVariableName, LintSet::Standard},
       {K::LintParameterName, LintSet::Standard},    {K::LintUnusedComponent, LintSet::Standard},
+      {K::LintMissingDocComment, LintSet::Comments},
   };
   return rules;
 }

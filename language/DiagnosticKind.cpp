@@ -81,9 +81,11 @@ constexpr DiagnosticKindInfo KINDS[] = {
     {"lint-unused-component", true,
      "A component that no refinement refines or references and whose services no demon "
      "invokes."},
+    {"lint-missing-doc-comment", true,
+     "A status type, component, service or refinement without a doc comment."},
 };
 static_assert(std::size(KINDS) ==
-                  static_cast<std::size_t>(DiagnosticKind::LintUnusedComponent) + 1,
+                  static_cast<std::size_t>(DiagnosticKind::LintMissingDocComment) + 1,
               "one entry per kind");
 
 }  // namespace

@@ -53,6 +53,7 @@ enum class DiagnosticKind : std::uint8_t {
   LintVariableName,
   LintParameterName,
   LintUnusedComponent,
+  LintMissingDocComment,
 };
 
 struct DiagnosticKindInfo {

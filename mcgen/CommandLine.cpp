@@ -283,11 +283,12 @@ const Option OPTIONS[] = {
        line.breaking = selection;
        return true;
      }},
-    {"--lint", nullptr, OptionValue::OptionalChoice, "SET", {"minimal", "standard"},
+    {"--lint", nullptr, OptionValue::OptionalChoice, "SET", {"minimal", "standard", "comments"},
      "--lint[=SET]",
      "report what the lint rules of SET find, writing nothing; exit with 3 on a finding. SET "
-     "is minimal (declarations and imports that nothing uses) or standard (the default: also "
-     "the naming conventions of the language's documentation)",
+     "is minimal (declarations and imports that nothing uses), standard (the default: also "
+     "the naming conventions of the language's documentation) or comments (also a doc "
+     "comment for each status type, component, service and refinement)",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.lint = value.empty() ? LintSet::Standard : *lintSetNamed(value);
        return true;

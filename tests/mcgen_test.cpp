@@ -231,9 +231,10 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--werror=yes", "m.mc"}, "mcgen: option '--werror' takes no value\n"},
       {{"--list", "m.mc"}, "mcgen: unknown option '--list'; did you mean '--lint'?\n"},
       {{"--lint=maximal", "m.mc"},
-       "mcgen: option '--lint' takes 'minimal' or 'standard', not 'maximal'; did you mean "
-       "'minimal'?\n"},
-      {{"--lint=", "m.mc"}, "mcgen: option '--lint' needs 'minimal' or 'standard'\n"},
+       "mcgen: option '--lint' takes 'minimal', 'standard' or 'comments', not 'maximal'; did "
+       "you mean 'minimal'?\n"},
+      {{"--lint=", "m.mc"},
+       "mcgen: option '--lint' needs 'minimal', 'standard' or 'comments'\n"},
       {{"--lint", "-o", "gen", "m.mc"},
        "mcgen: options '--lint' and '--out-dir' cannot be given together\n"},
       {{"--against=main", "--format", "m.mc"},

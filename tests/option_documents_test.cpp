@@ -177,7 +177,7 @@ TEST(OptionDocuments, BashCompletesOptionsTheirValuesAndModelFiles) {
       {{"mcgen", "-fmax-errors", "=", ""}, {}},
       {{"mcgen", "-Wno-t"}, {"-Wno-trigger-arguments"}},
       {{"mcgen", "-Werror", "=", "bo"}, {"bottom-service"}},
-      {{"mcgen", "--lint="}, {"--lint=minimal", "--lint=standard"}},
+      {{"mcgen", "--lint="}, {"--lint=comments", "--lint=minimal", "--lint=standard"}},
       {{"mcgen", "--lint", ""}, {"-odd.mc", "alarm.mc", "models"}},
       {{"mcgen", "--breaking", "=", "b"}, {"behaviour", "build"}},
       {{"mcgen", "-o", ""}, {"models"}},
