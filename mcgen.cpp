@@ -278,7 +278,8 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers,
+                                RenderOptions{&umbrella, line.docComments});
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed header.

@@ -138,6 +138,13 @@ const Option OPTIONS[] = {
        line.umbrella = value;
        return true;
      }},
+    {"--doc-comments", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "write the model's doc comments into the headers as '///' comments, each above the "
+     "class, typedef, function or layer of its declaration, for Doxygen and editors",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.docComments = true;
+       return true;
+     }},
     {"--prune", nullptr, OptionValue::None, nullptr, {}, nullptr,
      "after a successful run, remove the headers that earlier runs on the same model files "
      "wrote into the output folder and this one no longer writes",

@@ -25,6 +25,7 @@ struct CommandLine {
   std::string aheadOfBuild;  // the anchor; empty: an ordinary run
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
+  bool docComments = false;  // the model's doc comments in the headers
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
