@@ -376,9 +376,14 @@ bool findingOptionsFit(const CommandLine& line, std::string& error) {
   }
   if (line.against.empty() && !line.lint) return true;
   const char* const option = line.against.empty() ? "--lint" : "--against";
+  // A build may run it with a stamp and a dependency file, of the stamp.
+  if (!line.depfile.empty() && line.stamp.empty() && line.depfileTarget.empty()) {
+    error = std::string("option '--depfile' needs '--stamp' or '--depfile-target' with '") +
+            option + "'";
+    return false;
+  }
   if (const char* name = firstGiven(
-          {{!line.outDir.empty(), "--out-dir"},     {!line.depfile.empty(), "--depfile"},
-           {!line.stamp.empty(), "--stamp"},        {line.prune, "--prune"},
+          {{!line.outDir.empty(), "--out-dir"},     {line.prune, "--prune"},
            {line.listOutputs, "--list-outputs"},    {!line.outputsFile.empty(), "--outputs-file"},
            {!line.namesFile.empty(), "--names-file"},
            {line.graph.has_value(), "--graph"},     {line.format, "--format"},

@@ -12,8 +12,11 @@
 #include "findings/FindingReporter.h"
 #include "findings/Lint.h"
 #include "generators/HeaderKinds.h"
+#include "mcgen/BuildFiles.h"
+#include "mcgen/DependencyFile.h"
 #include "mcgen/FolderVersionSources.h"
 #include "mcgen/GitRevisionSources.h"
+#include "mcgen/OutputPaths.h"
 #include "mcgen/ReportRun.h"
 
 namespace {
@@ -106,6 +109,46 @@ Outcome findingsOf(const CommandLine& line, Workspace& workspace, Comparing& com
   return {findings.count() > 0 ? EXIT_FINDINGS : 0, &now.diagnostics, nullptr};
 }
 
+// After a run that found nothing, what a build reads of it: the dependency
+// file, whose one target is the stamp (or the target given), and the stamp.
+int buildFilesWritten(const CommandLine& line, const ModelCheck& now) {
+  // Neither may be a model file that the run read, nor what is no place for
+  // a file.
+  bool allowed = true;
+  for (const auto& [path, verb] :
+       {std::pair<const std::string&, const char*>{line.depfile, "write"}, {line.stamp, "touch"}}) {
+    if (path.empty()) continue;
+    const std::string problem = outputProblem(path, now.fileIdentities, now.sources);
+    if (problem.empty()) continue;
+    std::cerr << "mcgen: cannot " << verb << " " << path << ": " << problem << std::endl;
+    allowed = false;
+  }
+  if (!allowed) return EXIT_MODEL_ERROR;
+  std::string reason;
+  if (!line.depfile.empty()) {
+    std::vector<std::string> prerequisites;
+    for (std::size_t file = 0; file < now.sources.size(); ++file) {
+      prerequisites.push_back(now.sources.name(file));
+    }
+    std::string text, unwritable;
+    const std::string target = line.depfileTarget.empty() ? line.stamp : line.depfileTarget;
+    if (!dependencyFileText({target}, prerequisites, text, unwritable)) {
+      std::cerr << "mcgen: cannot write " << line.depfile << ": Make and Ninja would not read '"
+                << unwritable << "' alike" << std::endl;
+      return EXIT_MODEL_ERROR;
+    }
+    if (!writeWholeFile(line.depfile, text, reason)) {
+      std::cerr << "mcgen: cannot write " << line.depfile << ": " << reason << std::endl;
+      return EXIT_MODEL_ERROR;
+    }
+  }
+  if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
+    std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
+    return EXIT_MODEL_ERROR;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SourceProvider> earlierVersion(const std::string& against,
@@ -128,6 +171,7 @@ int runFindings(const CommandLine& line, Workspace& workspace, const DiagnosticO
               << outcome.diagnostics->errorLimitOf() << "]" << std::endl;
   }
   if (!outcome.closing.empty()) std::cerr << outcome.closing << std::endl;
-  if (report) report->finish(*outcome.diagnostics, output, outcome.status, outcome.annotatedFile);
-  return outcome.status;
+  const int status = outcome.status == 0 ? buildFilesWritten(line, workspace.last()) : outcome.status;
+  if (report) report->finish(*outcome.diagnostics, output, status, outcome.annotatedFile);
+  return status;
 }

@@ -92,4 +92,59 @@ TEST(Lint, TheRepositorysOwnModelsFindNothing) {
   }
 }
 
+// modegen_generate_headers(... LINT) in a project of its own, with Ninja
+// and with Make: a finding fails the build, the fixed model builds, and lint
+// runs again only when a model it read, an imported one too, changes.
+TEST(Lint, TheCMakeFunctionLintsAsPartOfTheBuild) {
+  TempDir probe;
+  std::vector<std::string> generators{"Unix Makefiles"};
+  if (runProcess("ninja", {"--version"}, probe.path()).exitStatus == 0) {
+    generators.push_back("Ninja");
+  }
+  for (const std::string& generator : generators) {
+    SCOPED_TRACE(generator);
+    TempDir dir;
+    writeFiles(dir.path(),
+               {{"main.cpp", "int main() { return 0; }\n"},
+                {"units.mc", "status LEVEL : int;\n"},
+                {"gauge.mc", "import \"units.mc\";\ncomponent Gauge { status { LEVEL level; } }\n"},
+                {"CMakeLists.txt",
+                 "cmake_minimum_required(VERSION 3.20)\n"
+                 "project(lint_use CXX)\n"
+                 "add_executable(modegen::mcgen IMPORTED)\n"
+                 "set_target_properties(modegen::mcgen PROPERTIES IMPORTED_LOCATION \"" MCGEN_PATH
+                 "\")\n"
+                 "add_library(modegen::runtime INTERFACE IMPORTED)\n"
+                 "include(\"" MODEGEN_TEST_SOURCE_DIR "/../cmake/ModegenGenerateHeaders.cmake\")\n"
+                 "modegen_generate_headers(TARGET gauge_headers MODELS gauge.mc LINT\n"
+                 "                         OPTIONS -Wno-lint-unused-component)\n"
+                 "add_executable(program main.cpp)\n"
+                 "target_link_libraries(program PRIVATE gauge_headers)\n"}});
+    const auto configured =
+        runProcess(CMAKE_COMMAND_PATH, {"-S", ".", "-B", "build", "-G", generator}, dir.path());
+    ASSERT_EQ(0, configured.exitStatus) << configured.out << configured.err;
+    const auto build = [&] { return runProcess(CMAKE_COMMAND_PATH, {"--build", "build"}, dir.path()); };
+
+    const ProcessResult found = build();
+    EXPECT_NE(0, found.exitStatus);
+    EXPECT_NE(std::string::npos, (found.out + found.err).find("component 'Gauge' is not named in lower case"))
+        << found.out << found.err;
+
+    writeFile(dir / "gauge.mc", "import \"units.mc\";\ncomponent gauge { status { LEVEL level; } }\n");
+    const ProcessResult fixed = build();
+    EXPECT_EQ(0, fixed.exitStatus) << fixed.out << fixed.err;
+    EXPECT_NE(std::string::npos, fixed.out.find("Linting the models of gauge_headers")) << fixed.out;
+
+    const ProcessResult again = build();
+    EXPECT_EQ(0, again.exitStatus) << again.out << again.err;
+    EXPECT_EQ(std::string::npos, again.out.find("Linting")) << again.out;
+
+    writeFile(dir / "units.mc", "// Shared.\nstatus LEVEL : int;\n");
+    const ProcessResult imported = build();
+    EXPECT_EQ(0, imported.exitStatus) << imported.out << imported.err;
+    EXPECT_NE(std::string::npos, imported.out.find("Linting the models of gauge_headers"))
+        << imported.out;
+  }
+}
+
 }  // namespace
