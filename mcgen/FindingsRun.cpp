@@ -23,9 +23,11 @@ namespace {
 
 constexpr int EXIT_MODEL_ERROR = 1;
 
-void reportUnreadable(const ModelCheck& check) {
+// Each file by the name that the provider shows it under.
+void reportUnreadable(const ModelCheck& check, SourceProvider* provider = nullptr) {
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {
-    std::cerr << "mcgen: cannot read " << file.path << ": " << file.reason << std::endl;
+    std::cerr << "mcgen: cannot read " << (provider ? provider->displayName(file.path) : file.path)
+              << ": " << file.reason << std::endl;
   }
 }
 
@@ -65,7 +67,7 @@ Outcome compare(const CommandLine& line, ModelCheck& now, Comparing& comparing) 
       *comparing.provider, generatedCode(), line.importDirs, WarningSettings(), line.maxErrors,
       HeaderChoice{line.umbrella, {}});
   ModelCheck& old = comparing.workspace->check(named);
-  reportUnreadable(old);
+  reportUnreadable(old, comparing.provider.get());
   comparing.files = std::make_unique<ComparedFiles>(comparedFiles(old, now));
   comparing.diagnostics =
       std::make_unique<Diagnostics>(comparing.files->files, line.warnings);

@@ -241,6 +241,8 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: options '--against' and '--format' cannot be given together\n"},
       {{"--against", "m.mc"}, "mcgen: no model file given\n"},
       {{"--breaking=source", "m.mc"}, "mcgen: option '--breaking' needs '--against'\n"},
+      {{"--lint", "--depfile", "m.d", "m.mc"},
+       "mcgen: option '--depfile' needs '--stamp' or '--depfile-target' with '--lint'\n"},
       {{"--against=main", "--breaking=source,behavior", "m.mc"},
        "mcgen: option '--breaking' takes 'source', 'provider', 'build', 'behaviour' or 'all', "
        "not 'behavior'; did you mean 'behaviour'?\n"},
