@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -25,6 +26,7 @@
 #include "language/Diagnostics.h"
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
+#include "language/ModelJson.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
 #include "language/UmbrellaContents.h"
@@ -92,6 +94,7 @@ bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& he
     targets.push_back(line.depfileTarget);
   } else {
     if (!line.stamp.empty()) targets.push_back(line.stamp);
+    if (!line.describeOut.empty()) targets.push_back(line.describeOut);
     for (const HeaderName& header : headers) {
       targets.push_back(headerPath(line.outDir, header.fileName));
     }
@@ -123,8 +126,8 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
                     const std::vector<HeaderName>& headers) {
   bool allowed = true;
   const std::pair<const std::string&, const char*> files[] = {
-      {line.graphOut, "write"}, {line.depfile, "write"}, {line.stamp, "touch"},
-      {line.outputsFile, "write"}};
+      {line.graphOut, "write"}, {line.describeOut, "write"}, {line.depfile, "write"},
+      {line.stamp, "touch"}, {line.outputsFile, "write"}};
   for (const auto& [path, verb] : files) {
     if (path.empty()) continue;
     const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
@@ -132,7 +135,7 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     std::cerr << "mcgen: cannot " << verb << " " << path << ": " << problem << std::endl;
     allowed = false;
   }
-  if (line.graph) return allowed;
+  if (line.graph || line.describe) return allowed;
   if (const std::string problem = outputFolderProblem(line.outDir); !problem.empty()) {
     std::cerr << "mcgen: cannot write headers into " << line.outDir << ": " << problem
               << std::endl;
@@ -159,6 +162,42 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   return allowed;
 }
 
+// What a successful run writes last, the stamp at the very end: its time
+// says when the run was complete.
+int finishRun(const CommandLine& line, const std::string& dependencies,
+              const std::string& outputs) {
+  if (!line.depfile.empty() && !writtenFile(line.depfile, dependencies)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  std::string reason;
+  if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
+    std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  return 0;
+}
+
+// A describe run: the checked model as JSON, on standard output or into its
+// file, and for a build the dependency file and the stamp.
+int describe(const CommandLine& line, const ModelCheck& check) {
+  if (!outputsAllowed(line, check, {})) return EXIT_MODEL_OR_WRITE_ERROR;
+  std::string dependencies;
+  if (!line.depfile.empty() && !dependencyFileOf(line, {}, check.sources, dependencies)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  std::ostringstream json;
+  writeModelJson(json, check);
+  if (line.describeOut.empty()) {
+    if (const int status = printed(json.str())) return status;
+  } else if (!writtenFile(line.describeOut, json.str())) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  return finishRun(line, dependencies, "");
+}
+
 // A run from the reading of the model on, its check made in `workspace`.
 int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
   // Listing a large output folder takes a while, so for a large model it
@@ -166,7 +205,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // more than the listing. Whatever changes in the folder meanwhile, the
   // listing only guides how each header is put in place, never whether it is.
   const bool writesLargeModel =
-      !line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES;
+      !line.listOutputs && !line.graph && !line.describe && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES;
   std::future<std::unique_ptr<HeaderFolder>> listing;
   if (writesLargeModel) {
     try {
@@ -200,6 +239,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   ModelResolution& resolution = check.resolution;
   const SourceFiles& sources = check.sources;
 
+  if (line.describe) return describe(line, check);
   if (line.graph) {
     if (!outputsAllowed(line, check, {})) return EXIT_MODEL_OR_WRITE_ERROR;
     const std::string graph = graphText(graphOf(model, resolution, sources), *line.graph);
@@ -279,19 +319,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
       keepOutputRecord(folder, runs, headers, outcomes, line.prune, std::cerr);
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
-  // The stamp comes last: its time says when the run was complete.
-  if (!line.depfile.empty() && !writtenFile(line.depfile, dependencies)) {
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
-  if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
-  std::string reason;
-  if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
-    std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
-  return 0;
+  return finishRun(line, dependencies, outputs);
 }
 
 // A run as the early check of a build (--ahead-of-build): it never fails,

@@ -172,6 +172,20 @@ const Option OPTIONS[] = {
        line.graphOut = value;
        return true;
      }},
+    {"--describe", nullptr, OptionValue::Choice, "FORMAT", {"json"}, "--describe=FORMAT",
+     "print the checked model as one JSON document, FORMAT json (described by "
+     "model.schema.json, installed with mcgen), and write no header",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.describe = true;
+       return true;
+     }},
+    {"--describe-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "write the model's JSON into FILE instead, all at once and only when it changed; the "
+     "dependency file names FILE as a target",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.describeOut = value;
+       return true;
+     }},
     {"--werror", nullptr, OptionValue::None, nullptr, {}, "--werror, -Werror",
      "treat warnings as errors",
      [](CommandLine& line, const std::string&, std::string&) {
@@ -277,7 +291,8 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
       {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
       {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
       {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
-      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"}};
+      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"},
+      {line.describe, "--describe"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (given) {
       error = std::string("options '--format' and '") + name + "' cannot be given together";
@@ -289,6 +304,32 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
       error = "standard input ('-') cannot be rewritten in place";
       return false;
     }
+  }
+  return true;
+}
+
+// A describe run writes the model's JSON and no header; a build may still
+// have it write a dependency file and a stamp, whose targets are the JSON's
+// file and the stamp.
+bool describeOptionsFit(const CommandLine& line, std::string& error) {
+  if (!line.describe) {
+    if (!line.describeOut.empty()) error = "option '--describe-out' needs '--describe'";
+    return line.describeOut.empty();
+  }
+  const std::pair<bool, const char*> headerRunOnly[] = {
+      {line.graph.has_value(), "--graph"},  {line.listOutputs, "--list-outputs"},
+      {line.prune, "--prune"},              {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.aheadOfBuild.empty(), "--ahead-of-build"}};
+  for (const auto& [given, name] : headerRunOnly) {
+    if (given) {
+      error = std::string("options '--describe' and '") + name + "' cannot be given together";
+      return false;
+    }
+  }
+  if (!line.depfile.empty() && line.depfileTarget.empty() && line.describeOut.empty() &&
+      line.stamp.empty()) {
+    error = "option '--depfile' with '--describe' needs '--describe-out' or '--stamp'";
+    return false;
   }
   return true;
 }
@@ -441,5 +482,5 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       return false;
     }
   }
-  return true;
+  return describeOptionsFit(line, error);
 }

@@ -28,6 +28,8 @@ struct CommandLine {
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
   std::string graphOut;              // empty: the graph goes to standard output
+  bool describe = false;   // print the model as JSON instead of writing headers
+  std::string describeOut;  // empty: the JSON goes to standard output
   WarningSettings warnings;
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;

@@ -17,6 +17,12 @@ fail() {
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
+# The schema of mcgen --describe=json, where the documentation says.
+[ -f "$prefix/share/modegen/model.schema.json" ] || fail "no share/modegen/model.schema.json"
+cmp -s "$prefix/share/modegen/model.schema.json" "$(dirname "$0")/../docs/model.schema.json" ||
+  fail "the installed model.schema.json is not docs/model.schema.json"
+echo "ok: the model's JSON Schema is installed in share/modegen"
+
 if ! command -v man >/dev/null; then
   [ "${MODEGEN_REQUIRE_INTEGRATIONS:-}" = 1 ] && fail "no man to read the manual page with"
   echo "skipped: no man to read the manual page with (Debian: man-db)"

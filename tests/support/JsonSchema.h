@@ -1,0 +1,16 @@
+#ifndef TESTS_SUPPORT_JSONSCHEMA_H
+#define TESTS_SUPPORT_JSONSCHEMA_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Validates the JSON documents at `documents` (relative to `dir`) against
+// the JSON Schema at `schema` with Python's jsonschema, as a failure of the
+// calling test; with `described`, also that every member that the schema
+// lists has a description. Skips the calling test where Python or
+// jsonschema is missing, unless integrationsRequired(): it fails then.
+void expectValidJson(const std::string& schema, const std::vector<std::string>& documents,
+                     const std::filesystem::path& dir, bool described = false);
+
+#endif
