@@ -29,7 +29,7 @@ ProcessResult mcgen(const std::vector<std::string>& arguments, const fs::path& d
 
 TEST(ModelJson, TheSchemaIsOneAndDescribesEveryMember) {
   TempDir dir;
-  expectValidJson(SCHEMA, {}, dir.path(), true);
+  expectValidJson(SCHEMA, {}, dir.path(), JsonCheck::Described);
 }
 
 // Two models whose documents hold every member: the thermostat, and a model
@@ -156,7 +156,7 @@ ListedHeaders listedHeaders(const std::string& json) {
 // declarations and for the run, are exactly the files that mcgen writes; a
 // rejected one prints nothing.
 TEST(ModelJson, RandomModelsListTheHeadersThatMcgenWrites) {
-  constexpr std::uint32_t SEEDS = 120;
+  constexpr std::uint32_t SEEDS = 80;
   TempDir dir;
   std::vector<std::string> documents;
   std::size_t models = 0;

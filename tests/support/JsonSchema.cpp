@@ -12,10 +12,11 @@ constexpr int NOT_FOUND = 127;
 }  // namespace
 
 void expectValidJson(const std::string& schema, const std::vector<std::string>& documents,
-                     const std::filesystem::path& dir, bool described) {
+                     const std::filesystem::path& dir, JsonCheck check) {
   std::vector<std::string> arguments{std::string(MODEGEN_TEST_SOURCE_DIR) +
                                      "/support/validate_json.py"};
-  if (described) arguments.push_back("--described");
+  if (check == JsonCheck::Described) arguments.push_back("--described");
+  if (check == JsonCheck::Invalid) arguments.push_back("--invalid");
   arguments.push_back(schema);
   arguments.insert(arguments.end(), documents.begin(), documents.end());
   const ProcessResult run = runProcess("python3", arguments, dir);

@@ -1,10 +1,11 @@
 """Validates JSON documents against a JSON Schema, with Python's jsonschema.
 
-    python3 validate_json.py [--described] SCHEMA DOCUMENT...
+    python3 validate_json.py [--described | --invalid] SCHEMA DOCUMENT...
 
 Exits with 77 when jsonschema is missing, 1 naming the first document that
 does not validate (or, with --described, the first member of the schema
-without a description), 0 otherwise.
+without a description; with --invalid, the first document that validates),
+0 otherwise.
 """
 import json
 import sys
@@ -38,7 +39,8 @@ def undescribed(schema, definitions, where):
 
 arguments = sys.argv[1:]
 described = arguments[:1] == ["--described"]
-if described:
+invalid = arguments[:1] == ["--invalid"]
+if described or invalid:
     arguments = arguments[1:]
 schema = json.load(open(arguments[0]))
 validator_class = jsonschema.validators.validator_for(schema)
@@ -53,5 +55,10 @@ for path in arguments[1:]:
     try:
         validator.validate(json.load(open(path)))
     except Exception as error:
+        if invalid:
+            continue
         print(path + ": " + str(error)[:2000])
+        sys.exit(1)
+    if invalid:
+        print(path + ": validates, but should not")
         sys.exit(1)
