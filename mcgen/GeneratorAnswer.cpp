@@ -66,12 +66,12 @@ std::string indexed(const std::string& where, std::size_t index) {
   return where + "[" + std::to_string(index) + "]";
 }
 
-// "file", "line", "column" and "end_column" of `object`; none without a
-// file, which a note must have.
+// "file", "line", "column", "end_line" and "end_column" of `object`; none
+// without a file, which a note must have.
 std::optional<AnswerPlace> placeIn(const json& object, const std::string& where) {
   const json* file = memberOf(object, "file");
   if (!file) {
-    for (const char* member : {"line", "column", "end_column"}) {
+    for (const char* member : {"line", "column", "end_line", "end_column"}) {
       if (memberOf(object, member)) refuse(where, std::string("'") + member + "' without 'file'");
     }
     return std::nullopt;
@@ -90,6 +90,9 @@ std::optional<AnswerPlace> placeIn(const json& object, const std::string& where)
     if (!member) refuse(where, std::string("'file' without '") + name + "'");
     *number = numberAt(*member, at(where, name));
   }
+  if (const json* end = memberOf(object, "end_line")) {
+    place.endLine = numberAt(*end, at(where, "end_line"));
+  }
   if (const json* end = memberOf(object, "end_column")) {
     place.endColumn = numberAt(*end, at(where, "end_column"));
   }
@@ -98,7 +101,8 @@ std::optional<AnswerPlace> placeIn(const json& object, const std::string& where)
 
 AnswerDiagnostic diagnosticAt(const json& value, const std::string& where) {
   const json& object = objectAt(
-      value, where, {"severity", "message", "file", "line", "column", "end_column", "notes"});
+      value, where,
+      {"severity", "message", "file", "line", "column", "end_line", "end_column", "notes"});
   AnswerDiagnostic diagnostic;
   const std::string severity = stringAt(object, "severity", where);
   if (severity != "error" && severity != "warning") {
@@ -112,7 +116,8 @@ AnswerDiagnostic diagnosticAt(const json& value, const std::string& where) {
     const json& list = arrayAt(*notes, notesAt);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string noteAt = indexed(notesAt, i);
-      const json& note = objectAt(list[i], noteAt, {"message", "file", "line", "column", "end_column"});
+      const json& note =
+          objectAt(list[i], noteAt, {"message", "file", "line", "column", "end_line", "end_column"});
       const std::optional<AnswerPlace> place = placeIn(note, noteAt);
       if (!place) refuse(noteAt, "no member 'file': a note stands at a place");
       diagnostic.notes.push_back({stringAt(note, "message", noteAt), *place});

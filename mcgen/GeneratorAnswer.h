@@ -12,11 +12,13 @@
 
 // A place that a diagnostic of a generator points at: a model file, by its
 // path as the request names it or by its index, a line and a column, and
-// optionally the column after the range.
+// optionally the line and the column after the range (a place of the
+// request may be handed back as it is).
 struct AnswerPlace {
   std::variant<std::string, std::size_t> file;
   long long line = 0;
   long long column = 0;
+  std::optional<long long> endLine;
   std::optional<long long> endColumn;
 };
 

@@ -177,7 +177,15 @@ class GeneratorRun {
                 std::to_string(place.column);
       return false;
     }
-    const long long end = place.endColumn.value_or(place.column);
+    // A range over several lines is marked to the end of its first: a
+    // diagnostic marks one line.
+    const long long endLine = place.endLine.value_or(place.line);
+    if (endLine < place.line) {
+      problem = "end line " + std::to_string(endLine) + " is before line " +
+                std::to_string(place.line);
+      return false;
+    }
+    const long long end = endLine > place.line ? lineEnd : place.endColumn.value_or(place.column);
     if (end < place.column || end > lineEnd) {
       problem = "end column " + std::to_string(end) + " is not on line " +
                 std::to_string(place.line) + " of " + name + " after column " +
