@@ -20,16 +20,17 @@
 #include <vector>
 
 #include "emit/Naming.h"
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
+#include "generators/UmbrellaContents.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
-#include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/ModelJson.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
-#include "language/UmbrellaContents.h"
 #include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
@@ -221,7 +222,7 @@ int describe(const CommandLine& line, const ModelCheck& check) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   std::ostringstream json;
-  writeModelJson(json, check);
+  writeModelJson(json, check, generatedCode());
   if (line.describeOut.empty()) {
     if (const int status = printed(json.str())) return status;
   } else if (!writtenFile(line.describeOut, json.str())) {
@@ -447,12 +448,12 @@ int run(int argc, char** argv) {
   if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
 
   // Kept until the process ends: see keptUntilExit.
-  Workspace& workspace =
-      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.importDirs, line.warnings,
-                               line.maxErrors,
-                               // A graph run checks the umbrella header too: its
-                               // diagnostics are those of the run that writes.
-                               line.umbrella);
+  Workspace& workspace = keptUntilExit<Workspace>(
+      keptUntilExit<DiskSources>(), generatedCode(), line.importDirs, line.warnings,
+      line.maxErrors,
+      // A graph run checks the umbrella header too: its diagnostics are those
+      // of the run that writes.
+      HeaderChoice{line.umbrella, {}});
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {

@@ -27,10 +27,11 @@
 #include <tuple>
 #include <vector>
 
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
 #include "language/Ast.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
-#include "language/HeaderNames.h"
 #include "language/Lexer.h"
 #include "language/LoadedModel.h"
 #include "language/MemorySources.h"
@@ -201,7 +202,7 @@ void requireDrawnTypesAccepted(std::string_view input) {
   ModelAst ast;
   Lexer lexer(model, files.add("drawn.mc", model), diagnostics);
   parseModel(lexer, ast, diagnostics);
-  if (!diagnostics.hasErrors()) checkModel(ast, diagnostics);
+  if (!diagnostics.hasErrors()) checkModel(ast, diagnostics, generatedCode());
   std::ostringstream printed;
   diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
   require(!diagnostics.hasErrors(), "a type drawn from the grammar is accepted",
@@ -232,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string broken = brokenModelPromise(texts, named);
   require(broken.empty(), "a formatted model gives the same headers and diagnostics", broken);
 
-  Workspace workspace(memory, {});
+  Workspace workspace(memory, generatedCode(), {});
   ModelCheck& check = workspace.check(named);
   require(check.unreadable.empty(), "every named file is read");
   const SourceFiles& sources = check.sources;

@@ -71,6 +71,12 @@ struct ComponentDecl {
   std::optional<ServicesSection> bottom;
 };
 
+// Whether a component has top services: those are the ones that its
+// interface class declares.
+inline bool hasTopServices(const ComponentDecl& component) {
+  return component.top && !component.top->services.empty();
+}
+
 struct DemonDecl {
   SourceLocation where;
   Name statusType;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "language/Ast.h"
-#include "language/HeaderNames.h"
 #include "language/ModelResolution.h"
 #include "model/ModeComponent.h"
 #include "model/ServiceInterface.h"

@@ -12,16 +12,6 @@ namespace {
 
 using Layout = JsonWriter::Layout;
 
-const char* kindName(HeaderKind kind) {
-  switch (kind) {
-    case HeaderKind::Interface: return "interface";
-    case HeaderKind::StatusTypeRefinement: return "status_type_refinement";
-    case HeaderKind::ConstraintTrigger: return "constraint_trigger";
-    case HeaderKind::Umbrella: break;
-  }
-  return "umbrella";
-}
-
 // A declaration of the model: which one, by its kind and its indices in the
 // syntax tree.
 struct Declaration {
@@ -46,8 +36,9 @@ const char* kindName(Declaration::Kind kind) {
 
 class ModelJsonWriter {
  public:
-  ModelJsonWriter(std::ostream& out, const ModelCheck& check)
+  ModelJsonWriter(std::ostream& out, const ModelCheck& check, const GeneratedCode& code)
       : json(out),
+        code(code),
         check(check),
         model(check.model),
         resolution(check.resolution),
@@ -116,7 +107,7 @@ class ModelJsonWriter {
     }
     for (std::size_t i = 0; i < resolution.headers.size(); ++i) {
       const HeaderName& header = resolution.headers[i];
-      const HeaderSource source = factsOf(header.kind).source;
+      const HeaderSource source = code.factsOf(header.kind).source;
       if (source == HeaderSource::Model) continue;
       const Kind kind = source == HeaderSource::Component ? Kind::Component : Kind::Refinement;
       headersOf[{kind, header.declaration}].push_back(&header);
@@ -203,7 +194,7 @@ class ModelJsonWriter {
       for (const HeaderName* header : found->second) {
         json.beginObject(Layout::OneLine);
         json.member("file", header->fileName);
-        json.member("kind", kindName(header->kind));
+        json.member("kind", headerKindName(code.factsOf(header->kind)));
         json.endObject();
       }
     }
@@ -329,11 +320,11 @@ class ModelJsonWriter {
   void writtenHeaders() {
     json.key("headers").beginArray();
     for (const HeaderName& header : resolution.headers) {
-      const HeaderSource source = factsOf(header.kind).source;
+      const HeaderSource source = code.factsOf(header.kind).source;
       if (source != HeaderSource::Model && sources.imported(header.where.file)) continue;
       json.beginObject(Layout::OneLine);
       json.member("file", header.fileName);
-      json.member("kind", kindName(header.kind));
+      json.member("kind", headerKindName(code.factsOf(header.kind)));
       if (source == HeaderSource::Model) {
         json.key("declaration").null();
       } else {
@@ -348,6 +339,7 @@ class ModelJsonWriter {
   }
 
   JsonWriter json;
+  const GeneratedCode& code;
   const ModelCheck& check;
   const ModelAst& model;
   const ModelResolution& resolution;
@@ -360,6 +352,20 @@ class ModelJsonWriter {
 
 }  // namespace
 
-void writeModelJson(std::ostream& out, const ModelCheck& check, const GeneratorRequest* request) {
-  ModelJsonWriter(out, check).write(request);
+std::string headerKindName(const HeaderKindFacts& kind) {
+  std::string name = kind.what;
+  const std::string header = " header";
+  if (name.size() > header.size() && name.compare(name.size() - header.size(), header.size(),
+                                                  header) == 0) {
+    name.resize(name.size() - header.size());
+  }
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+  }
+  return name;
+}
+
+void writeModelJson(std::ostream& out, const ModelCheck& check, const GeneratedCode& code,
+                    const GeneratorRequest* request) {
+  ModelJsonWriter(out, check, code).write(request);
 }

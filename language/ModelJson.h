@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "language/GeneratedCode.h"
 #include "language/Workspace.h"
 
 // The version of the document's format. Members are only ever added within
@@ -19,13 +20,17 @@ struct GeneratorRequest {
   bool listOnly = false;  // the names of its files alone are wanted
 };
 
+// The name of a kind of header in the document: its name in diagnostics
+// without "header", words joined by '_' ("status_type_refinement").
+std::string headerKindName(const HeaderKindFacts& kind);
+
 // Writes the model of a successful check as one JSON document: the files
 // read, every declaration with its place and what it refers to (by its
-// index among the declarations), and the headers that each one gives; with
-// a request, also what a generator is asked for. docs/model.schema.json
-// describes every member. The check's resolution must still hold every
-// header of the model.
-void writeModelJson(std::ostream& out, const ModelCheck& check,
+// index among the declarations), and the headers that each one gives, of
+// the kinds that `code` describes; with a request, also what a generator is
+// asked for. docs/model.schema.json describes every member. The check's
+// resolution must still hold every header of the model.
+void writeModelJson(std::ostream& out, const ModelCheck& check, const GeneratedCode& code,
                     const GeneratorRequest* request = nullptr);
 
 #endif

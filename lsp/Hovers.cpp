@@ -2,7 +2,9 @@
 
 #include <sstream>
 
-#include "language/HeaderNames.h"
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
+
 
 namespace {
 
@@ -145,7 +147,8 @@ std::string demonHover(const ModelIndex& index, std::uint32_t refinementIndex) {
       << " is set; " << code("void initializeConstraint(" + provider + "* ptr )")
       << " sets " << code("P") << " to the " << code(provider) << " to call.\n";
   for (const HeaderName& header : headerNamesOf(model)) {
-    if (header.kind == HeaderKind::ConstraintTrigger && header.declaration == refinementIndex) {
+    if (generatedCode().factsOf(header.kind).role == HeaderRole::TriggerLayer &&
+        header.declaration == refinementIndex) {
       std::string layer = header.fileName;
       if (layer.size() > 2 && layer.compare(layer.size() - 2, 2, ".H") == 0) {
         layer.resize(layer.size() - 2);

@@ -5,8 +5,8 @@
 #include <utility>
 #include <string_view>
 
+#include "generators/HeaderNames.h"
 #include "language/DiagnosticKind.h"
-#include "language/HeaderNames.h"
 #include "language/Suggestions.h"
 #include "mcgen/GeneratorProgram.h"
 

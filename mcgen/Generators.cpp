@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "language/HeaderNames.h"
+#include "generators/HeaderKinds.h"
 #include "language/ModelJson.h"
 #include "language/SourceLines.h"
 #include "mcgen/ChildProcess.h"
@@ -69,12 +69,13 @@ class GeneratorRun {
       fileNamed[check.sources.name(file)] = file;
     }
     for (const HeaderName& header : check.resolution.headers) {
-      if (factsOf(header.kind).source != HeaderSource::Model &&
+      const HeaderKindFacts& kind = generatedCode().factsOf(header.kind);
+      if (kind.source != HeaderSource::Model &&
           check.sources.imported(header.where.file)) {
         continue;
       }
       std::string clash;
-      taken.take(header.fileName, "the " + std::string(factsOf(header.kind).what), clash);
+      taken.take(header.fileName, "the " + std::string(kind.what), clash);
     }
   }
 
@@ -101,7 +102,7 @@ class GeneratorRun {
     GeneratorRequest request{choice.name, choice.options,
                              line.outDir.empty() ? "." : line.outDir, line.listOutputs};
     std::ostringstream json;
-    writeModelJson(json, check, &request);
+    writeModelJson(json, check, generatedCode(), &request);
     const ChildRun child =
         runChild(program, {program}, json.str(),
                  std::chrono::milliseconds(std::chrono::seconds(line.generatorTimeout)),

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "language/HeaderNames.h"
+#include "generators/UmbrellaContents.h"
+#include "language/GeneratedCode.h"
 #include "language/LoadedModel.h"
-#include "language/UmbrellaContents.h"
 
 // Takes the text of a header a block at a time, as it is rendered.
 class TextSink {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "generators/HeaderKinds.h"
 #include "mcgen/HeaderPlacement.h"
 #include "mcgen/HeaderRendering.h"
 
@@ -90,7 +91,7 @@ void ModelInProgress::tellWaiting() {
 }
 
 LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
-  const bool wholeModel = factsOf(header.kind).source != HeaderSource::Component;
+  const bool wholeModel = headerKind(header.kind).facts.source != HeaderSource::Component;
   const auto isReady = [&] {
     return failed || (wholeModel ? complete.load() : ready[header.declaration].load());
   };

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "language/HeaderNames.h"
+#include "generators/UmbrellaContents.h"
+#include "language/GeneratedCode.h"
 #include "language/LoadedModel.h"
-#include "language/UmbrellaContents.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/WorkerThreads.h"
 

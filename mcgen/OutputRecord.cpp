@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "mcgen/FaultPoints.h"
-#include "mcgen/GeneratorFiles.h"
-#include "language/HeaderNames.h"
+#include "generators/HeaderNames.h"
 #include "language/ModelFile.h"
 #include "language/PosixFiles.h"
+#include "mcgen/FaultPoints.h"
+#include "mcgen/GeneratorFiles.h"
 #include "mcgen/RunTemporaries.h"
 
 namespace {

@@ -105,7 +105,7 @@ TEST(ExampleGenerator, ItsAnswersValidateAgainstTheSchemaOfAnswers) {
   }
   EXPECT_NE(std::string::npos, readFile((dir / "answer1.json").string()).find("x.json"));
   EXPECT_NE(std::string::npos, readFile((dir / "answer2.json").string()).find("unknown option"));
-  expectValidJson(ANSWER_SCHEMA, answers, dir.path(), JsonCheck::Described);
+  expectValidAgainstSchema(ANSWER_SCHEMA, answers, dir.path(), JsonCheck::Described);
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ TEST(Generator, TheSchemaOfAnswersTakesWhatMcgenTakes) {
   }
   const std::string schema =
       std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/generator-answer.schema.json";
-  expectValidJson(schema, taken, dir, JsonCheck::Described);
-  expectValidJson(schema, refused, dir, JsonCheck::Invalid);
+  expectValidAgainstSchema(schema, taken, dir, JsonCheck::Described);
+  expectValidAgainstSchema(schema, refused, dir, JsonCheck::Invalid);
 }
 
 // The request is the model's document, as --describe=json prints it, with
@@ -289,7 +289,7 @@ TEST(Generator, TheRequestIsTheModelsDocumentWithWhatIsAsked) {
       listed.out);
   EXPECT_NE(std::string::npos,
             readFile((dir / "listing.json").string()).find("    \"list_only\": true\n"));
-  expectValidJson(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/model.schema.json",
+  expectValidAgainstSchema(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/model.schema.json",
                   {"request.json", "listing.json"}, dir);
 }
 
@@ -380,7 +380,7 @@ TEST(Generator, ADiagnosticOfAGeneratorIsAResultOfTheSarifLog) {
                          "\"message\": {\"text\": \"generator 'canned': lamp has no status\"}"))
       << run.err;
   writeFile(dir / "log.sarif", run.err);
-  if (fs::exists(MODEGEN_SARIF_SCHEMA)) expectValidJson(MODEGEN_SARIF_SCHEMA, {"log.sarif"}, dir);
+  expectValidAgainstSchema(MODEGEN_SARIF_SCHEMA, {"log.sarif"}, dir);
 }
 
 }  // namespace

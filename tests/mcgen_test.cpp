@@ -11,6 +11,7 @@
 #include "Golden.h"
 #include "Process.h"
 #include "Sanitizers.h"
+#include "generators/HeaderKinds.h"
 #include "language/Checker.h"
 #include "language/DiagnosticKind.h"
 #include "language/Lexer.h"
@@ -447,7 +448,7 @@ TEST(Mcgen, AModelBuiltOnManyThreadsGivesTheHeadersOfOneBuiltInTurn) {
   const std::size_t file = files.add("many.mc", text);
   Lexer lexer(files.text(file), file, diagnostics);
   parseModel(lexer, model, diagnostics);
-  const ModelResolution resolution = checkModel(model, diagnostics);
+  const ModelResolution resolution = checkModel(model, diagnostics, generatedCode());
   ASSERT_FALSE(diagnostics.hasErrors());
   LoadedModel inTurn(model, resolution);
   std::vector<std::string> expectedFiles{".mcgen-outputs"};

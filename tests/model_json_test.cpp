@@ -29,7 +29,7 @@ ProcessResult mcgen(const std::vector<std::string>& arguments, const fs::path& d
 
 TEST(ModelJson, TheSchemaIsOneAndDescribesEveryMember) {
   TempDir dir;
-  expectValidJson(SCHEMA, {}, dir.path(), JsonCheck::Described);
+  expectValidAgainstSchema(SCHEMA, {}, dir.path(), JsonCheck::Described);
 }
 
 // Two models whose documents hold every member: the thermostat, and a model
@@ -99,7 +99,7 @@ TEST(ModelJson, TheDocumentsOfTheTestsModelsValidate) {
   // Both kinds must be there for the test to mean something.
   EXPECT_GE(documents.size(), 10u);
   EXPECT_GE(rejected, 20u);
-  expectValidJson(SCHEMA, documents, dir.path());
+  expectValidAgainstSchema(SCHEMA, documents, dir.path());
 }
 
 TEST(ModelJson, DescribeOutIsWrittenWholeOnlyWhenItChangesAndIsATargetOfTheDependencyFile) {
@@ -187,7 +187,7 @@ TEST(ModelJson, RandomModelsListTheHeadersThatMcgenWrites) {
     }
   }
   EXPECT_GE(documents.size(), SEEDS / 2);
-  expectValidJson(SCHEMA, documents, dir.path());
+  expectValidAgainstSchema(SCHEMA, documents, dir.path());
 }
 
 }  // namespace

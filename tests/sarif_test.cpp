@@ -1,5 +1,5 @@
-// SARIF logs validate against the official SARIF 2.1.0 schema, checked with
-// Python's jsonschema; the test is skipped where either is missing. What the
+// SARIF logs validate against the official SARIF 2.1.0 schema (a copy in
+// tests/data/schemas/), checked with Python's jsonschema. What the
 // logs hold is shown by the cases of diagnostics_test.cpp that ask for SARIF.
 #include <gtest/gtest.h>
 
@@ -15,10 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Validates the logs; skips the calling test without the schema.
+// Validates the logs against the schema.
 void expectValid(const std::vector<std::string>& logs, const fs::path& dir) {
-  if (!fs::exists(MODEGEN_SARIF_SCHEMA)) GTEST_SKIP() << "no schema at " MODEGEN_SARIF_SCHEMA;
-  expectValidJson(MODEGEN_SARIF_SCHEMA, logs, dir);
+  expectValidAgainstSchema(MODEGEN_SARIF_SCHEMA, logs, dir);
 }
 
 TEST(Sarif, TheExpectedLogsValidate) {

@@ -2,8 +2,9 @@
 
 #include <sstream>
 
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
 #include "language/Formatter.h"
-#include "language/HeaderNames.h"
 #include "language/Lexer.h"
 #include "language/LoadedModel.h"
 #include "language/MemorySources.h"
@@ -136,7 +137,7 @@ std::string brokenFormattingPromise(std::string_view text) {
 ModelOutcome outcomeOf(const ModelFiles& files, const std::vector<std::string>& named) {
   MemorySources memory;
   for (const auto& [path, text] : files) memory.set(path, text);
-  Workspace workspace(memory, {});
+  Workspace workspace(memory, generatedCode(), {});
   ModelCheck& check = workspace.check(named);
   std::ostringstream printed;
   check.diagnostics.print(printed,

@@ -1,22 +1,31 @@
-#ifndef TESTS_SUPPORT_JSONSCHEMA_H
-#define TESTS_SUPPORT_JSONSCHEMA_H
+// Validation of JSON files against a JSON Schema, with Python's jsonschema
+// (Debian's python3-jsonschema).
+#ifndef MODEGEN_TESTS_JSON_SCHEMA_H
+#define MODEGEN_TESTS_JSON_SCHEMA_H
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+// A Python interpreter that imports jsonschema: `python3` on the PATH, else
+// Debian's /usr/bin/python3 (a Python of its own on the PATH does not see
+// Debian's packages); empty where neither does.
+std::string pythonWithJsonSchema();
+
 // What is checked of the documents.
 enum class JsonCheck {
   Valid,      // each validates
-  Described,  // each validates, and every member the schema lists has a description
+  Described,  // each validates, and every member that the schema lists has a description
   Invalid,    // none validates
 };
 
-// Validates the JSON documents at `documents` (relative to `dir`) against
-// the JSON Schema at `schema` with Python's jsonschema, as a failure of the
-// calling test, as `check` says. Skips the calling test where Python or
-// jsonschema is missing, unless integrationsRequired(): it fails then.
-void expectValidJson(const std::string& schema, const std::vector<std::string>& documents,
-                     const std::filesystem::path& dir, JsonCheck check = JsonCheck::Valid);
+// Validates each of `documents` (paths, relative to `dir` or absolute)
+// against the schema at `schema`, as `check` says, and the schema itself.
+// The calling test is skipped where no Python has jsonschema, and fails
+// instead under MODEGEN_REQUIRE_INTEGRATIONS=1.
+void expectValidAgainstSchema(const std::filesystem::path& schema,
+                              const std::vector<std::string>& documents,
+                              const std::filesystem::path& dir,
+                              JsonCheck check = JsonCheck::Valid);
 
 #endif

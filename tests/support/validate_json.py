@@ -2,7 +2,7 @@
 
     python3 validate_json.py [--described | --invalid] SCHEMA DOCUMENT...
 
-Exits with 77 when jsonschema is missing, 1 naming the first document that
+Exits with 1 naming the first document that
 does not validate (or, with --described, the first member of the schema
 without a description; with --invalid, the first document that validates),
 0 otherwise.
@@ -10,10 +10,7 @@ without a description; with --invalid, the first document that validates),
 import json
 import sys
 
-try:
-    import jsonschema
-except ImportError:
-    sys.exit(77)
+import jsonschema
 
 
 def undescribed(schema, definitions, where):
