@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Golden.h"
+#include "generators/HeaderKinds.h"
+#include "language/ModelJson.h"
 #include "JsonSchema.h"
 #include "Process.h"
 #include "RandomModels.h"
@@ -30,6 +32,27 @@ ProcessResult mcgen(const std::vector<std::string>& arguments, const fs::path& d
 TEST(ModelJson, TheSchemaIsOneAndDescribesEveryMember) {
   TempDir dir;
   expectValidAgainstSchema(SCHEMA, {}, dir.path(), JsonCheck::Described);
+}
+
+// The kinds of header that the schema names are those of the table of
+// header kinds, a new kind included.
+TEST(ModelJson, TheSchemasKindsOfHeaderAreTheTables) {
+  const std::string schema = readFile(SCHEMA);
+  const std::size_t kind = schema.find("\"header_kind\": {");
+  ASSERT_NE(std::string::npos, kind);
+  const std::size_t open = schema.find("\"enum\": [", kind);
+  const std::size_t close = schema.find(']', open);
+  ASSERT_NE(std::string::npos, close);
+  const std::string listed = schema.substr(open, close - open);
+  static const std::regex quoted("\"([a-z_]+)\"");
+  std::set<std::string> inSchema;
+  for (auto match = std::sregex_iterator(listed.begin(), listed.end(), quoted);
+       match != std::sregex_iterator(); ++match) {
+    if ((*match)[1] != "enum") inSchema.insert((*match)[1]);
+  }
+  std::set<std::string> inTable;
+  for (const HeaderKindRow& row : headerKinds()) inTable.insert(headerKindName(row.facts));
+  EXPECT_EQ(inTable, inSchema);
 }
 
 // Two models whose documents hold every member: the thermostat, and a model
