@@ -1,6 +1,7 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
 #                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
-#                          [SYSTEM] [OPTIONS <arg>...])
+#                          [SYSTEM] [OPTIONS <arg>...]
+#                          [GENERATORS <name>[=<options>]...])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
@@ -10,7 +11,11 @@
 # UMBRELLA has mcgen also write the umbrella header of that name there.
 # SYSTEM makes the include folder a system one, so that the consumer's own
 # warnings stop at generated code; OPTIONS are handed to mcgen as they are
-# (-Wno-trigger-arguments, say).
+# (-Wno-trigger-arguments, say). GENERATORS runs generators of one's own
+# (mcgen --generator), whose files join the headers: the program
+# mcgen-gen-<name>, found when the project is configured (find_program, so
+# CMAKE_PROGRAM_PATH or the cache variable MODEGEN_GENERATOR_<name> may
+# name it), a dependency of mcgen's run.
 #
 # Which headers a model gives is known only once mcgen has read it, so the
 # build does not list them: mcgen's one declared output is a stamp file, its
@@ -26,7 +31,7 @@ cmake_policy(SET CMP0116 OLD)
 
 function(modegen_generate_headers)
   cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR;SYSTEM" "TARGET;OUTPUT_DIR;UMBRELLA"
-                        "MODELS;IMPORT_DIRS;OPTIONS")
+                        "MODELS;IMPORT_DIRS;OPTIONS;GENERATORS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -72,8 +77,43 @@ function(modegen_generate_headers)
     set(umbrella_option --umbrella "${arg_UMBRELLA}")
   endif()
 
+  # Each generator's program, given to mcgen by its path, so that the build
+  # runs the one found here and reruns mcgen when it changes. Its options
+  # reach mcgen as one argument, never through a shell.
+  set(generator_programs "")
+  set(generator_options "")
+  if(arg_GENERATORS)
+    get_property(runs_generators GLOBAL PROPERTY MODEGEN_MCGEN_RUNS_GENERATORS)
+    if(NOT runs_generators)
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): GENERATORS needs an mcgen "
+                          "that runs generators, built with nlohmann_json")
+    endif()
+  endif()
+  foreach(generator IN LISTS arg_GENERATORS)
+    string(FIND "${generator}" "=" equals)
+    if(equals EQUAL -1)
+      set(generator_name "${generator}")
+    else()
+      string(SUBSTRING "${generator}" 0 ${equals} generator_name)
+    endif()
+    if(NOT generator_name MATCHES "^[A-Za-z][A-Za-z0-9_-]*$")
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): '${generator_name}' is not "
+                          "a generator's name: letters, digits, '_' and '-', starting with a letter")
+    endif()
+    find_program(MODEGEN_GENERATOR_${generator_name} NAMES mcgen-gen-${generator_name}
+                 DOC "The program of the generator ${generator_name} of modegen_generate_headers")
+    if(NOT MODEGEN_GENERATOR_${generator_name})
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): no program "
+                          "mcgen-gen-${generator_name} for the generator '${generator_name}' "
+                          "(set CMAKE_PROGRAM_PATH or MODEGEN_GENERATOR_${generator_name})")
+    endif()
+    list(APPEND generator_programs "${MODEGEN_GENERATOR_${generator_name}}")
+    list(APPEND generator_options "--generator-path=${MODEGEN_GENERATOR_${generator_name}}"
+         "--generator=${generator}")
+  endforeach()
+
   set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-      ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+      ${werror_option} ${umbrella_option} ${generator_options} ${arg_OPTIONS} -- ${models})
   set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
   set(generate_comment "Generating the headers of ${arg_TARGET}")
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -82,7 +122,7 @@ function(modegen_generate_headers)
     # One stamp a configuration: each runs the mcgen of its own.
     set(stamp "${work_dir}/$<CONFIG>/headers.stamp")
     set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-        ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+        ${werror_option} ${umbrella_option} ${generator_options} ${arg_OPTIONS} -- ${models})
   endif()
   if((CMAKE_GENERATOR MATCHES "^Visual Studio" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.21) OR
      (CMAKE_GENERATOR STREQUAL "Xcode" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.20))
@@ -92,8 +132,8 @@ function(modegen_generate_headers)
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${stamp}"
               --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-              ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models}
-      DEPENDS ${models} modegen::mcgen
+              ${werror_option} ${umbrella_option} ${generator_options} ${arg_OPTIONS} -- ${models}
+      DEPENDS ${models} ${generator_programs} modegen::mcgen
       DEPFILE "${depfile}"
       COMMENT "${generate_comment}"
       VERBATIM)
@@ -118,7 +158,7 @@ function(modegen_generate_headers)
     add_custom_command(
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen ${mcgen_arguments}
-      DEPENDS ${models} ${all_models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} ${all_models} modegen::mcgen
       COMMENT "${generate_comment}"
       VERBATIM)
   elseif(CMAKE_GENERATOR MATCHES "Makefiles")
@@ -132,7 +172,7 @@ function(modegen_generate_headers)
       COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${mcgen_depfile}"
               -D "TARGET=${stamp}" -D "OUTPUT=${depfile}"
               -D "MAKE_DEPENDS_DIR=${make_depends_dir}" -P "${run_script}"
-      DEPENDS ${models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} modegen::mcgen
       DEPFILE "${depfile}"
       COMMENT "${generate_comment}"
       VERBATIM)
@@ -165,7 +205,7 @@ function(modegen_generate_headers)
         OUTPUT "${anchor}"
         COMMAND modegen::mcgen --ahead-of-build "${anchor}" --depfile "${depfile}"
                 --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
-        DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
+        DEPENDS ${models} ${generator_programs} "$<TARGET_FILE:modegen::mcgen>"
         DEPFILE "${depfile}"
         COMMENT "${generate_comment}, before the build"
         VERBATIM)
@@ -196,7 +236,8 @@ function(modegen_generate_headers)
         set(config_stamps -D "CONFIG_STAMPS=${work_dir}/<CONFIG>/headers.stamp"
             -D "CONFIGS=${configurations}")
         set(early_arguments --stamp "${work_dir}/early.stamp" --prune -o "${output_dir}"
-            ${import_options} ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+            ${import_options} ${werror_option} ${umbrella_option} ${generator_options}
+            ${arg_OPTIONS} -- ${models})
       else()
         file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
       endif()
@@ -207,7 +248,7 @@ function(modegen_generate_headers)
                 -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
                 ${config_stamps} -P "${run_script}"
                 -- --depfile "${mcgen_depfile}" ${early_arguments}
-        DEPENDS ${models}
+        DEPENDS ${models} ${generator_programs}
         DEPFILE "${depfile}"
         COMMENT "${generate_comment}, before the build"
         VERBATIM)

@@ -15,8 +15,10 @@ endif()
 install(FILES runtime/mode_support.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/modegen)
 install(FILES mcgen/mcgen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The JSON Schema of `mcgen --describe=json`, for the tools that read it.
-install(FILES docs/model.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/modegen)
+# The JSON Schemas of `mcgen --describe=json` (and of a generator's request)
+# and of a generator's answer, for the tools that read and write them.
+install(FILES docs/model.schema.json docs/generator-answer.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/modegen)
 # Where bash-completion looks for a command's completion when it is first
 # completed.
 install(FILES mcgen/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions

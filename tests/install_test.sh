@@ -17,11 +17,13 @@ fail() {
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-# The schema of mcgen --describe=json, where the documentation says.
-[ -f "$prefix/share/modegen/model.schema.json" ] || fail "no share/modegen/model.schema.json"
-cmp -s "$prefix/share/modegen/model.schema.json" "$(dirname "$0")/../docs/model.schema.json" ||
-  fail "the installed model.schema.json is not docs/model.schema.json"
-echo "ok: the model's JSON Schema is installed in share/modegen"
+# The schemas of mcgen --describe=json and of a generator's answer, where the
+# documentation says.
+for schema in model.schema.json generator-answer.schema.json; do
+  cmp -s "$prefix/share/modegen/$schema" "$(dirname "$0")/../docs/$schema" ||
+    fail "the installed share/modegen/$schema is not docs/$schema"
+done
+echo "ok: the JSON Schemas are installed in share/modegen"
 
 if ! command -v man >/dev/null; then
   [ "${MODEGEN_REQUIRE_INTEGRATIONS:-}" = 1 ] && fail "no man to read the manual page with"
