@@ -277,6 +277,27 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: options '--describe' and '--prune' cannot be given together\n"},
       {{"--describe=json", "--depfile=m.d", "m.mc"},
        "mcgen: option '--depfile' with '--describe' needs '--describe-out' or '--stamp'\n"},
+      {{"--generator=9lives", "m.mc"},
+       "mcgen: option '--generator': '9lives' is not a generator's name: letters, digits, '_' "
+       "and '-', starting with a letter\n"},
+      {{"--generator=../bin/sh", "m.mc"},
+       "mcgen: option '--generator': '../bin/sh' is not a generator's name: letters, digits, "
+       "'_' and '-', starting with a letter\n"},
+      {{"--generator=", "m.mc"}, "mcgen: option '--generator' needs a generator's name\n"},
+      {{"--generator=x", "--generator=x=y", "m.mc"},
+       "mcgen: option '--generator': the generator 'x' is given twice\n"},
+      {{"--generator-path=tools/gen.py", "m.mc"},
+       "mcgen: option '--generator-path': 'tools/gen.py' is not named mcgen-gen-NAME\n"},
+      {{"--generator-path=a/mcgen-gen-x", "--generator-path=b/mcgen-gen-x.py", "m.mc"},
+       "mcgen: option '--generator-path': two programs of the generator 'x'\n"},
+      {{"--generator-timeout=5", "m.mc"},
+       "mcgen: option '--generator-timeout' needs '--generator'\n"},
+      {{"--generator=x", "--generator-timeout=soon", "m.mc"},
+       "mcgen: option '--generator-timeout' takes a number of seconds, not 'soon'\n"},
+      {{"--graph=dot", "--generator=x", "m.mc"},
+       "mcgen: options '--graph' and '--generator' cannot be given together\n"},
+      {{"--describe=json", "--generator=x", "m.mc"},
+       "mcgen: options '--describe' and '--generator' cannot be given together\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
