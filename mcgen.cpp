@@ -139,7 +139,7 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   bool allowed = true;
   const std::pair<const std::string&, const char*> files[] = {
       {line.graphOut, "write"}, {line.describeOut, "write"}, {line.depfile, "write"},
-      {line.stamp, "touch"}, {line.outputsFile, "write"}};
+      {line.stamp, "touch"},    {line.outputsFile, "write"}, {line.namesFile, "write"}};
   for (const auto& [path, verb] : files) {
     if (path.empty()) continue;
     const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
@@ -198,11 +198,14 @@ std::vector<HeaderOutcome> writeGeneratedFiles(const std::vector<GeneratedFile>&
 // What a successful run writes last, the stamp at the very end: its time
 // says when the run was complete.
 int finishRun(const CommandLine& line, const std::string& dependencies,
-              const std::string& outputs) {
+              const std::string& outputs, const std::string& names) {
   if (!line.depfile.empty() && !writtenFile(line.depfile, dependencies)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   std::string reason;
@@ -228,7 +231,7 @@ int describe(const CommandLine& line, const ModelCheck& check) {
   } else if (!writtenFile(line.describeOut, json.str())) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
-  return finishRun(line, dependencies, "");
+  return finishRun(line, dependencies, "", "");
 }
 
 // A run from the reading of the model on, its check made in `workspace`.
@@ -307,7 +310,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
-  std::string outputs;
+  std::string outputs, names;
   if (line.listOutputs || !line.outputsFile.empty()) {
     for (const HeaderName& header : headers) {
       outputs += headerPath(line.outDir, header.fileName) + "\n";
@@ -316,8 +319,15 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
       outputs += headerPath(line.outDir, file.name) + "\n";
     }
   }
+  if (!line.namesFile.empty()) {
+    for (const HeaderName& header : headers) names += header.fileName + "\n";
+    for (const GeneratedFile& file : generated.files) names += file.name + "\n";
+  }
   if (line.listOutputs) {
     if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+      return EXIT_MODEL_OR_WRITE_ERROR;
+    }
+    if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
       return EXIT_MODEL_OR_WRITE_ERROR;
     }
     return printed(outputs);
@@ -361,7 +371,8 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers,
+                                RenderOptions{&umbrella, line.docComments});
   std::vector<std::string_view> written;
   written.reserve(headers.size() + generated.files.size());
   for (const HeaderName& header : headers) written.push_back(header.fileName);
@@ -377,7 +388,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
       keepOutputRecord(folder, runs, written, outcomes, line.prune, std::cerr);
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
-  return finishRun(line, dependencies, outputs);
+  return finishRun(line, dependencies, outputs, names);
 }
 
 // A run as the early check of a build (--ahead-of-build): it never fails,

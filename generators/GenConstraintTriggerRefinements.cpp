@@ -46,6 +46,7 @@ void GenConstraintTriggerRefinements::visitStatusAPIRefinement(
                                 extendedTypeName(demon) + CG_UPDATE_REFINEMENT_INFIX2 +
                                 (references ? references->getName() : std::string());
   openMultipleIncludeProtection(layerName);
+  writeDocComment(refinement->getDocComment());
   openMixinLayerClassDeclaration(layerName);
   if (demon) demon->Accept(*this);
   closeClassDeclaration();

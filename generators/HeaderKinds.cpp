@@ -39,20 +39,27 @@ bool constraintTriggerHeader(const ModelAst& model, std::size_t declaration, std
   return true;
 }
 
-template <typename Generator>
-void renderComponent(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
-  Generator generator(out, header.baseName);
+void renderInterface(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+  GenModeComponentInterface generator(out, header.baseName);
+  generator.writeDocComments(sources.options.docComments);
   sources.model.component(header.declaration).Accept(generator);
 }
 
-template <typename Generator>
-void renderRefinement(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
-  Generator generator(out, header.baseName);
+void renderStatusTypeRefinement(const HeaderName& header, const HeaderSources& sources,
+                                std::ostream& out) {
+  GenStatusTypeRefinement generator(out, header.baseName);
+  sources.model.component(header.declaration).Accept(generator);
+}
+
+void renderConstraintTrigger(const HeaderName& header, const HeaderSources& sources,
+                             std::ostream& out) {
+  GenConstraintTriggerRefinements generator(out, header.baseName);
+  generator.writeDocComments(sources.options.docComments);
   sources.model.refinement(header.declaration).Accept(generator);
 }
 
 void renderUmbrella(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
-  writeUmbrellaHeader(header, *sources.umbrella, out);
+  writeUmbrellaHeader(header, *sources.options.umbrella, out);
 }
 
 std::string name(std::string_view text) { return std::string(text); }
@@ -62,16 +69,16 @@ std::vector<HeaderKindRow> makeRows() {
   return {
       {{"interface header", HeaderSource::Component, HeaderRole::InterfaceClass, true, {}},
        interfaceHeader,
-       renderComponent<GenModeComponentInterface>,
+       renderInterface,
        {1, 0}},
       {{"status type refinement header", HeaderSource::Component, HeaderRole::StatusLayer, true,
         {}},
        statusTypeRefinementHeader,
-       renderComponent<GenStatusTypeRefinement>,
+       renderStatusTypeRefinement,
        {2, 0}},
       {{"constraint trigger header", HeaderSource::Refinement, HeaderRole::TriggerLayer, true, {}},
        constraintTriggerHeader,
-       renderRefinement<GenConstraintTriggerRefinements>,
+       renderConstraintTrigger,
        {2, 1}},
       {{"umbrella header",
         HeaderSource::Model,

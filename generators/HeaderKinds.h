@@ -16,10 +16,16 @@
 // their rows, so that a new kind is its generator, its row, its golden files
 // and its docs. The count of kinds is the table's.
 
+// What a run adds to the model for its headers.
+struct RenderOptions {
+  const UmbrellaContents* umbrella = nullptr;  // for the umbrella header
+  bool docComments = false;  // the model's doc comments, as "///" comments
+};
+
 // What a header is rendered from.
 struct HeaderSources {
   LoadedModel& model;
-  const UmbrellaContents* umbrella;  // for the umbrella header
+  const RenderOptions& options;
 };
 
 // Where the umbrella header includes the headers of a kind: in blocks, each

@@ -852,16 +852,23 @@ class Checker {
         .substr(0, header.fileName.size() - code.headerSuffix.size());
   }
 
-  // The header of the layer template of that name, if any.
+  // The header of the layer template of that name, if any: found by its
+  // guard, which is looked up only for a name with a '_' (every layer's
+  // has one, and builtin words none), so that type text of builtin words
+  // builds no string.
   const HeaderName* layerNamed(std::string_view name) const {
-    const auto found = byLayer.find(name);
-    return found == byLayer.end() ? nullptr : found->second;
+    if (name.find('_') == std::string_view::npos) return nullptr;
+    const auto found = byGuard.find(code.includeGuard(name));
+    if (found == byGuard.end()) return nullptr;
+    const HeaderName& header = *found->second;
+    const HeaderRole role = roleOf(header);
+    const bool layer = role == HeaderRole::StatusLayer || role == HeaderRole::TriggerLayer;
+    return layer && layerOf(header) == name ? &header : nullptr;
   }
 
   // Headers whose files or include guards coincide would overwrite or hide
   // each other; a file name longer than a file system allows cannot be
-  // written. Files the headers by guard, and the layers by name, for the
-  // checks of names.
+  // written. Files the headers by guard for the checks of names.
   void indexHeaders() {
     headers = code.headersOf(model, choice);
     byGuard.reserve(headers.size());
@@ -904,12 +911,7 @@ class Checker {
         continue;
       }
       const auto [entry, added] = byGuard.emplace(header.guard, &header);
-      if (added) {
-        if (facts.role == HeaderRole::StatusLayer || facts.role == HeaderRole::TriggerLayer) {
-          byLayer.emplace(layerOf(header), &header);
-        }
-        continue;
-      }
+      if (added) continue;
       const HeaderName& first = *entry->second;
       Diagnostics::Report error =
           first.fileName == header.fileName
@@ -948,6 +950,10 @@ class Checker {
   // the model, imported ones too: the umbrella header of the library that
   // declares one defines them, and is included with this one.
   void checkDeclaredNames() {
+    const bool declaring = std::any_of(headers.begin(), headers.end(), [&](const HeaderName& h) {
+      return !code.factsOf(h.kind).declares.empty();
+    });
+    if (!declaring) return;
     std::unordered_set<std::string_view> refined;
     for (const HeaderName& header : headers) {
       if (roleOf(header) == HeaderRole::TriggerLayer) refined.insert(header.baseName);
@@ -1011,7 +1017,6 @@ class Checker {
   ModelResolution resolution;
   std::vector<HeaderName> headers;
   std::unordered_map<std::string_view, const HeaderName*> byGuard;
-  std::unordered_map<std::string_view, const HeaderName*> byLayer;
   // Indexed by symbol.
   std::vector<const StatusTypeDecl*> statusTypes;
   std::vector<const ComponentDecl*> components;

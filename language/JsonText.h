@@ -12,7 +12,8 @@ std::size_t utf8Length(std::string_view text);
 
 // `text` as a JSON string, quotes included. Bytes that are no UTF-8 (a file
 // name may hold any) become U+FFFD, so that the document is always valid
-// JSON; control characters are escaped as \u00XX.
+// JSON; line ends and tabs are escaped as \n, \r and \t, other control
+// characters as \u00XX.
 std::string jsonString(std::string_view text);
 
 #endif

@@ -218,9 +218,14 @@ class ModelJsonWriter {
     json.endArray();
   }
 
-  void named(const Name& name) {
+  // A declaration's name and place, and its doc comment if it has one,
+  // which the model keeps by the place of the name (a refinement's, by that
+  // of its keyword: `documented`).
+  void named(const Name& name, const SourceLocation* documented = nullptr) {
     json.member("name", name.text);
     place("place", name.range());
+    const std::string_view doc = model.docOf(documented ? *documented : name.where);
+    if (!doc.empty()) json.member("doc", doc);
   }
 
   void statusType(const Declaration& declaration) {
@@ -295,7 +300,7 @@ class ModelJsonWriter {
   void refinement(const Declaration& declaration) {
     const RefineDecl& refinement = model.refinements[declaration.index];
     const ModelResolution::Refinement& links = resolution.refinements[declaration.index];
-    named(refinement.component);
+    named(refinement.component, &refinement.where);
     headers(Kind::Refinement, declaration.index);
     json.member("component", declarationOf(Kind::Component, links.refined));
     json.member("referenced_component", declarationOf(Kind::Component, links.referenced));

@@ -912,6 +912,9 @@ LanguageServer::Json LanguageServer::completion(const Json& params) {
   for (const CompletionCandidate& candidate : completionsOf(context, place->root->index.get())) {
     Json item = {{"label", candidate.label}, {"kind", candidate.kind}};
     if (!candidate.detail.empty()) item["detail"] = candidate.detail;
+    if (!candidate.documentation.empty()) {
+      item["documentation"] = {{"kind", "markdown"}, {"value", candidate.documentation}};
+    }
     items.push_back(std::move(item));
   }
   return items;

@@ -129,7 +129,7 @@ HeaderRenderer::HeaderRenderer() : stream(std::make_unique<Stream>()) {}
 HeaderRenderer::~HeaderRenderer() = default;
 
 void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSink& sink,
-                            const UmbrellaContents* umbrella) {
+                            const RenderOptions& options) {
   std::ostream& out = stream->out;
   // Each header starts from a stream as fresh as a new one, whatever the
   // last one left (a failure, a format).
@@ -138,18 +138,18 @@ void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSi
   out.width(0);
   out.precision(6);
   stream->buffer.startFor(sink);
-  headerKind(header.kind).render(header, HeaderSources{model, umbrella}, out);
+  headerKind(header.kind).render(header, HeaderSources{model, options}, out);
   stream->buffer.drain();
 }
 
 void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text,
-                  const UmbrellaContents* umbrella) {
+                  const RenderOptions& options) {
   text.clear();
   StringSink sink(text);
-  renderHeader(header, model, sink, umbrella);
+  renderHeader(header, model, sink, options);
 }
 
 void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink,
-                  const UmbrellaContents* umbrella) {
-  HeaderRenderer().render(header, model, sink, umbrella);
+                  const RenderOptions& options) {
+  HeaderRenderer().render(header, model, sink, options);
 }

@@ -68,7 +68,7 @@ Rendered renderedEveryKind() {
   LoadedModel loaded(check.model, check.resolution);
   rendered.headers = check.resolution.headers;
   for (const HeaderName& header : rendered.headers) {
-    renderHeader(header, loaded, rendered.texts.emplace_back(), &umbrella);
+    renderHeader(header, loaded, rendered.texts.emplace_back(), RenderOptions{&umbrella, true});
   }
   return rendered;
 }

@@ -55,9 +55,9 @@ TEST(ModelJson, TheSchemasKindsOfHeaderAreTheTables) {
   EXPECT_EQ(inTable, inSchema);
 }
 
-// Two models whose documents hold every member: the thermostat, and a model
-// that imports another, with an umbrella header, which comes from no
-// declaration.
+// Models whose documents hold every member: the thermostat, one whose every
+// declaration has a doc comment, and one that imports another, with an
+// umbrella header, which comes from no declaration.
 TEST(ModelJson, GoldenDocuments) {
   struct Case {
     const char* golden;
@@ -66,6 +66,9 @@ TEST(ModelJson, GoldenDocuments) {
   };
   const Case cases[] = {
       {"json/thermostat.json", SOURCE / "examples/thermostat", {"thermostat.mc"}},
+      // Every kind of declaration with a doc comment.
+      {"json/documented.json", fs::path(MODEGEN_TEST_DATA_DIR) / "doc_comments",
+       {"-Wno-trigger-arguments", "documented.mc"}},
       {"json/alarm_importing_devices.json",
        SOURCE / "tests/consumer/project",
        {"-I", "devices", "--umbrella=panel.h", "alarm/alarm.mc"}},
@@ -114,6 +117,7 @@ TEST(ModelJson, TheDocumentsOfTheTestsModelsValidate) {
     describe(entry.path().parent_path(), {entry.path().filename().string()});
   }
   describe(SOURCE / "examples/lamp", {"lamp.mc"});
+  describe(fs::path(MODEGEN_TEST_DATA_DIR) / "doc_comments", {"documented.mc"});
   describe(SOURCE / "examples/thermostat", {"thermostat.mc"});
   describe(SOURCE / "tests/consumer/project", {"-I", "devices", "alarm/alarm.mc"});
   describe(SOURCE / "tests/consumer/project",
