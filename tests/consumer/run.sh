@@ -421,6 +421,11 @@ fi
 replace "$documented_snippet" "https://example.org/modegen.git" "file://$work/modegen.git"
 pinned="$work/fetchcontent-release"
 cp -r "$here/project" "$pinned"
+# The project's generator (GENERATORS) came after 1.0.0: that release builds
+# the project without it. Drop this once the next release is pinned.
+if [ "$version" = 1.0.0 ]; then
+  replace "$pinned/CMakeLists.txt" " GENERATORS registry=file=devices.json" ""
+fi
 cmake -S "$pinned" -B "$pinned/build" -G Ninja -DMODEGEN_FETCH_SNIPPET="$documented_snippet" \
   >"$work/build.out" 2>&1 &&
   cmake --build "$pinned/build" -j "$jobs" --target alarm_panel >>"$work/build.out" 2>&1 ||
