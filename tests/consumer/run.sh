@@ -295,6 +295,14 @@ level 2, meter is an interface: 1"
     fail "$step: the devices' folder is no system include folder"
   grep -rq --include='*.ninja' --include=build.make -- "-Wno-trigger-arguments" "$build" ||
     fail "$step: OPTIONS are not in mcgen's command"
+  # With Ninja and an installed mcgen, the files that an early run read
+  # (imports included) are in Ninja's deps log, not in a file read at each
+  # start.
+  if [ "$1" = installed ] && [ "$2" = Ninja ]; then
+    deps="$(ninja -C "$build" -t deps modegen/alarm/ninja-anchor)"
+    grep -q "/devices/devices.mc$" <<<"$deps" ||
+      fail "$step: Ninja's deps log does not name the model that alarm.mc imports: $deps"
+  fi
   echo "ok: $step"
 
   step="build again"
