@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/BinaryText.h"
+#include "language/DocComments.h"
 #include "language/Lexer.h"
 #include "language/ModelTypes.h"
 #include "language/TypeGrammar.h"
@@ -146,8 +147,8 @@ class Layout {
  public:
   // A source that starts with a byte order mark keeps it.
   Layout(std::string_view source, std::string& text)
-      : out(text, source.substr(0, byteOrderMarkLength(source))), wideCopiesEnd(source.data() + source.size() -
-                                 std::min(source.size(), Output::WIDE)) {
+      : out(text, source.substr(0, byteOrderMarkLength(source))),
+        wideCopiesEnd(source.data() + source.size() - std::min(source.size(), Output::WIDE)) {
     const char* const newline =
         static_cast<const char*>(std::memchr(source.data(), '\n', source.size()));
     if (newline && newline != source.data() && newline[-1] == '\r') lineEnd = "\r\n";
@@ -204,14 +205,16 @@ class Layout {
 
   // Ends the line and indents the next; keeps one blank line where the
   // source had any, except at the start and end of a block and inside an
-  // item.
+  // item, but for one after a doc comment, which it detaches from what
+  // follows.
   void startLine(bool closesBlock) {
     const bool continuation = inContinuation();
     const std::size_t indentation = static_cast<std::size_t>(depth) * 2 + (continuation ? 2 : 0);
     out.reserve(2 * lineEnd.size() + indentation);
     if (!out.empty()) {
       out.put(lineEnd);
-      if (newlinesBeforePending >= 2 && !afterOpeningBrace && !closesBlock && !continuation) {
+      if (newlinesBeforePending >= 2 && !afterOpeningBrace && !closesBlock &&
+          (!continuation || afterDocComment)) {
         out.put(lineEnd);
       }
     }
@@ -232,8 +235,14 @@ class Layout {
     }
   }
 
+  // A doc comment that is a block and stands before a token on its line
+  // documents the declaration that the token starts: after a token that
+  // ends its line, it starts the next line, so as to stay on the
+  // declaration's.
   void placeComment(const Element& comment, bool endsLine) {
-    if (!out.empty() && newlinesBeforePending == 0) {
+    const bool leadingDocBlock = comment.kind == Element::Kind::BlockComment && !endsLine &&
+                                 mayBeDocComment(comment.text);
+    if (!out.empty() && newlinesBeforePending == 0 && !(breakDue && leadingDocBlock)) {
       // On the line of what stands before it: a comment that ends the line,
       // or follows the end of an item, trails it.
       out.reserve(2);
@@ -244,6 +253,10 @@ class Layout {
     appendComment(comment);
     if (comment.kind == Element::Kind::LineComment || endsLine) breakDue = true;
     afterComment = true;
+    // Plain comments after a doc comment leave it what the next token's
+    // line decides it is, as the parser reads it: the line break before
+    // that token counts.
+    afterDocComment |= mayBeDocComment(comment.text) && !isTrailingDocComment(comment.text);
     afterOpeningBrace = false;
   }
 
@@ -279,6 +292,7 @@ class Layout {
     }
     lastToken = token.token;
     afterComment = false;
+    afterDocComment = false;
     afterOpeningBrace = token.token == TokenKind::LeftBrace;
   }
 
@@ -330,6 +344,7 @@ class Layout {
   TokenKind lastToken = TokenKind::EndOfFile;  // none yet
   bool breakDue = false;
   bool afterComment = false;
+  bool afterDocComment = false;  // since the last token, one that documents what follows it
   bool afterOpeningBrace = false;
 };
 

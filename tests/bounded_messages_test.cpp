@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "generators/HeaderKinds.h"
 #include "language/MemorySources.h"
 #include "language/QuotedText.h"
 #include "language/Suggestions.h"
@@ -21,7 +22,7 @@ const std::string LONG_NAME(ClosestName::MOST_MISSPELT_BYTES - 1, 'l');
 std::string printed(const std::string& text) {
   MemorySources sources;
   sources.set("m.mc", text);
-  Workspace workspace(sources, {});
+  Workspace workspace(sources, generatedCode(), {});
   std::ostringstream out;
   workspace.check({"m.mc"}).diagnostics.print(
       out, DiagnosticOutput{DiagnosticOutput::Format::Text, false, true, ""});

@@ -11,10 +11,11 @@
 #    and the same steps again.
 # The walks declare no repository nlohmann_json, which mcgen and the rule do
 # not need; the language server, @modegen//:mcgen-lsp, is built once, with
-# the lines of the docs that provide it, and asked to initialize.
-# Bazel builds offline: the workspace gets rules_java from Debian's package
-# and a stand-in rules_cc (tests/bazel/rules_cc) that forwards to Bazel's own
-# C++ rules.
+# the lines of the docs that provide it, and asked to initialize, and a
+# target with a generator of one's own (the example's) built with them.
+# Bazel builds offline, with the WORKSPACE and .bazelrc of the docs as they
+# stand: rules_java from Debian's package, and modegen's stand-in rules_cc
+# (bazel/rules_cc), which forwards to Bazel's own C++ rules.
 #
 #   tests/bazel/run.sh WORK_DIR VERSION
 #
@@ -70,7 +71,7 @@ workspaces=()
 # Each output base is a server of its own; none outlives the test, and
 # --max_idle_secs stops one that a killed test leaves behind. The system's
 # bazelrc stays: Debian's names Bazel's install base there (and asks for
-# --sandbox_debug, which each build turns off again).
+# --sandbox_debug, which the docs' .bazelrc turns off again).
 bz() {
   bazel --nohome_rc --output_user_root="$root" --max_idle_secs=300 "$@"
 }
@@ -97,18 +98,12 @@ extracted="$(awk -v ws="$ws" '
   inside && /^```$/ { inside = 0; close(file); print path; path = ""; next }
   inside { print > file }
 ' "$source_dir/docs/build-integration.md" | sort | tr '\n' ' ')"
-[ "$extracted" = "BUILD.bazel MODULE.bazel WORKSPACE alarm/BUILD.bazel alarm/alarm.mc devices/BUILD.bazel devices/devices.mc main.cpp " ] ||
+[ "$extracted" = ".bazelrc BUILD.bazel MODULE.bazel WORKSPACE alarm/BUILD.bazel alarm/alarm.mc devices/BUILD.bazel devices/devices.mc main.cpp " ] ||
   fail "docs/build-integration.md: the example's files are '$extracted'"
 # mcgen and the rule need no JSON library: the walks build without one.
 if grep -q nlohmann_json "$ws/WORKSPACE"; then fail "the example's WORKSPACE names nlohmann_json"; fi
 mkdir -p "$ws/third_party"
 ln -s "$source_dir" "$ws/third_party/modegen"
-# What this offline machine adds: rules_java and rules_cc from this machine.
-cat >>"$ws/WORKSPACE" <<EOF
-
-local_repository(name = "rules_cc", path = "$here/rules_cc")
-local_repository(name = "rules_java", path = "/usr/share/bazel/rules/java")
-EOF
 # A model of the same name beside the importing one, in no target: a build
 # that read an undeclared file would find it first and fail.
 cat >"$ws/alarm/devices.mc" <<'EOF'
@@ -123,7 +118,7 @@ cache_flags=()
 
 # mcgen, a tool of the build, is built without optimisation: most of the
 # test's time is its first build, and the steps do not depend on it.
-build_flags=(--jobs="$jobs" --color=no --curses=no --noshow_progress --nosandbox_debug
+build_flags=(--jobs="$jobs" --color=no --curses=no --noshow_progress
              --host_compilation_mode=fastbuild)
 
 build() {  # build: the status is the build's
@@ -250,6 +245,13 @@ level 3.5"
   if build; then fail "the build succeeded"; fi
   expect "error lines" "$(grep -c "^alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$out")" 1
   grep -q "did you mean 'light'?" "$out" || { cat "$out" >&2; fail "no suggestion"; }
+  # Near the top of a short output, not under the sandbox's set-up that
+  # Debian's --sandbox_debug adds (line 103 of 118 with it).
+  local at lines
+  at="$(grep -n -m1 "^alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$out" | cut -d: -f1)"
+  lines="$(wc -l <"$out")"
+  [ "$at" -le 10 ] && [ "$lines" -le 25 ] ||
+    { cat "$out" >&2; fail "mcgen's diagnostic at line $at of Bazel's $lines"; }
   # No header of the failed target, whole or in part, nor anything else.
   local left
   left="$(ls -A "$ws/bazel-bin/alarm/alarm.mode_headers" 2>/dev/null | tr '\n' ' ')"
@@ -404,6 +406,51 @@ lsp_status=0
 } | "$mcgen_lsp" >"$work/lsp.out" 2>&1 || lsp_status=$?
 expect "mcgen-lsp's exit status" "$lsp_status" 0
 grep -q '"capabilities"' "$work/lsp.out" || { cat "$work/lsp.out" >&2; fail "no capabilities"; }
+ok
+
+# A generator of one's own, the example's, as an sh_binary: with it the rule
+# runs the mcgen that runs generators, which needs the JSON library that the
+# lines above provide. Its file joins the headers; an error of the generator
+# fails the build.
+begin "first machine: a generator of one's own"
+mkdir -p "$ws/registry"
+cp "$source_dir/examples/generator/mcgen-gen-registry" "$ws/registry/registry.py"
+cat >"$ws/registry/BUILD.bazel" <<'EOF'
+load("@modegen//bazel:defs.bzl", "mode_component_library")
+
+sh_binary(
+    name = "mcgen-gen-registry",
+    srcs = ["registry.py"],
+)
+
+mode_component_library(
+    name = "console_registry",
+    srcs = ["//console:console.mc"],
+    generator_options = {"registry": "file=console.json"},
+    generators = [":mcgen-gen-registry"],
+    warnings = ["-Wno-trigger-arguments"],
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "misconfigured",
+    srcs = ["//console:console.mc"],
+    generator_options = {"registry": "colour=red"},
+    generators = [":mcgen-gen-registry"],
+    warnings = ["-Wno-trigger-arguments"],
+    deps = ["//alarm"],
+)
+EOF
+echo 'exports_files(["console.mc"])' >>"$ws/console/BUILD.bazel"
+console_build //registry:console_registry || { cat "$out" >&2; fail "the build failed"; }
+expect "files of //registry:console_registry" \
+  "$(ls -A "$ws/bazel-bin/registry/console_registry.mode_headers" | tr '\n' ' ')" \
+  "alarm_status_constraint_ARMED_updates_console.H console.H console.json "
+grep -q '"provider": "console"' "$ws/bazel-bin/registry/console_registry.mode_headers/console.json" ||
+  fail "console.json has no trigger of the console"
+if console_build //registry:misconfigured; then fail "//registry:misconfigured built"; fi
+grep -q "error: generator 'registry': unknown option 'colour=red'" "$out" ||
+  { cat "$out" >&2; fail "no error of the generator"; }
 ok
 
 begin "first machine: clean, then built from the disk cache alone"
