@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Golden.h"
@@ -191,6 +193,10 @@ std::vector<std::string> compilers() {
   return found;
 }
 
+// `program.cpp` in `dir` compiled by each compiler that runs here, side by
+// side; by compiler, in the order of compilers().
+std::vector<std::pair<std::string, ProcessResult>> compiled(const TempDir& dir);
+
 std::vector<std::string> strictArguments(const std::string& compiler) {
   return {"-std=c++17",
           "-Wall",
@@ -202,6 +208,21 @@ std::vector<std::string> strictArguments(const std::string& compiler) {
           MODEGEN_RUNTIME_DIR,
           "-I",
           "out"};
+}
+
+std::vector<std::pair<std::string, ProcessResult>> compiled(const TempDir& dir) {
+  std::vector<std::pair<std::string, ProcessResult>> results;
+  for (const std::string& compiler : compilers()) results.push_back({compiler, {}});
+  std::vector<std::thread> threads;
+  for (auto& [compiler, result] : results) {
+    threads.emplace_back([&, &compiler = compiler, &result = result] {
+      std::vector<std::string> arguments = strictArguments(compiler);
+      arguments.push_back("program.cpp");
+      result = runProcess(compiler, arguments, dir.path());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return results;
 }
 
 TEST(CppTypeRules, WhatMcgenAcceptsWithoutAWarningCompilesWithBothCompilers) {
@@ -231,10 +252,7 @@ TEST(CppTypeRules, WhatMcgenAcceptsWithoutAWarningCompilesWithBothCompilers) {
                                      "constexpr std::size_t N = 4;\n#include \"c.H\"\n"
                                      "void make() {\n" +
                                      made + "}\n");
-  for (const std::string& compiler : compilers()) {
-    std::vector<std::string> arguments = strictArguments(compiler);
-    arguments.push_back("program.cpp");
-    const ProcessResult built = runProcess(compiler, arguments, dir.path());
+  for (const auto& [compiler, built] : compiled(dir)) {
     EXPECT_EQ(0, built.exitStatus) << compiler << ":\n" << built.err << "the model:\n" << model;
   }
 }
@@ -264,10 +282,7 @@ TEST(CppTypeRules, WhatMcgenRefusesOrWarnsOfFailsWithACompiler) {
   TempDir dir;
   writeFile(dir / "program.cpp", program);
   std::vector<std::string> failures(std::size(REFUSED));
-  for (const std::string& compiler : compilers()) {
-    std::vector<std::string> arguments = strictArguments(compiler);
-    arguments.push_back("program.cpp");
-    const ProcessResult built = runProcess(compiler, arguments, dir.path());
+  for (const auto& [compiler, built] : compiled(dir)) {
     EXPECT_NE(0, built.exitStatus) << compiler;
     for (std::size_t i = 0; i < std::size(REFUSED); ++i) {
       if (built.err.find("case_" + std::to_string(i) + ":") != std::string::npos) {
