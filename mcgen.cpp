@@ -160,6 +160,13 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   return allowed;
 }
 
+// The headers that the command line asks for beside those of every run.
+HeaderChoice headerChoiceOf(const CommandLine& line) {
+  HeaderChoice choice{line.umbrella, {}};
+  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
+  return choice;
+}
+
 // A run from the reading of the model on, its check made in `workspace`.
 int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
   // Listing a large output folder takes a while, so for a large model it
@@ -364,7 +371,7 @@ int run(int argc, char** argv) {
       line.maxErrors,
       // A graph run checks the umbrella header too: its diagnostics are those
       // of the run that writes.
-      HeaderChoice{line.umbrella, {}});
+      headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {

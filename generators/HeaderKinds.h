@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generators/UmbrellaContents.h"
@@ -31,10 +32,12 @@ struct HeaderSources {
 // Where the umbrella header includes the headers of a kind: in blocks, each
 // followed by a blank line, in the order of `block`; in a block, the kinds in
 // the order of `order`, the headers of each in the order they are written.
-// Block 0: not included.
+// Block 0: not included. A note, if any, is a line that the umbrella
+// header's opening comment adds when it includes headers of the kind.
 struct UmbrellaRank {
   std::uint8_t block;
   std::uint8_t order;
+  const char* note = nullptr;
 };
 
 struct HeaderKindRow {
@@ -49,6 +52,9 @@ struct HeaderKindRow {
                    SourceLocation& where);
   void (*render)(const HeaderName& header, const HeaderSources& sources, std::ostream& out);
   UmbrellaRank umbrella;
+  // The option of mcgen that asks for a kind not written by default; null
+  // for the others.
+  const char* option;
 };
 
 // The table, by kind, in the order that the headers of one declaration are
@@ -58,6 +64,8 @@ inline const HeaderKindRow& headerKind(HeaderKind kind) { return headerKinds()[k
 
 // The kind of the umbrella header.
 HeaderKind umbrellaHeaderKind();
+// The kind that `option` asks for; it must be one that a row names.
+HeaderKind headerKindAskedBy(std::string_view option);
 
 // What the checks are to know of the headers, from the table.
 const GeneratedCode& generatedCode();

@@ -138,6 +138,14 @@ const Option OPTIONS[] = {
        line.umbrella = value;
        return true;
      }},
+    {"--mocks", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "also write COMPONENT_mock.H for each component with top services: a gmock class "
+     "COMPONENT_mock deriving from the class that a provider derives from, with a MOCK_METHOD "
+     "for each top service (include <gmock/gmock.h> before it)",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.mocks = true;
+       return true;
+     }},
     {"--doc-comments", nullptr, OptionValue::None, nullptr, {}, nullptr,
      "write the model's doc comments into the headers as '///' comments, each above the "
      "class, typedef, function or layer of its declaration, for Doxygen and editors",

@@ -25,6 +25,7 @@ struct CommandLine {
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
   bool docComments = false;  // the model's doc comments in the headers
+  bool mocks = false;        // a gmock class for each component with top services
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
