@@ -125,7 +125,7 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   bool allowed = true;
   const std::pair<const std::string&, const char*> files[] = {
       {line.graphOut, "write"}, {line.depfile, "write"}, {line.stamp, "touch"},
-      {line.outputsFile, "write"}};
+      {line.outputsFile, "write"}, {line.namesFile, "write"}};
   for (const auto& [path, verb] : files) {
     if (path.empty()) continue;
     const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
@@ -229,14 +229,20 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
-  std::string outputs;
+  std::string outputs, names;
   if (line.listOutputs || !line.outputsFile.empty()) {
     for (const HeaderName& header : headers) {
       outputs += headerPath(line.outDir, header.fileName) + "\n";
     }
   }
+  if (!line.namesFile.empty()) {
+    for (const HeaderName& header : headers) names += header.fileName + "\n";
+  }
   if (line.listOutputs) {
     if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+      return EXIT_MODEL_OR_WRITE_ERROR;
+    }
+    if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
       return EXIT_MODEL_OR_WRITE_ERROR;
     }
     return printed(outputs);
@@ -293,6 +299,9 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   std::string reason;

@@ -105,7 +105,8 @@ class Parser {
     StatusTypeDecl decl;
     decl.name = expectName();
     expect(TokenKind::Colon);
-    const auto& wrapped = collectType(TokenKind::Semicolon, TokenKind::Semicolon);
+    const auto& wrapped =
+        collectType(TokenKind::Semicolon, TokenKind::Semicolon, TypeEnd::AlsoAtNextDeclaration);
     decl.wrapped = typeOf(wrapped, wrapped.size(), TypePlace::StatusType);
     const int end = peek().where.line;
     expect(TokenKind::Semicolon);
@@ -301,15 +302,21 @@ class Parser {
 
   // Types ------------------------------------------------------------------
 
+  // Whether a type may also end where a declaration starts, or the file
+  // ends: a status type's ';' left out.
+  enum class TypeEnd { AtStop, AlsoAtNextDeclaration };
+
   // The tokens of a type (and maybe a name after it) up to `stop` or
   // `alsoStop` outside brackets, which stay unconsumed; the brackets are
   // matched. The result lives in one buffer, reused by the next call.
-  const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop) {
+  const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop,
+                                        TypeEnd end = TypeEnd::AtStop) {
     std::vector<Token>& collected = typeTokens;
     collected.clear();
     typeBrackets.clear();
     while (true) {
       const Token& token = peek();
+      if (end == TypeEnd::AlsoAtNextDeclaration && runsIntoNextDeclaration(collected)) break;
       const TypeBrackets::Step step = typeBrackets.take(token.kind, stop, alsoStop);
       if (step == TypeBrackets::Step::Ends) break;
       if (step == TypeBrackets::Step::Refused) fail(typeBrackets.expected());
@@ -320,6 +327,18 @@ class Parser {
     }
     if (collected.empty()) fail("a type");
     return collected;
+  }
+
+  // Whether the whole type `collected` runs into the end of the file, or
+  // into a declaration's first word on a later line: no type goes on with
+  // such a word, so its ';' is missing (and is reported where it belongs).
+  bool runsIntoNextDeclaration(const std::vector<Token>& collected) const {
+    return !collected.empty() &&
+           (at(TokenKind::EndOfFile) ||
+            (atDeclarationStart() && peek().where.line > collected.back().where.line)) &&
+           readModelType(collected.data(), collected.size(), collected.size(),
+                         TypePlace::StatusType)
+               .ok();
   }
 
   // The range of tokens on one line covers them; of tokens across lines, the first.

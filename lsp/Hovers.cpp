@@ -145,9 +145,10 @@ std::string serviceHover(const ModelIndex& index, const std::string& key) {
          (found.bottom ? "bottom" : "top") + " service of " + code(component->name.text) + ".\n";
 }
 
-// What the demon's layer does, as its header says it: the status type's
+// What the demon's layer does, in its header's words: the status type's
 // class in the layer assigns and then calls the service through the
-// pointer P that initializeConstraint set.
+// pointer PROVIDERP to the provider's class PROVIDER::PROVIDER (upper-cased),
+// which initializeConstraint sets and a provider derives from.
 std::string demonHover(const ModelIndex& index, std::uint32_t refinementIndex) {
   const ModelAst& model = index.check().model;
   if (refinementIndex >= model.refinements.size()) return "";
@@ -156,12 +157,16 @@ std::string demonHover(const ModelIndex& index, std::uint32_t refinementIndex) {
   const DemonDecl& demon = *refinement.demon;
   const std::string type(demon.statusType.text), provider(demon.provider.text),
       service(demon.service.text);
+  const std::string pointer = generatedCode().providerPointer(provider);
+  const std::string providerClass = provider + "::" + generatedCode().nestedClassOf(provider);
   std::ostringstream out;
   out << "\n---\nDemon: in the refinement of " << code(refinement.component.text) << ", ";
   out << code("void operator=( const DATATYPE& d)") << " of " << code(type)
-      << " assigns, then calls " << code("P->" + service + "()") << " when " << code("P")
-      << " is set; " << code("void initializeConstraint(" + provider + "* ptr )")
-      << " sets " << code("P") << " to the " << code(provider) << " to call.\n";
+      << " assigns, then calls " << code(pointer + "->" + service + "()") << " when "
+      << code(pointer) << " is set; "
+      << code("void initializeConstraint(" + providerClass + "* ptr )") << " sets "
+      << code(pointer) << " to the " << code(providerClass) << " to call, the class that "
+      << code(provider) << "'s implementation derives from.\n";
   for (const HeaderName& header : headerNamesOf(model)) {
     if (generatedCode().factsOf(header.kind).role == HeaderRole::TriggerLayer &&
         header.declaration == refinementIndex) {

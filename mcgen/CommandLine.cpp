@@ -174,6 +174,13 @@ const Option OPTIONS[] = {
        line.outputsFile = value;
        return true;
      }},
+    {"--names-file", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "after a successful run, or with --list-outputs, write the names of the headers, without "
+     "the output folder, into FILE, one a line; a FILE that holds them already is left alone",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.namesFile = value;
+       return true;
+     }},
     {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
      "print a graph of the model's components and triggers, FORMAT dot or mermaid, and write "
      "no header (so not with --list-outputs, --depfile, --stamp or --prune)",
@@ -448,7 +455,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   const std::pair<bool, const char*> headerRunOnly[] = {
       {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
       {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
-      {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.outputsFile.empty(), "--outputs-file"}, {!line.namesFile.empty(), "--names-file"},
       {!line.aheadOfBuild.empty(), "--ahead-of-build"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (line.graph && given) {

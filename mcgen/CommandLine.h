@@ -21,6 +21,7 @@ struct CommandLine {
   std::string depfileTarget;  // empty: the stamp and the headers
   std::string stamp;    // empty: none
   std::string outputsFile;  // empty: none
+  std::string namesFile;    // empty: none
   std::string aheadOfBuild;  // the anchor; empty: an ordinary run
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none

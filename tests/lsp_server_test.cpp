@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Golden.h"
 #include "LspSession.h"
 #include "Process.h"
 
@@ -170,8 +171,9 @@ TEST_F(LanguageServerTest, HoverSaysWhatTheHeadersSay) {
       {"a service in a demon: its signature, doc comments and the trigger", 8, 40,
        {"void update_view(int index, float offset)\n```\nRedraws it.\n\n- `index`: The row.\n",
         "A bottom service of `vp`",
-        "`P->update_view()`", "`void initializeConstraint(vp* ptr )`",
         "`sb_status_constraint_STATUS_POSITION_updates_vp`"}},
+      {"the provider in a demon: the class that it derives from", 8, 33,
+       {"component vp", "the class that `vp`'s implementation derives from"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +182,30 @@ TEST_F(LanguageServerTest, HoverSaysWhatTheHeadersSay) {
     for (const std::string& part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text;
   }
   EXPECT_TRUE(answer("textDocument/hover", at(app, 6, 0))["result"].is_null());
+}
+
+// Over any name of a demon, the hover quotes the trigger layer's C++ as the
+// header that mcgen writes spells it.
+TEST_F(LanguageServerTest, HoverOverADemonQuotesItsHeader) {
+  const auto run = runProcess(MCGEN_PATH, {"-o", "gen", "app.mc"}, folder.string());
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  const std::string header =
+      readFile((folder / "gen" / "sb_status_constraint_STATUS_POSITION_updates_vp.H").string());
+  const std::vector<std::string> quoted = {"vpP->update_view()", "vpP",
+                                           "void initializeConstraint(vp::VP* ptr )", "vp::VP"};
+  const struct {
+    const char* name;
+    int character;
+  } names[] = {{"the status type", 10}, {"the provider", 33}, {"the service", 40}};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.name);
+    const json answered = answer("textDocument/hover", at(app, 8, name.character));
+    const std::string text = answered["result"]["contents"]["value"].get<std::string>();
+    for (const std::string& code : quoted) {
+      EXPECT_NE(text.find("`" + code + "`"), std::string::npos) << code << " in\n" << text;
+      EXPECT_NE(header.find(code), std::string::npos) << code << " in\n" << header;
+    }
+  }
 }
 
 TEST_F(LanguageServerTest, RenameEditsEveryFileOrSaysWhyNot) {

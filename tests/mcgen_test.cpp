@@ -264,6 +264,8 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"-fmax-errors", "m.mc"}, "mcgen: option '-fmax-errors' takes a number of errors, not 'm.mc'\n"},
       {{"--graph=dot", "--prune", "m.mc"},
        "mcgen: options '--graph' and '--prune' cannot be given together\n"},
+      {{"--graph=dot", "--names-file", "m.names", "m.mc"},
+       "mcgen: options '--graph' and '--names-file' cannot be given together\n"},
       {{"--depfile-target", "x.stamp", "m.mc"},
        "mcgen: option '--depfile-target' needs '--depfile'\n"},
       {{"--if-unstamped", "m.mc"}, "mcgen: option '--if-unstamped' needs '--stamp'\n"},
