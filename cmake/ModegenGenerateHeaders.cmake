@@ -1,13 +1,15 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
 #                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
-#                          [SYSTEM] [OPTIONS <arg>...])
+#                          [MOCKS] [SYSTEM] [OPTIONS <arg>...])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
 # anything that links <name> is compiled. Relative MODELS and IMPORT_DIRS are
 # taken from the current source folder, a relative OUTPUT_DIR from the current
 # binary folder; OUTPUT_DIR defaults to a folder of <name>'s own there.
-# UMBRELLA has mcgen also write the umbrella header of that name there.
+# UMBRELLA has mcgen also write the umbrella header of that name there; MOCKS
+# the gmock class of each component with top services (--mocks), which a
+# test that links gmock (GTest::gmock) includes after <gmock/gmock.h>.
 # SYSTEM makes the include folder a system one, so that the consumer's own
 # warnings stop at generated code; OPTIONS are handed to mcgen as they are
 # (-Wno-trigger-arguments, say).
@@ -25,7 +27,7 @@ cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
 
 function(modegen_generate_headers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR;SYSTEM" "TARGET;OUTPUT_DIR;UMBRELLA"
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR;SYSTEM;MOCKS" "TARGET;OUTPUT_DIR;UMBRELLA"
                         "MODELS;IMPORT_DIRS;OPTIONS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -67,13 +69,17 @@ function(modegen_generate_headers)
     set(werror_option --werror)
   endif()
 
-  set(umbrella_option "")
+  # The headers that mcgen writes beside those of every model.
+  set(header_options "")
   if(arg_UMBRELLA)
-    set(umbrella_option --umbrella "${arg_UMBRELLA}")
+    list(APPEND header_options --umbrella "${arg_UMBRELLA}")
+  endif()
+  if(arg_MOCKS)
+    list(APPEND header_options --mocks)
   endif()
 
   set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-      ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+      ${werror_option} ${header_options} ${arg_OPTIONS} -- ${models})
   set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
   set(generate_comment "Generating the headers of ${arg_TARGET}")
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -82,7 +88,7 @@ function(modegen_generate_headers)
     # One stamp a configuration: each runs the mcgen of its own.
     set(stamp "${work_dir}/$<CONFIG>/headers.stamp")
     set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-        ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+        ${werror_option} ${header_options} ${arg_OPTIONS} -- ${models})
   endif()
   if((CMAKE_GENERATOR MATCHES "^Visual Studio" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.21) OR
      (CMAKE_GENERATOR STREQUAL "Xcode" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.20))
@@ -92,7 +98,7 @@ function(modegen_generate_headers)
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${stamp}"
               --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-              ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models}
+              ${werror_option} ${header_options} ${arg_OPTIONS} -- ${models}
       DEPENDS ${models} modegen::mcgen
       DEPFILE "${depfile}"
       COMMENT "${generate_comment}"
@@ -196,7 +202,7 @@ function(modegen_generate_headers)
         set(config_stamps -D "CONFIG_STAMPS=${work_dir}/<CONFIG>/headers.stamp"
             -D "CONFIGS=${configurations}")
         set(early_arguments --stamp "${work_dir}/early.stamp" --prune -o "${output_dir}"
-            ${import_options} ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
+            ${import_options} ${werror_option} ${header_options} ${arg_OPTIONS} -- ${models})
       else()
         file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
       endif()

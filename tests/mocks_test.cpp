@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CMakeProject.h"
 #include "Golden.h"
 #include "Process.h"
 
@@ -182,6 +183,32 @@ TEST(Mocks, OfEveryComponentOfTheTestsModelsCompileWithGmock) {
   for (std::future<std::string>& build : builds) EXPECT_EQ("", build.get());
   // The models hold at least this many components with top services.
   EXPECT_GE(mocks, 10u);
+}
+
+// modegen_generate_headers(... MOCKS) in a project of its own, for a test
+// that links gmock, built with Ninja (or CMake's default generator without
+// it) and run.
+TEST(Mocks, TheCMakeFunctionWritesThemForATestThatLinksGmock) {
+  TempDir dir;
+  writeFile(dir / "lamp.mc",
+            readFile(fs::path(MODEGEN_TEST_SOURCE_DIR).parent_path() / "examples/lamp/lamp.mc"));
+  writeFile(dir / "lamp_test.cpp",
+            "#include <gmock/gmock.h>\n\n#include \"lamp_all.h\"\n\n"
+            "TEST(Lamp, Shines) {\n  lamp_mock lamp;\n  EXPECT_CALL(lamp, shine());\n"
+            "  dimmer_stack::LEVEL level(0);\n  level.initializeConstraint(&lamp);\n"
+            "  level = 1;\n}\n");
+  writeFile(dir / "CMakeLists.txt",
+            cmakeProjectWithModegen("mocks_use", MCGEN_PATH) +
+                "find_package(GTest REQUIRED)\n"
+                "modegen_generate_headers(TARGET lamp_headers MODELS lamp.mc UMBRELLA lamp_all.h "
+                "MOCKS)\n"
+                "add_executable(lamp_test lamp_test.cpp)\n"
+                "target_compile_features(lamp_test PRIVATE cxx_std_17)\n"
+                "target_link_libraries(lamp_test PRIVATE lamp_headers GTest::gmock_main)\n");
+  ASSERT_EQ("", builtCMakeProject(dir.path(), CMAKE_COMMAND_PATH));
+  EXPECT_TRUE(fs::exists(dir / "build/modegen/lamp_headers/include/lamp_mock.H"));
+  const ProcessResult tested = runProcess((dir / "build/lamp_test").string(), {}, dir.path());
+  EXPECT_EQ(0, tested.exitStatus) << tested.out;
 }
 
 }  // namespace
