@@ -277,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             header.fileName);
   }
   const ModelGraph graph = graphOf(model, resolution, sources);
-  for (const GraphFormat format : {GraphFormat::Dot, GraphFormat::Mermaid}) {
+  for (const GraphFormat format : {GraphFormat::Dot, GraphFormat::Mermaid, GraphFormat::Svg}) {
     require(!graphText(graph, format).empty(), "a model has a graph");
   }
   LoadedModel loaded(model, resolution);

@@ -4,6 +4,7 @@
 
 #include "graph/DotWriter.h"
 #include "graph/MermaidWriter.h"
+#include "graph/SvgWriter.h"
 
 void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out) {
   switch (format) {
@@ -12,6 +13,9 @@ void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out) 
       return;
     case GraphFormat::Mermaid:
       MermaidWriter(out).write(graph);
+      return;
+    case GraphFormat::Svg:
+      SvgWriter(out, true).write(graph);
       return;
   }
 }

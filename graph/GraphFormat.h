@@ -6,7 +6,7 @@
 
 struct ModelGraph;
 
-enum class GraphFormat { Dot, Mermaid };
+enum class GraphFormat { Dot, Mermaid, Svg };
 
 // Writes `graph` in `format` with that format's writer.
 void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out);

@@ -181,11 +181,14 @@ const Option OPTIONS[] = {
        line.namesFile = value;
        return true;
      }},
-    {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
-     "print a graph of the model's components and triggers, FORMAT dot or mermaid, and write "
+    {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid", "svg"}, "--graph=FORMAT",
+     "print a graph of the model's components and triggers, FORMAT dot, mermaid or svg (a "
+     "picture that mcgen lays out itself), and write "
      "no header (so not with --list-outputs, --depfile, --stamp or --prune)",
      [](CommandLine& line, const std::string& value, std::string&) {
-       line.graph = value == "dot" ? GraphFormat::Dot : GraphFormat::Mermaid;
+       line.graph = value == "dot"       ? GraphFormat::Dot
+                    : value == "mermaid" ? GraphFormat::Mermaid
+                                         : GraphFormat::Svg;
        return true;
      }},
     {"--graph-out", nullptr, OptionValue::File, "FILE", {}, nullptr,

@@ -11,7 +11,7 @@ _mcgen_values() {
     --model|--model=|--depfile|--depfile=|--depfile-target|--depfile-target=|--stamp|--stamp=|--ahead-of-build|--ahead-of-build=|--outputs-file|--outputs-file=|--names-file|--names-file=|--graph-out|--graph-out=)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$2") ;;
-    --graph|--graph=) mapfile -t COMPREPLY < <(compgen -W 'dot mermaid' -- "$2") ;;
+    --graph|--graph=) mapfile -t COMPREPLY < <(compgen -W 'dot mermaid svg' -- "$2") ;;
     --color|--color=) mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$2") ;;
     --diagnostics-format|--diagnostics-format=) mapfile -t COMPREPLY < <(compgen -W 'text sarif' -- "$2") ;;
     -fmax-errors|-fmax-errors=) ;;  # a number: nothing to offer

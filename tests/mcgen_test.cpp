@@ -230,11 +230,12 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--out-dir=", "m.mc"}, "mcgen: option '--out-dir' needs a folder\n"},
       {{"--werror=yes", "m.mc"}, "mcgen: option '--werror' takes no value\n"},
       {{"--list", "m.mc"}, "mcgen: unknown option '--list'\n"},
-      {{"--graph=svg", "m.mc"}, "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'svg'\n"},
+      {{"--graph=png", "m.mc"},
+       "mcgen: option '--graph' takes 'dot', 'mermaid' or 'svg', not 'png'\n"},
       {{"--graph=mermiad", "m.mc"},
-       "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'mermiad'; did you mean "
+       "mcgen: option '--graph' takes 'dot', 'mermaid' or 'svg', not 'mermiad'; did you mean "
        "'mermaid'?\n"},
-      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs 'dot' or 'mermaid'\n"},
+      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs 'dot', 'mermaid' or 'svg'\n"},
       {{"--graph-out", "g.dot", "m.mc"}, "mcgen: option '--graph-out' needs '--graph'\n"},
       {{"--graph=dot", "--list-outputs", "m.mc"},
        "mcgen: options '--graph' and '--list-outputs' cannot be given together\n"},
