@@ -1,6 +1,6 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
 #                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
-#                          [MOCKS] [SYSTEM] [OPTIONS <arg>...])
+#                          [MOCKS] [DOCS markdown|html] [SYSTEM] [OPTIONS <arg>...])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
@@ -9,7 +9,10 @@
 # binary folder; OUTPUT_DIR defaults to a folder of <name>'s own there.
 # UMBRELLA has mcgen also write the umbrella header of that name there; MOCKS
 # the gmock class of each component with top services (--mocks), which a
-# test that links gmock (GTest::gmock) includes after <gmock/gmock.h>.
+# test that links gmock (GTest::gmock) includes after <gmock/gmock.h>. DOCS
+# has mcgen write, in place of headers, the reference page of each model
+# (--doc), into OUTPUT_DIR or a folder "doc" of <name>'s own, and builds them
+# with the build's default target.
 # SYSTEM makes the include folder a system one, so that the consumer's own
 # warnings stop at generated code; OPTIONS are handed to mcgen as they are
 # (-Wno-trigger-arguments, say).
@@ -27,7 +30,7 @@ cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
 
 function(modegen_generate_headers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR;SYSTEM;MOCKS" "TARGET;OUTPUT_DIR;UMBRELLA"
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR;SYSTEM;MOCKS" "TARGET;OUTPUT_DIR;UMBRELLA;DOCS"
                         "MODELS;IMPORT_DIRS;OPTIONS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -44,9 +47,15 @@ function(modegen_generate_headers)
   endif()
 
   set(work_dir "${CMAKE_CURRENT_BINARY_DIR}/modegen/${arg_TARGET}")
+  if(arg_DOCS AND NOT arg_DOCS MATCHES "^(markdown|html)$")
+    message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): DOCS takes markdown or html, "
+                        "not '${arg_DOCS}'")
+  endif()
   if(arg_OUTPUT_DIR)
     get_filename_component(output_dir "${arg_OUTPUT_DIR}" ABSOLUTE
                            BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  elseif(arg_DOCS)
+    set(output_dir "${work_dir}/doc")
   else()
     set(output_dir "${work_dir}/include")
   endif()
@@ -76,6 +85,9 @@ function(modegen_generate_headers)
   endif()
   if(arg_MOCKS)
     list(APPEND header_options --mocks)
+  endif()
+  if(arg_DOCS)
+    list(APPEND header_options "--doc=${arg_DOCS}")
   endif()
 
   set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
@@ -243,6 +255,11 @@ function(modegen_generate_headers)
   target_include_directories(${arg_TARGET} ${system_option} INTERFACE "${output_dir}")
   target_link_libraries(${arg_TARGET} INTERFACE modegen::runtime)
   add_dependencies(${arg_TARGET} ${arg_TARGET}_mcgen)
+  # Pages are for reading: nothing links them, so the build makes them.
+  if(arg_DOCS)
+    add_custom_target(${arg_TARGET}_pages ALL)
+    add_dependencies(${arg_TARGET}_pages ${arg_TARGET}_mcgen)
+  endif()
 endfunction()
 
 cmake_policy(POP)

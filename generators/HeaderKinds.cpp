@@ -8,6 +8,8 @@
 #include "generators/GenModeComponentInterface.h"
 #include "generators/GenStatusTypeRefinement.h"
 #include "generators/HeaderNames.h"
+#include "generators/PageWriters.h"
+#include "generators/ReferencePage.h"
 #include "generators/UmbrellaHeader.h"
 
 namespace {
@@ -77,6 +79,21 @@ void renderUmbrella(const HeaderName& header, const HeaderSources& sources, std:
   writeUmbrellaHeader(header, *sources.options.umbrella, out);
 }
 
+ReferencePage pageOf(const HeaderName& header, const PageSources& pages) {
+  return referencePageOf(pages.model, pages.resolution, pages.files, pages.importedFiles,
+                         header.declaration);
+}
+
+void renderMarkdownPage(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+  const PageSources& pages = *sources.options.pages;
+  writeMarkdownPage(pageOf(header, pages), pages.diagram, out);
+}
+
+void renderHtmlPage(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+  const PageSources& pages = *sources.options.pages;
+  writeHtmlPage(pageOf(header, pages), pages.diagram, out);
+}
+
 std::string name(std::string_view text) { return std::string(text); }
 
 // What gmock's MOCK_METHOD declares beside the function NAME: gmock_NAME,
@@ -130,6 +147,18 @@ std::vector<HeaderKindRow> makeRows() {
        renderUmbrella,
        {0, 0},
        nullptr},
+      {{"Markdown page", HeaderSource::ModelFile, HeaderRole::Declarations, false, {}},
+       nullptr,
+       renderMarkdownPage,
+       {0, 0},
+       "--doc=markdown",
+       ".md"},
+      {{"HTML page", HeaderSource::ModelFile, HeaderRole::Declarations, false, {}},
+       nullptr,
+       renderHtmlPage,
+       {0, 0},
+       "--doc=html",
+       ".html"},
   };
 }
 

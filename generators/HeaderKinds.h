@@ -12,15 +12,29 @@
 #include "language/Ast.h"
 #include "language/GeneratedCode.h"
 #include "language/LoadedModel.h"
+#include "language/ModelResolution.h"
+#include "language/SourceFiles.h"
 
 // The kinds of header, one row each: all that tells two kinds apart is in
 // their rows, so that a new kind is its generator, its row, its golden files
 // and its docs. The count of kinds is the table's.
 
+// What the reference pages of a run are made from: the checked model, the
+// file that each of its imports reached, and its diagram in the pages'
+// format.
+struct PageSources {
+  const ModelAst& model;
+  const ModelResolution& resolution;
+  const SourceFiles& files;
+  const std::vector<std::uint32_t>& importedFiles;
+  std::string diagram;
+};
+
 // What a run adds to the model for its headers.
 struct RenderOptions {
   const UmbrellaContents* umbrella = nullptr;  // for the umbrella header
   bool docComments = false;  // the model's doc comments, as "///" comments
+  const PageSources* pages = nullptr;  // for the reference pages
 };
 
 // What a header is rendered from.
@@ -55,6 +69,9 @@ struct HeaderKindRow {
   // The option of mcgen that asks for a kind not written by default; null
   // for the others.
   const char* option;
+  // Of a kind made from a model file: what its file's name ends in, after
+  // the model file's name less its extension (see pageNameOf).
+  const char* extension = nullptr;
 };
 
 // The table, by kind, in the order that the headers of one declaration are

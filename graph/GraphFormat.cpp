@@ -20,6 +20,12 @@ void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out) 
   }
 }
 
+std::string inlineSvgOf(const ModelGraph& graph) {
+  std::ostringstream text;
+  SvgWriter(text, false).write(graph);
+  return text.str();
+}
+
 std::string graphText(const ModelGraph& graph, GraphFormat format) {
   std::ostringstream text;
   writeGraph(graph, format, text);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/LayeredLayout.h"
+#include "language/XmlText.h"
 
 namespace {
 
@@ -23,21 +24,6 @@ int widthOf(const std::string& text) {
   int characters = 0;
   for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return characters * CHARACTER_WIDTH;
-}
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // A box's parts: its heading, then its variables, then its services, a line
@@ -197,9 +183,9 @@ void SvgWriter::write(const ModelGraph& graph) {
         // The heading centred and bold, the rest from the left.
         if (p == 0) {
           out << "<text x=\"" << box.x + box.width / 2 << "\" y=\"" << y - 4
-              << "\" text-anchor=\"middle\" font-weight=\"bold\">" << escaped(line) << "</text>\n";
+              << "\" text-anchor=\"middle\" font-weight=\"bold\">" << xmlText(line) << "</text>\n";
         } else {
-          out << "<text x=\"" << box.x + PADDING << "\" y=\"" << y - 4 << "\">" << escaped(line)
+          out << "<text x=\"" << box.x + PADDING << "\" y=\"" << y - 4 << "\">" << xmlText(line)
               << "</text>\n";
         }
       }
@@ -284,7 +270,7 @@ void SvgWriter::write(const ModelGraph& graph) {
     for (const std::string& line : labelLines[e]) {
       y += LINE_HEIGHT;
       out << "<text x=\"" << place.x + place.width / 2 << "\" y=\"" << y - 4
-          << "\" text-anchor=\"middle\">" << escaped(line) << "</text>\n";
+          << "\" text-anchor=\"middle\">" << xmlText(line) << "</text>\n";
     }
     out << "</g>\n";
   }

@@ -25,7 +25,8 @@ using HeaderKind = std::uint8_t;
 enum class HeaderSource : std::uint8_t {
   Component,   // one component, by index
   Refinement,  // one refinement, by index, and the components it names
-  Model        // the names of the model's headers and components
+  Model,       // the names of the model's headers and components
+  ModelFile    // one file named to the run, by index, and the whole model
 };
 
 // What the checks know of the C++ that a kind of header declares, beside the

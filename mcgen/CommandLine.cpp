@@ -146,6 +146,16 @@ const Option OPTIONS[] = {
        line.mocks = true;
        return true;
      }},
+    {"--doc", nullptr, OptionValue::Choice, "FORMAT", {"markdown", "html"}, "--doc=FORMAT",
+     "write, in place of headers, a reference page of each model file named here into the "
+     "output folder, FORMAT markdown (FILE.md for FILE.mc) or html (FILE.html, a page that "
+     "holds all it needs, its diagram inline SVG): its status types, components, services, "
+     "triggers, doc comments, headers and diagram; pages are listed, pruned and in the "
+     "dependency file as headers are",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.doc = value;
+       return true;
+     }},
     {"--doc-comments", nullptr, OptionValue::None, nullptr, {}, nullptr,
      "write the model's doc comments into the headers as '///' comments, each above the "
      "class, typedef, function or layer of its declaration, for Doxygen and editors",
@@ -453,6 +463,17 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;
+  }
+  // A page run writes pages in place of headers.
+  const std::pair<bool, const char*> headersOnly[] = {{!line.umbrella.empty(), "--umbrella"},
+                                                      {line.mocks, "--mocks"},
+                                                      {line.docComments, "--doc-comments"},
+                                                      {line.graph.has_value(), "--graph"}};
+  for (const auto& [given, name] : headersOnly) {
+    if (!line.doc.empty() && given) {
+      error = std::string("options '--doc' and '") + name + "' cannot be given together";
+      return false;
+    }
   }
   // A graph run writes no header, so nothing of a run that does applies.
   const std::pair<bool, const char*> headerRunOnly[] = {

@@ -31,9 +31,15 @@ bool isHexNumber(std::string_view field, std::size_t digits) {
 
 // Only a plain header name is ever removed: nothing with a '/' or a blank,
 // so a record that someone wrote by hand cannot reach outside the folder;
-// that of a generated header, or one that --umbrella takes.
+// that of a generated header or page, or one that --umbrella takes.
 bool isHeaderName(std::string_view name) {
   if (umbrellaNameProblem(std::string(name)).empty()) return true;
+  for (const std::string_view page : {".md", ".html"}) {
+    if (name.size() > page.size() && name.compare(name.size() - page.size(), page.size(), page) == 0 &&
+        pageNameProblem(std::string(name.substr(0, name.size() - page.size())) + ".mc").empty()) {
+      return true;
+    }
+  }
   if (name.size() <= 2 || name.compare(name.size() - 2, 2, ".H") != 0) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
