@@ -12,6 +12,8 @@
 #include "Golden.h"
 #include "Process.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
@@ -20,7 +22,7 @@ const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
 const std::vector<std::string> DOCUMENTS = {
     "README.md",           "CONTRIBUTING.md",       "docs/language.md",
     "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
-    "docs/performance.md", "CHANGELOG.md"};
+    "docs/performance.md", "docs/evolving-models.md", "CHANGELOG.md", "docs/generators.md"};
 
 std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
 
@@ -268,6 +270,34 @@ TEST(Docs, TheSvgCommandDrawsThePicture) {
 
 // The newest release of the changelog is the version that the project
 // builds, the one `mcgen --version` reports.
+// The generator of a few lines, found on the PATH as the text says, writes
+// the file that the text shows.
+TEST(Docs, TheGeneratorOfAFewLinesWritesWhatTheTextShows) {
+  if (!onPath("python3")) {
+    if (integrationsRequired()) FAIL() << "no python3 for the generator of the docs";
+    GTEST_SKIP() << "no python3 for the generator of the docs";
+  }
+  const std::string text = document("docs/generators.md");
+  const std::string program = fencedBlockAfter(text, "<!-- minimal generator:");
+  const std::string output = fencedBlockAfter(text, "<!-- minimal generator's output:");
+  ASSERT_FALSE(program.empty());
+  ASSERT_FALSE(output.empty());
+  TempDir dir;
+  fs::create_directory(dir / "bin");
+  writeFile(dir / "bin/mcgen-gen-names", program);
+  fs::permissions(dir / "bin/mcgen-gen-names", fs::perms::owner_all);
+  writeFile(dir / "lamp.mc", readFile(SOURCE_DIR + "/examples/lamp/lamp.mc"));
+  const char* const path = std::getenv("PATH");
+  const ProcessResult run = runProcess(
+      "/usr/bin/env",
+      {"PATH=" + (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"), MCGEN_PATH, "-o",
+       "gen", "--generator=names", "lamp.mc"},
+      dir.path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ("", run.err);
+  EXPECT_TRUE(sameText(output, readFile((dir / "gen/names.py").string())));
+}
+
 TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   const std::string changelog = document("CHANGELOG.md");
   const std::string heading = "\n## [";
@@ -275,6 +305,29 @@ TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   ASSERT_NE(std::string::npos, headingAt);
   const auto versionAt = headingAt + heading.size();
   EXPECT_EQ(MCGEN_VERSION, changelog.substr(versionAt, changelog.find(']', versionAt) - versionAt));
+}
+
+// The page on evolving models shows a model as committed, as edited in the
+// working tree, and what --against=HEAD finds between the two.
+TEST(Docs, TheFindingsOfAnEditAreMcgensOwn) {
+  const std::string text = document("docs/evolving-models.md");
+  const std::string before = fencedBlockAfter(text, "<!-- evolving: before app.mc -->");
+  const std::string after = fencedBlockAfter(text, "<!-- evolving: after app.mc -->");
+  const std::string findings = fencedBlockAfter(text, "<!-- evolving: findings -->");
+  ASSERT_FALSE(before.empty() || after.empty() || findings.empty());
+  TempDir dir;
+  writeFile(dir / "app.mc", before);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"init", "-q"}, {"add", "app.mc"},
+        {"-c", "user.name=modegen", "-c", "user.email=modegen@localhost", "-c", "commit.gpgsign=false", "commit", "-q", "-m",
+         "before"}}) {
+    ASSERT_EQ(0, runProcess("git", command, dir.path()).exitStatus);
+  }
+  writeFile(dir / "app.mc", after);
+  const auto run =
+      runProcess(MCGEN_PATH, {"--against=HEAD", "--breaking=all", "app.mc"}, dir.path());
+  EXPECT_EQ(3, run.exitStatus);
+  EXPECT_TRUE(sameText(findings, run.err));
 }
 
 }  // namespace
