@@ -23,6 +23,7 @@
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
+#include "language/DiskSources.h"
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
