@@ -14,6 +14,7 @@
 class GenConstraintTriggerRefinements : public MCASVisitor, private GenMixinLayer {
  public:
   GenConstraintTriggerRefinements(std::ostream& out, const std::string& baseName);
+  using GenMixinLayer::reportOriginsTo;
 
   void visitStatusAPIRefinement(const StatusAPIRefinement* refinement) override;
   void visitServiceInterface(const ServiceInterface* service) override;

@@ -27,6 +27,7 @@ GenModeComponentInterface::GenModeComponentInterface(std::ostream& out,
 GenModeComponentInterface::~GenModeComponentInterface() = default;
 
 void GenModeComponentInterface::visitModeComponent(const ModeComponent* component) {
+  openPart(component);
   openMultipleIncludeProtection(baseName);
   openClassDeclaration(baseName);
   if (const StatusAPI* statusInterface = component->getStatusInterface()) {
@@ -42,6 +43,7 @@ void GenModeComponentInterface::visitModeComponent(const ModeComponent* componen
   closeClassDeclaration();
   closeClassDeclaration();
   closeMultipleIncludeProtection();
+  closePart();
 }
 
 void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
@@ -52,11 +54,13 @@ void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
 
 void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
+  openPart(variable);
   outputStream << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
   if (statusType && statusType->getWrappedType()) statusType->getWrappedType()->Accept(*this);
   outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
   if (statusType) statusType->Accept(*this);
   outputStream << tolv::SEMI_COLON << std::endl;
+  closePart();
 }
 
 void GenModeComponentInterface::visitCppType(const CppType* type) {
@@ -64,7 +68,9 @@ void GenModeComponentInterface::visitCppType(const CppType* type) {
 }
 
 void GenModeComponentInterface::visitStatusType(const StatusType* type) {
+  openPart(type);
   outputStream << type->getTypeName();
+  closePart();
 }
 
 void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI) {
@@ -75,6 +81,7 @@ void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI)
 
 // "virtual RETURN NAME(TYPE NAME, ...) = 0;", with "void " for no return type.
 void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* service) {
+  openPart(service);
   outputStream << indent << tolv::VIRTUAL;
   if (const Type* returnType = service->getReturnType()) {
     returnType->Accept(*this);
@@ -98,4 +105,5 @@ void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* se
   }
   outputStream << tolv::CLOSE_PAREN << tolv::GETS << PURE_SPECIFIER << tolv::SEMI_COLON
                << std::endl;
+  closePart();
 }

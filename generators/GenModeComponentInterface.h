@@ -13,6 +13,7 @@
 class GenModeComponentInterface : public MCASVisitor, private GenCppClassDeclaration {
  public:
   GenModeComponentInterface(std::ostream& out, const std::string& baseName);
+  using GenCppClassDeclaration::reportOriginsTo;
 
   void visitCppType(const CppType* type) override;
   void visitModeComponent(const ModeComponent* component) override;

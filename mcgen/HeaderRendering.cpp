@@ -60,6 +60,7 @@ class BlockBuffer : public std::streambuf {
   // Where the text goes from now on; the block is empty.
   void startFor(TextSink& next) {
     sink = &next;
+    passed = 0;
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
@@ -67,16 +68,28 @@ class BlockBuffer : public std::streambuf {
   [[gnu::noinline]] std::streamsize passOn(const char* data, std::streamsize count) {
     drain();
     sink->append(data, static_cast<std::size_t>(count));
+    passed += static_cast<std::size_t>(count);
     return count;
   }
 
   // Gives what the block holds to the sink.
   void drain() {
-    sink->append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    sink->append(pbase(), size);
+    passed += size;
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
  protected:
+  // Tells where the text stands (tellp), for the origins of its parts; no
+  // other seek.
+  pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
+                   std::ios_base::openmode which) override {
+    if (offset != 0 || direction != std::ios_base::cur || !(which & std::ios_base::out)) {
+      return pos_type(off_type(-1));
+    }
+    return pos_type(static_cast<off_type>(passed) + (pptr() - pbase()));
+  }
   int_type overflow(int_type c) override {
     drain();
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
@@ -99,6 +112,7 @@ class BlockBuffer : public std::streambuf {
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
   TextSink* sink = nullptr;
+  std::size_t passed = 0;  // bytes given to the sink since startFor
   const std::unique_ptr<char[]> block;
 };
 
@@ -116,6 +130,7 @@ class StringSink : public TextSink {
 struct HeaderSources {
   LoadedModel& model;
   const UmbrellaContents* umbrella;
+  TextOrigins* origins;
 };
 
 // How each kind of header is rendered, in the order of HeaderKind.
@@ -123,14 +138,17 @@ using Renderer = void (*)(const HeaderName&, const HeaderSources&, std::ostream&
 const Renderer RENDERERS[] = {
     [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
       GenModeComponentInterface generator(out, header.baseName);
+      generator.reportOriginsTo(sources.origins);
       sources.model.component(header.declaration).Accept(generator);
     },
     [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
       GenStatusTypeRefinement generator(out, header.baseName);
+      generator.reportOriginsTo(sources.origins);
       sources.model.component(header.declaration).Accept(generator);
     },
     [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
       GenConstraintTriggerRefinements generator(out, header.baseName);
+      generator.reportOriginsTo(sources.origins);
       sources.model.refinement(header.declaration).Accept(generator);
     },
     [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
@@ -159,7 +177,7 @@ HeaderRenderer::HeaderRenderer() : stream(std::make_unique<Stream>()) {}
 HeaderRenderer::~HeaderRenderer() = default;
 
 void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSink& sink,
-                            const UmbrellaContents* umbrella) {
+                            const UmbrellaContents* umbrella, TextOrigins* origins) {
   std::ostream& out = stream->out;
   // Each header starts from a stream as fresh as a new one, whatever the
   // last one left (a failure, a format).
@@ -168,15 +186,15 @@ void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSi
   out.width(0);
   out.precision(6);
   stream->buffer.startFor(sink);
-  RENDERERS[static_cast<int>(header.kind)](header, HeaderSources{model, umbrella}, out);
+  RENDERERS[static_cast<int>(header.kind)](header, HeaderSources{model, umbrella, origins}, out);
   stream->buffer.drain();
 }
 
 void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text,
-                  const UmbrellaContents* umbrella) {
+                  const UmbrellaContents* umbrella, TextOrigins* origins) {
   text.clear();
   StringSink sink(text);
-  renderHeader(header, model, sink, umbrella);
+  HeaderRenderer().render(header, model, sink, umbrella, origins);
 }
 
 void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "emit/TextOrigins.h"
 #include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/UmbrellaContents.h"
@@ -29,9 +30,11 @@ class HeaderRenderer {
   HeaderRenderer& operator=(const HeaderRenderer&) = delete;
 
   // Gives the text of one header, as its generator writes it, to `sink`;
-  // the umbrella header is written from `umbrella`.
+  // the umbrella header is written from `umbrella`. With `origins`, tells it
+  // which model object each part of the text comes from (the umbrella
+  // header's text comes from none).
   void render(const HeaderName& header, LoadedModel& model, TextSink& sink,
-              const UmbrellaContents* umbrella = nullptr);
+              const UmbrellaContents* umbrella = nullptr, TextOrigins* origins = nullptr);
 
  private:
   class Stream;
@@ -46,6 +49,6 @@ void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink,
 // one string for every header saves allocating and faulting in fresh memory
 // for each.
 void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text,
-                  const UmbrellaContents* umbrella = nullptr);
+                  const UmbrellaContents* umbrella = nullptr, TextOrigins* origins = nullptr);
 
 #endif
