@@ -16,6 +16,12 @@
 # build does not list them: mcgen's one declared output is a stamp file, its
 # dependency file names every model it read (imports included), and --prune
 # removes the headers of components and refinements that are gone.
+#
+# A monorepo calls this once for each of thousands of models, so a call does
+# little: the work that depends only on the generator and on how mcgen came
+# (installed or built here) is decided once a configure, and each call adds
+# what Ninja needs and no more (with an installed mcgen, one command; the
+# calls of a source folder share two custom targets).
 include_guard(GLOBAL)
 
 # The function's dependency files are written for Ninja as it reads them (the
@@ -24,19 +30,65 @@ include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
 
+# Sets `options` to mcgen's options from the function's arguments (arg_*),
+# those that say what to generate; the files of the build's own (stamp,
+# dependency file, output folder) are added by the caller. A macro, as it
+# runs in every call.
+macro(_modegen_mcgen_options)
+  set(options "")
+  foreach(dir IN LISTS arg_IMPORT_DIRS)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND options -I "${dir}")
+  endforeach()
+  if(arg_WERROR)
+    list(APPEND options --werror)
+  endif()
+  if(arg_UMBRELLA)
+    list(APPEND options --umbrella "${arg_UMBRELLA}")
+  endif()
+  list(APPEND options ${arg_OPTIONS})
+endmacro()
+
+# How this configure runs mcgen, decided at the first call (and read from
+# the global property _MODEGEN_BUILD_KIND after it): one of
+# ninja-installed, ninja-built (a mcgen of this project, built by it),
+# makefiles, depfile (Visual Studio and Xcode, which read a dependency file
+# whose one target is the stamp) and glob (the others, which read none).
+function(_modegen_build_kind out)
+  get_target_property(mcgen_is_imported modegen::mcgen IMPORTED)
+  if(CMAKE_GENERATOR MATCHES "^Ninja")
+    if(mcgen_is_imported)
+      set(kind ninja-installed)
+    else()
+      set(kind ninja-built)
+    endif()
+  elseif(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(kind makefiles)
+  elseif((CMAKE_GENERATOR MATCHES "^Visual Studio" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.21) OR
+         (CMAKE_GENERATOR STREQUAL "Xcode" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.20))
+    set(kind depfile)
+  else()
+    set(kind glob)
+  endif()
+  set_property(GLOBAL PROPERTY _MODEGEN_BUILD_KIND ${kind})
+  set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
 function(modegen_generate_headers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR;SYSTEM" "TARGET;OUTPUT_DIR;UMBRELLA"
-                        "MODELS;IMPORT_DIRS;OPTIONS")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
-  endif()
-  if(NOT arg_TARGET)
-    message(FATAL_ERROR "modegen_generate_headers: TARGET <name> is required")
-  endif()
-  if(NOT arg_MODELS)
-    message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): MODELS <file>... is required")
-  endif()
-  if(NOT TARGET modegen::mcgen)
+  # A new argument goes in one of these lists and, when it is handed to
+  # mcgen, in _modegen_mcgen_options.
+  cmake_parse_arguments(PARSE_ARGV 0 arg
+    "WERROR;SYSTEM"                # without a value
+    "TARGET;OUTPUT_DIR;UMBRELLA"   # with one
+    "MODELS;IMPORT_DIRS;OPTIONS")  # with several
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_TARGET OR NOT arg_MODELS OR NOT TARGET modegen::mcgen)
+    if(arg_UNPARSED_ARGUMENTS)
+      message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    elseif(NOT arg_TARGET)
+      message(FATAL_ERROR "modegen_generate_headers: TARGET <name> is required")
+    elseif(NOT arg_MODELS)
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): MODELS <file>... is required")
+    endif()
     message(FATAL_ERROR "modegen_generate_headers: no target modegen::mcgen; "
                         "use find_package(modegen) or add the modegen project first")
   endif()
@@ -48,58 +100,70 @@ function(modegen_generate_headers)
   else()
     set(output_dir "${work_dir}/include")
   endif()
-  set(stamp "${work_dir}/headers.stamp")
-  set(mcgen_depfile "${work_dir}/headers.d")
-  set(depfile "${work_dir}/stamp.d")
-
   set(models "")
   foreach(model IN LISTS arg_MODELS)
     get_filename_component(model "${model}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND models "${model}")
   endforeach()
-  set(import_options "")
-  foreach(dir IN LISTS arg_IMPORT_DIRS)
-    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND import_options -I "${dir}")
-  endforeach()
-  set(werror_option "")
-  if(arg_WERROR)
-    set(werror_option --werror)
+  _modegen_mcgen_options()
+  set(stamp "${work_dir}/headers.stamp")
+  set(depfile "${work_dir}/stamp.d")
+  set(outputs --prune -o "${output_dir}" ${options} -- ${models})
+  set(comment "Generating the headers of ${arg_TARGET}")
+
+  add_library(${arg_TARGET} INTERFACE)
+  if(arg_SYSTEM)
+    set_target_properties(${arg_TARGET} PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "${output_dir}"
+      INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${output_dir}"
+      INTERFACE_LINK_LIBRARIES modegen::runtime)
+  else()
+    set_target_properties(${arg_TARGET} PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "${output_dir}"
+      INTERFACE_LINK_LIBRARIES modegen::runtime)
   endif()
 
-  set(umbrella_option "")
-  if(arg_UMBRELLA)
-    set(umbrella_option --umbrella "${arg_UMBRELLA}")
+  get_property(kind GLOBAL PROPERTY _MODEGEN_BUILD_KIND)
+  if(NOT kind)
+    _modegen_build_kind(kind)
   endif()
-
-  set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-      ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
-  set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake")
-  set(generate_comment "Generating the headers of ${arg_TARGET}")
-  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-  get_target_property(mcgen_is_imported modegen::mcgen IMPORTED)
-  if(CMAKE_GENERATOR STREQUAL "Ninja Multi-Config" AND NOT mcgen_is_imported)
-    # One stamp a configuration: each runs the mcgen of its own.
-    set(stamp "${work_dir}/$<CONFIG>/headers.stamp")
-    set(mcgen_arguments --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-        ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
-  endif()
-  if((CMAKE_GENERATOR MATCHES "^Visual Studio" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.21) OR
-     (CMAKE_GENERATOR STREQUAL "Xcode" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.20))
-    # These read a dependency file whose one target is the stamp.
+  if(kind STREQUAL "ninja-installed")
+    _modegen_ninja_installed()
+    return()
+  elseif(kind STREQUAL "ninja-built")
+    _modegen_ninja_built()
+  elseif(kind STREQUAL "makefiles")
+    # CMake's Makefiles add the files of each new dependency file to those
+    # they hold, so one that is no longer read, and gone, would run mcgen on
+    # every build; the files in this folder are made afresh when missing.
+    set(mcgen_depfile "${work_dir}/headers.d")
+    set(make_depends_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${arg_TARGET}_mcgen.dir")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND modegen::mcgen --depfile "${mcgen_depfile}" --stamp "${stamp}" ${outputs}
+      COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${mcgen_depfile}"
+              -D "TARGET=${stamp}" -D "OUTPUT=${depfile}"
+              -D "MAKE_DEPENDS_DIR=${make_depends_dir}"
+              -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
+      DEPENDS ${models} modegen::mcgen
+      DEPFILE "${depfile}"
+      COMMENT "${comment}"
+      VERBATIM)
+    add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
+  elseif(kind STREQUAL "depfile")
     set(stamp "${work_dir}/$<CONFIG>/headers.stamp")
     add_custom_command(
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${stamp}"
-              --stamp "${stamp}" --prune -o "${output_dir}" ${import_options}
-              ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models}
+              --stamp "${stamp}" ${outputs}
       DEPENDS ${models} modegen::mcgen
       DEPFILE "${depfile}"
-      COMMENT "${generate_comment}"
+      COMMENT "${comment}"
       VERBATIM)
-  elseif(NOT CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_GENERATOR MATCHES "^Ninja")
-    # Other generators read no dependency file: mcgen runs again when any
-    # model file under the models' folders and the import folders changed.
+    add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
+  else()
+    # No dependency file is read: mcgen runs again when any model file under
+    # the models' folders and the import folders changed.
     set(model_dirs "")
     foreach(model IN LISTS models)
       get_filename_component(dir "${model}" DIRECTORY)
@@ -117,126 +181,175 @@ function(modegen_generate_headers)
     endforeach()
     add_custom_command(
       OUTPUT "${stamp}"
-      COMMAND modegen::mcgen ${mcgen_arguments}
+      COMMAND modegen::mcgen --stamp "${stamp}" ${outputs}
       DEPENDS ${models} ${all_models} modegen::mcgen
-      COMMENT "${generate_comment}"
+      COMMENT "${comment}"
       VERBATIM)
-  elseif(CMAKE_GENERATOR MATCHES "Makefiles")
-    # CMake's Makefiles add the files of each new dependency file to those
-    # they hold, so one that is no longer read, and gone, would run mcgen on
-    # every build; the files in this folder are made afresh when missing.
-    set(make_depends_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${arg_TARGET}_mcgen.dir")
-    add_custom_command(
-      OUTPUT "${stamp}"
-      COMMAND modegen::mcgen --depfile "${mcgen_depfile}" ${mcgen_arguments}
-      COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${mcgen_depfile}"
-              -D "TARGET=${stamp}" -D "OUTPUT=${depfile}"
-              -D "MAKE_DEPENDS_DIR=${make_depends_dir}" -P "${run_script}"
-      DEPENDS ${models} modegen::mcgen
-      DEPFILE "${depfile}"
-      COMMENT "${generate_comment}"
-      VERBATIM)
-  else()
-    # Ninja decides what is out of date before it runs anything, so an object
-    # whose header mcgen rewrote in the build would only recompile in the
-    # next one. But Ninja first brings build.ninja up to date, with all it
-    # depends on, and then looks at every file afresh. So build.ninja depends
-    # on an anchor, a file that an early command declares as its output but
-    # only makes when missing; that command runs mcgen whenever a model it
-    # read changed. It never fails, lest a fault block the rerun of CMake that
-    # mends it, and it depends on a mcgen built here only by its path, lest
-    # the check of build.ninja build mcgen from an outdated build.ninja. A
-    # failed early run removes the stamp, and the build fails for it.
-    set(anchor "${work_dir}/ninja-anchor")
-    if(NOT EXISTS "${anchor}")
-      file(WRITE "${anchor}" "")
-    endif()
-    file(RELATIVE_PATH anchor_in_ninja "${CMAKE_BINARY_DIR}" "${anchor}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${anchor}")
-    if(mcgen_is_imported)
-      # mcgen is there before the build: it is the early run itself, and no
-      # step of the build runs it again. It shows its errors, and after one
-      # it removes the stamp, which no rule makes, so that Ninja stops the
-      # build ("missing and no known rule to make it"), and writes a
-      # dependency file that has the next build run it again. (A build
-      # folder whose files are gone has no dependency file either, which
-      # runs it too.)
-      add_custom_command(
-        OUTPUT "${anchor}"
-        COMMAND modegen::mcgen --ahead-of-build "${anchor}" --depfile "${depfile}"
-                --depfile-target "${anchor_in_ninja}" ${mcgen_arguments}
-        DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
-        DEPFILE "${depfile}"
-        COMMENT "${generate_comment}, before the build"
-        VERBATIM)
-      # The early run's own target, on which nothing depends: Ninja runs it
-      # for build.ninja, and looks at it no more in the build.
-      add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
-      add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
-    else()
-      # The mcgen of this build may not be built yet: a script runs it once
-      # it is (its path in a file, since named in the command it would make
-      # the command depend on the target), and tells its run from none. The
-      # script stays quiet on errors; the build's own run of mcgen, which
-      # runs only without a stamp or after a new mcgen, reports them, and
-      # tells the early run which files mcgen read.
-      set(mcgen_path_file "${work_dir}/mcgen-path")
-      set(early_stamp "${stamp}")
-      set(early_arguments ${mcgen_arguments})
-      set(config_stamps "")
-      if(multi_config)
-        # Any configuration's mcgen will do for the early run, which is one
-        # for all configurations; after a failure it removes the stamp of
-        # each.
-        file(GENERATE OUTPUT "${work_dir}/mcgen-path-$<CONFIG>"
-             CONTENT "$<TARGET_FILE:modegen::mcgen>")
-        set(mcgen_path_file "${work_dir}/mcgen-path-*")
-        set(early_stamp "${work_dir}/*/headers.stamp")
-        string(REPLACE ";" "|" configurations "${CMAKE_CONFIGURATION_TYPES}")
-        set(config_stamps -D "CONFIG_STAMPS=${work_dir}/<CONFIG>/headers.stamp"
-            -D "CONFIGS=${configurations}")
-        set(early_arguments --stamp "${work_dir}/early.stamp" --prune -o "${output_dir}"
-            ${import_options} ${werror_option} ${umbrella_option} ${arg_OPTIONS} -- ${models})
-      else()
-        file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
-      endif()
-      add_custom_command(
-        OUTPUT "${anchor}"
-        COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
-                -D "DEPFILE=${mcgen_depfile}" -D "STAMP=${early_stamp}" -D "ANCHOR=${anchor}"
-                -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
-                ${config_stamps} -P "${run_script}"
-                -- --depfile "${mcgen_depfile}" ${early_arguments}
-        DEPENDS ${models}
-        DEPFILE "${depfile}"
-        COMMENT "${generate_comment}, before the build"
-        VERBATIM)
-      # A target of its own, which depends on nothing: the commands of a
-      # target wait for all that the target depends on, mcgen here included.
-      add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
-      add_custom_command(
-        OUTPUT "${stamp}"
-        COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${anchor_in_ninja}"
-                ${mcgen_arguments}
-        DEPENDS modegen::mcgen "${anchor}"
-        COMMENT "${generate_comment}"
-        VERBATIM)
-      add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
-      add_dependencies(${arg_TARGET}_mcgen ${arg_TARGET}_mcgen_ahead)
-    endif()
-  endif()
-  if(NOT TARGET ${arg_TARGET}_mcgen)
     add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
   endif()
-
-  add_library(${arg_TARGET} INTERFACE)
-  set(system_option "")
-  if(arg_SYSTEM)
-    set(system_option SYSTEM)
-  endif()
-  target_include_directories(${arg_TARGET} ${system_option} INTERFACE "${output_dir}")
-  target_link_libraries(${arg_TARGET} INTERFACE modegen::runtime)
   add_dependencies(${arg_TARGET} ${arg_TARGET}_mcgen)
 endfunction()
+
+# Ninja decides what is out of date before it runs anything, so an object
+# whose header mcgen rewrote in the build would only recompile in the next
+# one. But Ninja first brings build.ninja up to date, with all it depends on,
+# and then looks at every file afresh. So build.ninja depends on an anchor, a
+# file that an early command declares as its output but only makes when
+# missing; that command runs mcgen whenever a model it read changed. It never
+# fails, lest a fault block the rerun of CMake that mends it. A failed early
+# run removes the stamp, and the build fails for it. These two macros are the
+# two cases of the function, in its scope.
+
+# The anchor, made at the first configure so that it is older than
+# build.ninja, and named as Ninja names it (relative to the top binary folder).
+macro(_modegen_anchor)
+  set(anchor "${work_dir}/ninja-anchor")
+  if(NOT EXISTS "${anchor}")
+    file(WRITE "${anchor}" "")
+  endif()
+  file(RELATIVE_PATH anchor_in_ninja "${CMAKE_BINARY_DIR}" "${anchor}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${anchor}")
+endmacro()
+
+# mcgen is there before the build: it is the early run itself, and no step of
+# the build runs it again. It shows its errors, and after one it removes the
+# stamp, which no rule makes, so that Ninja stops the build ("missing and no
+# known rule to make it"), and writes a dependency file that has the next
+# build run it again. (A build folder whose files are gone has no dependency
+# file either, which runs it too.)
+#
+# Only the early run writes its dependency file, so Ninja keeps what it names
+# in its deps log (`deps = gcc`), read once at its start, instead of reading
+# the file of every model every time. CMake writes no `deps` binding for a
+# custom command; the line after the dependency file's path gives it (Ninja
+# takes a build statement's bindings before its rule's), and the consumer
+# build checks that Ninja keeps the early run's dependencies in its log.
+# After a run that leaves the anchor as it was, Ninja 1.11 notes for the
+# anchor the time of the newest file that the command depended on when it
+# started, which on its first run leaves out the imports that the run finds:
+# an import newer than the model would run mcgen again in the next build. So
+# the command also depends on a file made by the folder's first configure,
+# newer than the models were then (a model that a later change of the
+# CMakeLists.txt adds, importing one newer than itself, still runs twice).
+#
+# A custom target for each call would be most of the configure and of the
+# files that Ninja looks at in each build, so the calls of a source folder
+# share two, made once its CMakeLists.txt has been read: one whose
+# dependencies are the anchors (which has Ninja write their commands, and on
+# which nothing depends: Ninja runs them for build.ninja, and looks at them no
+# more in the build), and one whose dependencies are the stamps, on which each
+# library depends. So a model error stops the build of what uses any model of
+# the same folder, at its stamp. `<name>_mcgen` is another name of `<name>`.
+macro(_modegen_ninja_installed)
+  get_property(folder DIRECTORY PROPERTY _MODEGEN_FOLDER)
+  if(NOT folder)
+    file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/modegen")
+    set_property(DIRECTORY PROPERTY _MODEGEN_FOLDER "${folder}")
+    cmake_language(DEFER CALL _modegen_folder_targets)
+    if(NOT EXISTS "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured")
+      file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured" "")
+    endif()
+  endif()
+  set(anchor "${work_dir}/ninja-anchor")
+  if(NOT EXISTS "${anchor}")
+    file(WRITE "${anchor}" "")
+  endif()
+  # The command runs in the current binary folder: paths relative to it keep
+  # build.ninja, which Ninja reads at each start, short.
+  set(work "modegen/${arg_TARGET}")
+  if(NOT arg_OUTPUT_DIR)
+    set(outputs --prune -o "${work}/include" ${options} -- ${models})
+  endif()
+  add_custom_command(
+    OUTPUT "${anchor}"
+    COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
+            --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
+            --stamp "${work}/headers.stamp" ${outputs}
+    DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
+            "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured"
+    DEPFILE "${depfile}\n  deps = gcc"
+    COMMENT "${comment}, before the build"
+    VERBATIM)
+  add_library(${arg_TARGET}_mcgen ALIAS ${arg_TARGET})
+  set_property(DIRECTORY APPEND PROPERTY _MODEGEN_FOLDER_LIBRARIES ${arg_TARGET})
+endmacro()
+
+# The two custom targets of a source folder's calls, named after the folder.
+function(_modegen_folder_targets)
+  get_property(libraries DIRECTORY PROPERTY _MODEGEN_FOLDER_LIBRARIES)
+  get_property(folder DIRECTORY PROPERTY _MODEGEN_FOLDER)
+  set(work_dirs ${libraries})
+  list(TRANSFORM work_dirs PREPEND "${CMAKE_CURRENT_BINARY_DIR}/modegen/")
+  set(anchors ${work_dirs})
+  list(TRANSFORM anchors APPEND "/ninja-anchor")
+  set(stamps ${work_dirs})
+  list(TRANSFORM stamps APPEND "/headers.stamp")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${anchors})
+  string(MAKE_C_IDENTIFIER "${folder}_headers" name)
+  while(TARGET ${name} OR TARGET ${name}_ahead)
+    string(APPEND name "_")
+  endwhile()
+  add_custom_target(${name}_ahead DEPENDS ${anchors})
+  add_custom_target(${name} DEPENDS ${stamps})
+  foreach(library IN LISTS libraries)
+    add_dependencies(${library} ${name})
+  endforeach()
+endfunction()
+
+# The mcgen of this build may not be built yet: a script runs it once it is
+# (its path in a file, since named in the command it would make the command
+# depend on the target), and tells its run from none. The script stays quiet
+# on errors; the build's own run of mcgen, which runs only without a stamp or
+# after a new mcgen, reports them, and tells the early run which files mcgen
+# read. It rewrites the early run's dependency file, which Ninja must
+# therefore read from the file.
+macro(_modegen_ninja_built)
+  _modegen_anchor()
+  set(mcgen_path_file "${work_dir}/mcgen-path")
+  set(own_stamp "${stamp}")
+  set(early_stamp "${stamp}")
+  set(early_outputs --stamp "${stamp}" ${outputs})
+  set(config_stamps "")
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    # One stamp a configuration: each runs the mcgen of its own. Any
+    # configuration's mcgen will do for the early run, which is one for all
+    # configurations; after a failure it removes the stamp of each.
+    set(own_stamp "${work_dir}/$<CONFIG>/headers.stamp")
+    file(GENERATE OUTPUT "${work_dir}/mcgen-path-$<CONFIG>"
+         CONTENT "$<TARGET_FILE:modegen::mcgen>")
+    set(mcgen_path_file "${work_dir}/mcgen-path-*")
+    set(early_stamp "${work_dir}/*/headers.stamp")
+    string(REPLACE ";" "|" configurations "${CMAKE_CONFIGURATION_TYPES}")
+    set(config_stamps -D "CONFIG_STAMPS=${work_dir}/<CONFIG>/headers.stamp"
+        -D "CONFIGS=${configurations}")
+    set(early_outputs --stamp "${work_dir}/early.stamp" ${outputs})
+  else()
+    file(GENERATE OUTPUT "${mcgen_path_file}" CONTENT "$<TARGET_FILE:modegen::mcgen>")
+  endif()
+  add_custom_command(
+    OUTPUT "${anchor}"
+    COMMAND "${CMAKE_COMMAND}" -D STEP=ahead -D "MCGEN_PATH_FILE=${mcgen_path_file}"
+            -D "DEPFILE=${work_dir}/headers.d" -D "STAMP=${early_stamp}" -D "ANCHOR=${anchor}"
+            -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
+            ${config_stamps} -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
+            -- --depfile "${work_dir}/headers.d" ${early_outputs}
+    DEPENDS ${models}
+    DEPFILE "${depfile}"
+    COMMENT "${comment}, before the build"
+    VERBATIM)
+  # A target of its own, which depends on nothing: the commands of a target
+  # wait for all that the target depends on, mcgen here included.
+  add_custom_target(${arg_TARGET}_mcgen_ahead DEPENDS "${anchor}")
+  add_custom_command(
+    OUTPUT "${own_stamp}"
+    COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${anchor_in_ninja}"
+            --stamp "${own_stamp}" ${outputs}
+    DEPENDS modegen::mcgen "${anchor}"
+    COMMENT "${comment}"
+    VERBATIM)
+  add_custom_target(${arg_TARGET}_mcgen DEPENDS "${own_stamp}")
+  add_dependencies(${arg_TARGET}_mcgen ${arg_TARGET}_mcgen_ahead)
+endmacro()
 
 cmake_policy(POP)

@@ -36,6 +36,16 @@ class GenCppClassDeclaration {
   // from, at the offsets the stream tells (tellp); null tells nothing. The
   // text written is the same either way.
   void reportOriginsTo(TextOrigins* origins) { this->origins = origins; }
+  // Whether writeDocComment writes anything: off unless turned on, so that
+  // a header is as it always was.
+  void writeDocComments(bool on) { docComments = on; }
+  // Writes `text`, when doc comments are on and it is not empty, as a "///"
+  // line for each of its lines at the level of `indent` ("///" alone for an
+  // empty one). A line's backslashes and blanks at its end are left out:
+  // C++ would join the next line to a comment that ends in a backslash; a
+  // byte that is neither printable ASCII nor part of well-formed UTF-8 is
+  // written '?', a tab a blank.
+  void writeDocComment(const std::string& text);
 
  protected:
   // What is written between the two comes from `part`.
@@ -54,6 +64,7 @@ class GenCppClassDeclaration {
 
   std::stack<std::pair<std::string, std::string>> classStack;
   TextOrigins* origins = nullptr;
+  bool docComments = false;
 };
 
 #endif

@@ -15,6 +15,9 @@ class GenConstraintTriggerRefinements : public MCASVisitor, private GenMixinLaye
  public:
   GenConstraintTriggerRefinements(std::ostream& out, const std::string& baseName);
   using GenMixinLayer::reportOriginsTo;
+  // With doc comments on, the refinement's doc comment stands above the
+  // layer.
+  using GenMixinLayer::writeDocComments;
 
   void visitStatusAPIRefinement(const StatusAPIRefinement* refinement) override;
   void visitServiceInterface(const ServiceInterface* service) override;

@@ -1,17 +1,18 @@
 #include "playground/Engine.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
-#include "language/Checker.h"
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
+#include "generators/UmbrellaContents.h"
 #include "language/Diagnostics.h"
 #include "language/Formatter.h"
-#include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/MemorySources.h"
 #include "language/SarifLog.h"
 #include "language/SourceLines.h"
-#include "language/UmbrellaContents.h"
 #include "language/Workspace.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/HeaderRendering.h"
@@ -39,6 +40,7 @@ const char* diskOption(const CommandLine& line) {
       {!line.depfileTarget.empty(), "--depfile-target"},
       {!line.stamp.empty(), "--stamp"},
       {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.namesFile.empty(), "--names-file"},
       {!line.aheadOfBuild.empty(), "--ahead-of-build"},
       {line.ifUnstamped, "--if-unstamped"},
       {line.prune, "--prune"},
@@ -168,7 +170,8 @@ void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutp
 
 void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
               EngineResult& result) {
-  Workspace workspace(memory, line.importDirs, line.warnings, line.maxErrors, line.umbrella);
+  Workspace workspace(memory, generatedCode(), line.importDirs, line.warnings, line.maxErrors,
+                      HeaderChoice{line.umbrella, {}});
   ModelCheck& check = workspace.check(line.modelFiles);
   ErrorOutput errors(output);
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {
@@ -202,7 +205,8 @@ void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOu
     EngineOutput& output = result.outputs.emplace_back();
     output.name = header.fileName;
     PartSpans recorded;
-    renderHeader(header, loaded, output.text, &umbrella, &recorded);
+    renderHeader(header, loaded, output.text,
+                 RenderOptions{&umbrella, line.docComments, &recorded});
     output.spans = spansOf(recorded, parts, extents, sources);
   }
   if (result.graph) {

@@ -48,6 +48,9 @@ std::vector<Case> cases() {
                              "component dimmer {\n  status {\n    LEVEL level;\n  }\n}\n"};
   return {
       {"headers", {{"lamp.mc", LAMP}}, {"lamp.mc"}},
+      {"doc comments",
+       {{"lamp.mc", "/// What the dimmer sets.\n" + LAMP}},
+       {"--doc-comments", "lamp.mc"}},
       {"umbrella", {{"thermostat.mc", THERMOSTAT}}, {"--umbrella", "all.h", "thermostat.mc"}},
       {"import folder", {imported, importing}, {"-I", "lib", "app.mc"}},
       {"import not found", {importing}, {"app.mc"}},
@@ -130,6 +133,7 @@ TEST(PlaygroundEngine, TheGraphComesBesideTheHeaders) {
 TEST(PlaygroundEngine, RefusesWhatWouldReadOrWriteFiles) {
   const std::vector<std::vector<std::string>> refused = {
       {"-o", "out"},          {"--depfile", "a.d"},      {"--stamp", "s"},
+      {"--names-file", "n"},
       {"--prune"},            {"--list-outputs"},        {"--outputs-file", "o"},
       {"--ahead-of-build=a"}, {"--graph=dot", "--graph-out", "g.dot"},
       {"--format", "-i"},     {"--format", "--check"},   {"--help"}};

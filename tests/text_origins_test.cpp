@@ -8,8 +8,9 @@
 
 #include "Golden.h"
 #include "emit/TextOrigins.h"
+#include "generators/HeaderKinds.h"
+#include "generators/UmbrellaContents.h"
 #include "language/DiskSources.h"
-#include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/Workspace.h"
 #include "mcgen/HeaderRendering.h"
@@ -39,38 +40,46 @@ class CheckedOrigins final : public TextOrigins {
   std::vector<Span> opened, closed;
 };
 
+// Every header of the model at `path`, rendered without origins and with.
+void checkOriginsOf(const std::string& path, bool docComments) {
+  DiskSources disk;
+  Workspace workspace(disk, generatedCode(), {}, {}, 0, HeaderChoice{"all.h", {}});
+  ModelCheck& check = workspace.check({dataPath(path)});
+  ASSERT_TRUE(check.succeeded());
+  LoadedModel loaded(check.model, check.resolution);
+  const UmbrellaContents umbrella = umbrellaContentsOf(
+      check.model, check.resolution.headers, [](const ComponentDecl&) { return true; });
+  for (const HeaderName& header : check.resolution.headers) {
+    SCOPED_TRACE(header.fileName);
+    std::string plain, told;
+    renderHeader(header, loaded, plain, RenderOptions{&umbrella, docComments});
+    CheckedOrigins origins;
+    renderHeader(header, loaded, told, RenderOptions{&umbrella, docComments, &origins});
+    EXPECT_EQ(plain, told);
+    EXPECT_TRUE(origins.opened.empty());
+    if (header.kind == umbrellaHeaderKind()) {
+      EXPECT_TRUE(origins.closed.empty());
+      continue;
+    }
+    // The header's own declaration spans all of it, and closes last.
+    ASSERT_FALSE(origins.closed.empty());
+    EXPECT_EQ(0, origins.closed.back().begin);
+    EXPECT_EQ(static_cast<std::streamoff>(told.size()), origins.closed.back().end);
+    for (const CheckedOrigins::Span& span : origins.closed) {
+      EXPECT_LE(span.end, static_cast<std::streamoff>(told.size()));
+    }
+  }
+}
+
 TEST(TextOrigins, HeadersAreTheSameWithOriginsToldAndEachHeaderIsOnePart) {
-  const std::vector<std::string> models = {"models/cpp_types.mc", "models/escaping.mc",
-                                           "models/example.mc", "models/order.mc",
-                                           "models/types_decl.mc", "../../examples/thermostat/thermostat.mc"};
+  const std::vector<std::string> models = {
+      "models/cpp_types.mc", "models/escaping.mc",   "models/example.mc",
+      "models/order.mc",     "models/types_decl.mc", "doc_comments/documented.mc",
+      "../../examples/thermostat/thermostat.mc"};
   for (const std::string& path : models) {
-    SCOPED_TRACE(path);
-    DiskSources disk;
-    Workspace workspace(disk, {}, {}, 0, "all.h");
-    ModelCheck& check = workspace.check({dataPath(path)});
-    ASSERT_TRUE(check.succeeded());
-    LoadedModel loaded(check.model, check.resolution);
-    const UmbrellaContents umbrella =
-        umbrellaContentsOf(check.model, check.resolution.headers, [](const ComponentDecl&) { return true; });
-    for (const HeaderName& header : check.resolution.headers) {
-      SCOPED_TRACE(header.fileName);
-      std::string plain, told;
-      renderHeader(header, loaded, plain, &umbrella);
-      CheckedOrigins origins;
-      renderHeader(header, loaded, told, &umbrella, &origins);
-      EXPECT_EQ(plain, told);
-      EXPECT_TRUE(origins.opened.empty());
-      if (header.kind == HeaderKind::Umbrella) {
-        EXPECT_TRUE(origins.closed.empty());
-        continue;
-      }
-      // The header's own declaration spans all of it, and closes last.
-      ASSERT_FALSE(origins.closed.empty());
-      EXPECT_EQ(0, origins.closed.back().begin);
-      EXPECT_EQ(static_cast<std::streamoff>(told.size()), origins.closed.back().end);
-      for (const CheckedOrigins::Span& span : origins.closed) {
-        EXPECT_LE(span.end, static_cast<std::streamoff>(told.size()));
-      }
+    for (const bool docComments : {false, true}) {
+      SCOPED_TRACE(path + (docComments ? " with doc comments" : ""));
+      checkOriginsOf(path, docComments);
     }
   }
 }

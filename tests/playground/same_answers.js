@@ -1,6 +1,6 @@
 // The engine in WebAssembly, under Node.js, gives the same answers as the
 // native mcgen: for every case of the tests' data (the diagnostics cases,
-// the models, the graphs' and the formatter's inputs), the examples, and the
+// the models, doc comments, the graphs' and the formatter's inputs), the examples, and the
 // property test's random models, the same exit status, standard output,
 // standard error and headers, byte for byte.
 //
@@ -154,6 +154,12 @@ function dataCases(top) {
   const importing = filesUnder(imported, imported, []);
   for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid']]) {
     cases.push([`graph/imported ${extra.join(' ')}`, importing, extra.concat(['-I', 'lib', 'app.mc'])]);
+  }
+  const documented = path.join(data, 'doc_comments');
+  const documentedFiles = [['documented.mc', fs.readFileSync(path.join(documented, 'documented.mc'))]];
+  for (const extra of [[], ['--doc-comments'], ['--doc-comments', '--umbrella', 'all.h']]) {
+    cases.push([`doc_comments/documented.mc ${extra.join(' ')}`, documentedFiles,
+                extra.concat(['documented.mc'])]);
   }
   const formats = path.join(data, 'format');
   for (const name of fs.readdirSync(formats).filter((file) => file.endsWith('.mc')).sort()) {
