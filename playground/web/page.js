@@ -427,7 +427,9 @@
     if (stale && shownOutput !== MESSAGES) {
       const note = document.createElement('p');
       note.className = 'stale-note';
-      note.textContent = 'The model has errors: these are the files of its last version without any.';
+      note.textContent = result && result.exitCode === 2
+        ? 'mcgen refuses the options: these are the files of the last run it accepted.'
+        : 'The model has errors: these are the files of its last version without any.';
       panel.appendChild(note);
     }
     if (shownOutput === MESSAGES) {
