@@ -187,8 +187,8 @@ void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOu
   result.diagnostics = diagnosticsOf(check.diagnostics);
   if (!check.succeeded()) return;
 
-  ModelAst& model = check.model;
-  ModelResolution& resolution = check.resolution;
+  const ModelAst& model = check.model;
+  const ModelResolution& resolution = check.resolution;
   const SourceFiles& sources = check.sources;
   if (line.graph) result.graph = graphOf(model, resolution, sources);
   UmbrellaContents umbrella;
