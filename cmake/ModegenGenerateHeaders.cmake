@@ -1,6 +1,7 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
 #                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
-#                          [SYSTEM] [OPTIONS <arg>...])
+#                          [SYSTEM] [OPTIONS <arg>...]
+#                          [GENERATORS <name>[=<options>]...])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
@@ -10,7 +11,11 @@
 # UMBRELLA has mcgen also write the umbrella header of that name there.
 # SYSTEM makes the include folder a system one, so that the consumer's own
 # warnings stop at generated code; OPTIONS are handed to mcgen as they are
-# (-Wno-trigger-arguments, say).
+# (-Wno-trigger-arguments, say). GENERATORS runs generators of one's own
+# (mcgen --generator), whose files join the headers: the program
+# mcgen-gen-<name>, found when the project is configured (find_program, so
+# CMAKE_PROGRAM_PATH or the cache variable MODEGEN_GENERATOR_<name> may
+# name it), a dependency of mcgen's run.
 #
 # Which headers a model gives is known only once mcgen has read it, so the
 # build does not list them: mcgen's one declared output is a stamp file, its
@@ -32,10 +37,15 @@ cmake_policy(SET CMP0116 OLD)
 
 # Sets `options` to mcgen's options from the function's arguments (arg_*),
 # those that say what to generate; the files of the build's own (stamp,
-# dependency file, output folder) are added by the caller. A macro, as it
-# runs in every call.
+# dependency file, output folder) are added by the caller. Sets
+# `generator_programs` to the programs of the generators, which mcgen's run
+# depends on. A macro, as it runs in every call.
 macro(_modegen_mcgen_options)
   set(options "")
+  set(generator_programs "")
+  if(arg_GENERATORS)
+    _modegen_generators()
+  endif()
   foreach(dir IN LISTS arg_IMPORT_DIRS)
     get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND options -I "${dir}")
@@ -47,6 +57,34 @@ macro(_modegen_mcgen_options)
     list(APPEND options --umbrella "${arg_UMBRELLA}")
   endif()
   list(APPEND options ${arg_OPTIONS})
+endmacro()
+
+# Each generator's program, given to mcgen by its path, so that the build
+# runs the one found here and reruns mcgen when it changes. Its options
+# reach mcgen as one argument, never through a shell.
+macro(_modegen_generators)
+  get_property(runs_generators GLOBAL PROPERTY MODEGEN_MCGEN_RUNS_GENERATORS)
+  if(NOT runs_generators)
+    message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): GENERATORS needs an mcgen "
+                        "that runs generators, built with nlohmann_json")
+  endif()
+  foreach(generator IN LISTS arg_GENERATORS)
+    string(REGEX REPLACE "=.*" "" generator_name "${generator}")
+    if(NOT generator_name MATCHES "^[A-Za-z][A-Za-z0-9_-]*$")
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): '${generator_name}' is not "
+                          "a generator's name: letters, digits, '_' and '-', starting with a letter")
+    endif()
+    find_program(MODEGEN_GENERATOR_${generator_name} NAMES mcgen-gen-${generator_name}
+                 DOC "The program of the generator ${generator_name} of modegen_generate_headers")
+    if(NOT MODEGEN_GENERATOR_${generator_name})
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): no program "
+                          "mcgen-gen-${generator_name} for the generator '${generator_name}' "
+                          "(set CMAKE_PROGRAM_PATH or MODEGEN_GENERATOR_${generator_name})")
+    endif()
+    list(APPEND generator_programs "${MODEGEN_GENERATOR_${generator_name}}")
+    list(APPEND options "--generator-path=${MODEGEN_GENERATOR_${generator_name}}"
+         "--generator=${generator}")
+  endforeach()
 endmacro()
 
 # How this configure runs mcgen, decided at the first call (and read from
@@ -80,7 +118,7 @@ function(modegen_generate_headers)
   cmake_parse_arguments(PARSE_ARGV 0 arg
     "WERROR;SYSTEM"                # without a value
     "TARGET;OUTPUT_DIR;UMBRELLA"   # with one
-    "MODELS;IMPORT_DIRS;OPTIONS")  # with several
+    "MODELS;IMPORT_DIRS;OPTIONS;GENERATORS")  # with several
   if(arg_UNPARSED_ARGUMENTS OR NOT arg_TARGET OR NOT arg_MODELS OR NOT TARGET modegen::mcgen)
     if(arg_UNPARSED_ARGUMENTS)
       message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -145,7 +183,7 @@ function(modegen_generate_headers)
               -D "TARGET=${stamp}" -D "OUTPUT=${depfile}"
               -D "MAKE_DEPENDS_DIR=${make_depends_dir}"
               -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
-      DEPENDS ${models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} modegen::mcgen
       DEPFILE "${depfile}"
       COMMENT "${comment}"
       VERBATIM)
@@ -156,7 +194,7 @@ function(modegen_generate_headers)
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${stamp}"
               --stamp "${stamp}" ${outputs}
-      DEPENDS ${models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} modegen::mcgen
       DEPFILE "${depfile}"
       COMMENT "${comment}"
       VERBATIM)
@@ -182,7 +220,7 @@ function(modegen_generate_headers)
     add_custom_command(
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --stamp "${stamp}" ${outputs}
-      DEPENDS ${models} ${all_models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} ${all_models} modegen::mcgen
       COMMENT "${comment}"
       VERBATIM)
     add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
@@ -265,7 +303,7 @@ macro(_modegen_ninja_installed)
     COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
             --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
             --stamp "${work}/headers.stamp" ${outputs}
-    DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
+    DEPENDS ${models} ${generator_programs} "$<TARGET_FILE:modegen::mcgen>"
             "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured"
     DEPFILE "${depfile}\n  deps = gcc"
     COMMENT "${comment}, before the build"
@@ -334,7 +372,7 @@ macro(_modegen_ninja_built)
             -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
             ${config_stamps} -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
             -- --depfile "${work_dir}/headers.d" ${early_outputs}
-    DEPENDS ${models}
+    DEPENDS ${models} ${generator_programs}
     DEPFILE "${depfile}"
     COMMENT "${comment}, before the build"
     VERBATIM)

@@ -28,6 +28,9 @@ struct TypeText {
   std::string text;
   SourceLocation where;
   std::uint32_t length = 0;  // in the file: from the first token to the end of the last
+  // As written: the file's text from the first token to the end of the last,
+  // comments and line ends included (a view, as a Name's text is).
+  std::string_view spelling;
 
   SourceRange range() const { return {where, length}; }
 };

@@ -20,13 +20,15 @@ constexpr DiagnosticKindInfo KINDS[] = {
      "Two headers would share a file or an include guard, or a header file name is too long."},
     {"invalid-type", false, "A type cannot be used where it stands."},
     {"invalid-refinement", false, "A refinement cannot be made as written."},
+    {"generator", false, "A generator that the run asked for reports an error in the model."},
     {"trigger-arguments", true,
      "A demon's service takes parameters, but the trigger calls it with none."},
     {"bottom-service", true,
      "A demon's service is a bottom service, but the trigger calls it through the class that "
      "declares only top services."},
+    {"generator-warning", true, "A generator that the run asked for warns about the model."},
 };
-static_assert(std::size(KINDS) == static_cast<std::size_t>(DiagnosticKind::BottomService) + 1,
+static_assert(std::size(KINDS) == static_cast<std::size_t>(DiagnosticKind::GeneratorWarning) + 1,
               "one entry per kind");
 
 }  // namespace

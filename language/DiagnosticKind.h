@@ -22,9 +22,11 @@ enum class DiagnosticKind : std::uint8_t {
   HeaderClash,
   InvalidType,
   InvalidRefinement,
+  Generator,  // a generator of the user's own reports an error
   // Warnings.
   TriggerArguments,
   BottomService,
+  GeneratorWarning,
 };
 
 struct DiagnosticKindInfo {

@@ -8,6 +8,7 @@
 #include "generators/HeaderNames.h"
 #include "language/DiagnosticKind.h"
 #include "language/Suggestions.h"
+#include "mcgen/GeneratorNames.h"
 
 namespace {
 
@@ -47,6 +48,16 @@ int choiceIndex(const std::vector<std::string_view>& choices, const std::string&
     if (choices[index] == value) return static_cast<int>(index);
   }
   return -1;
+}
+
+// The generator of that name among those of the command line, added when
+// it is not there yet.
+GeneratorChoice& generatorNamed(CommandLine& line, const std::string& name) {
+  for (GeneratorChoice& choice : line.generators) {
+    if (choice.name == name) return choice;
+  }
+  line.generators.push_back({name, "", "", false});
+  return line.generators.back();
 }
 
 // One option of the command line: one row of this table is all there is
@@ -186,6 +197,70 @@ const Option OPTIONS[] = {
        line.graphOut = value;
        return true;
      }},
+    {"--describe", nullptr, OptionValue::Choice, "FORMAT", {"json"}, "--describe=FORMAT",
+     "print the checked model as one JSON document, FORMAT json (described by "
+     "model.schema.json, installed with mcgen), and write no header",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.describe = true;
+       return true;
+     }},
+    {"--describe-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "write the model's JSON into FILE instead, all at once and only when it changed; the "
+     "dependency file names FILE as a target",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.describeOut = value;
+       return true;
+     }},
+    {"--generator", nullptr, OptionValue::Generator, "NAME[=OPTIONS]", {},
+     "--generator=NAME[=OPTIONS]",
+     "also run the generator NAME, the program mcgen-gen-NAME on the PATH: it reads the "
+     "model's JSON and OPTIONS, and answers with files that mcgen writes into the output "
+     "folder with the headers, and diagnostics; repeatable",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       const std::string name = value.substr(0, value.find('='));
+       if (const std::string problem = generatorNameProblem(name); !problem.empty()) {
+         error = "option '--generator': '" + name + "' " + problem;
+         return false;
+       }
+       GeneratorChoice& choice = generatorNamed(line, name);
+       if (choice.named) {
+         error = "option '--generator': the generator '" + name + "' is given twice";
+         return false;
+       }
+       choice.named = true;
+       if (value.size() > name.size()) choice.options = value.substr(name.size() + 1);
+       return true;
+     }},
+    {"--generator-path", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "the program of the generator that FILE's name names (mcgen-gen-NAME, with an extension "
+     "or not), instead of looking for it on the PATH; runs it also without --generator=NAME",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       std::string name, problem;
+       if (!generatorNameOfPath(value, name, problem)) {
+         error = "option '--generator-path': '" + value + "' " + problem;
+         return false;
+       }
+       GeneratorChoice& choice = generatorNamed(line, name);
+       if (!choice.program.empty()) {
+         error = "option '--generator-path': two programs of the generator '" + name + "'";
+         return false;
+       }
+       choice.program = value;
+       return true;
+     }},
+    {"--generator-timeout", nullptr, OptionValue::Number, "SECONDS", {},
+     "--generator-timeout=SECONDS",
+     "stop a generator that has not answered after SECONDS, and fail (default: 60; 0: no "
+     "limit)",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos) {
+         error = "option '--generator-timeout' takes a number of seconds, not '" + value + "'";
+         return false;
+       }
+       line.generatorTimeout = static_cast<unsigned>(std::stoul(value));
+       line.generatorTimeoutGiven = true;
+       return true;
+     }},
     {"--werror", nullptr, OptionValue::None, nullptr, {}, "--werror, -Werror",
      "treat warnings as errors",
      [](CommandLine& line, const std::string&, std::string&) {
@@ -291,7 +366,8 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
       {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
       {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
       {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
-      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"}};
+      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"},
+      {line.describe, "--describe"},        {!line.generators.empty(), "--generator"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (given) {
       error = std::string("options '--format' and '") + name + "' cannot be given together";
@@ -307,12 +383,40 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
   return true;
 }
 
+// A describe run writes the model's JSON and no header; a build may still
+// have it write a dependency file and a stamp, whose targets are the JSON's
+// file and the stamp.
+bool describeOptionsFit(const CommandLine& line, std::string& error) {
+  if (!line.describe) {
+    if (!line.describeOut.empty()) error = "option '--describe-out' needs '--describe'";
+    return line.describeOut.empty();
+  }
+  const std::pair<bool, const char*> headerRunOnly[] = {
+      {line.graph.has_value(), "--graph"},  {line.listOutputs, "--list-outputs"},
+      {line.prune, "--prune"},              {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.namesFile.empty(), "--names-file"},
+      {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {!line.generators.empty(), "--generator"}};
+  for (const auto& [given, name] : headerRunOnly) {
+    if (given) {
+      error = std::string("options '--describe' and '") + name + "' cannot be given together";
+      return false;
+    }
+  }
+  if (!line.depfile.empty() && line.depfileTarget.empty() && line.describeOut.empty() &&
+      line.stamp.empty()) {
+    error = "option '--depfile' with '--describe' needs '--describe-out' or '--stamp'";
+    return false;
+  }
+  return true;
+}
+
 // What a message says that an option needs.
 std::string neededValue(const Option& option) {
   switch (option.value) {
     case OptionValue::Folder: return "a folder";
     case OptionValue::File: return "a file";
     case OptionValue::FileName: return "a file name";
+    case OptionValue::Generator: return "a generator's name";
     case OptionValue::Warning: return "a warning name";
     case OptionValue::Number: return "a number";
     case OptionValue::Choice: return listedChoices(option.choices);
@@ -439,6 +543,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "option '--depfile-target' needs '--depfile'";
     return false;
   }
+  if (line.generatorTimeoutGiven && line.generators.empty()) {
+    error = "option '--generator-timeout' needs '--generator'";
+    return false;
+  }
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;
@@ -448,12 +556,12 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
       {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
       {!line.outputsFile.empty(), "--outputs-file"}, {!line.namesFile.empty(), "--names-file"},
-      {!line.aheadOfBuild.empty(), "--ahead-of-build"}};
+      {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {!line.generators.empty(), "--generator"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (line.graph && given) {
       error = std::string("options '--graph' and '") + name + "' cannot be given together";
       return false;
     }
   }
-  return true;
+  return describeOptionsFit(line, error);
 }

@@ -13,6 +13,17 @@
 
 enum class ColourChoice : std::uint8_t { Auto, Always, Never };
 
+// A generator of the user's own that a run is to run.
+struct GeneratorChoice {
+  std::string name;
+  std::string options;  // OPTIONS of --generator=NAME=OPTIONS
+  std::string program;  // --generator-path; empty: mcgen-gen-NAME, looked for on the PATH
+  bool named = false;   // given by --generator, not by --generator-path alone
+};
+
+// How long a generator may take, in seconds, unless --generator-timeout says.
+constexpr unsigned DEFAULT_GENERATOR_TIMEOUT = 60;
+
 struct CommandLine {
   std::vector<std::string> modelFiles;
   std::vector<std::string> importDirs;  // searched in this order
@@ -30,6 +41,11 @@ struct CommandLine {
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
   std::string graphOut;              // empty: the graph goes to standard output
+  bool describe = false;   // print the model as JSON instead of writing headers
+  std::string describeOut;  // empty: the JSON goes to standard output
+  std::vector<GeneratorChoice> generators;  // in the order first named
+  unsigned generatorTimeout = DEFAULT_GENERATOR_TIMEOUT;  // 0: no limit
+  bool generatorTimeoutGiven = false;
   WarningSettings warnings;
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
@@ -58,6 +74,7 @@ enum class OptionValue : std::uint8_t {
   Folder,
   File,
   FileName,  // the name of a file of the output folder, without a folder
+  Generator,  // a generator's name, with '=' and its options after it
   Number,   // a count, in digits
   Choice,   // one of a fixed set
   Warning,  // a warning's name, with what may stand before it ("no-", "error=")

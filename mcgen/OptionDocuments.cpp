@@ -234,7 +234,7 @@ std::string bashCompletion() {
   }
   for (const auto& [value, what] :
        {std::pair<OptionValue, const char*>{OptionValue::Number, "a number"},
-        {OptionValue::FileName, "a new name"}}) {
+        {OptionValue::FileName, "a new name"}, {OptionValue::Generator, "a generator"}}) {
     if (namesOf(value).empty()) continue;
     out << "    " << namesOf(value) << ") ;;  # " << what << ": nothing to offer\n";
   }

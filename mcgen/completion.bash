@@ -8,15 +8,17 @@ _mcgen_values() {
     -o|--out-dir|--out-dir=|-I|--import-dir|--import-dir=)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -d -- "$2") ;;
-    --model|--model=|--depfile|--depfile=|--depfile-target|--depfile-target=|--stamp|--stamp=|--ahead-of-build|--ahead-of-build=|--outputs-file|--outputs-file=|--names-file|--names-file=|--graph-out|--graph-out=)
+    --model|--model=|--depfile|--depfile=|--depfile-target|--depfile-target=|--stamp|--stamp=|--ahead-of-build|--ahead-of-build=|--outputs-file|--outputs-file=|--names-file|--names-file=|--graph-out|--graph-out=|--describe-out|--describe-out=|--generator-path|--generator-path=)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$2") ;;
     --graph|--graph=) mapfile -t COMPREPLY < <(compgen -W 'dot mermaid' -- "$2") ;;
+    --describe|--describe=) mapfile -t COMPREPLY < <(compgen -W 'json' -- "$2") ;;
     --color|--color=) mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$2") ;;
     --diagnostics-format|--diagnostics-format=) mapfile -t COMPREPLY < <(compgen -W 'text sarif' -- "$2") ;;
-    -fmax-errors|-fmax-errors=) ;;  # a number: nothing to offer
+    --generator-timeout|--generator-timeout=|-fmax-errors|-fmax-errors=) ;;  # a number: nothing to offer
     --umbrella|--umbrella=) ;;  # a new name: nothing to offer
-    -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W 'trigger-arguments bottom-service' -- "$2") ;;
+    --generator|--generator=) ;;  # a generator: nothing to offer
+    -Werror=|-Wno-error=) mapfile -t COMPREPLY < <(compgen -W 'trigger-arguments bottom-service generator-warning' -- "$2") ;;
     *) return 1 ;;
   esac
 }
@@ -55,9 +57,9 @@ _mcgen() {
   fi
   [[ $prev == -* ]] && _mcgen_values "$prev" "$cur" && return 0
   case "$cur" in
-    -W*) mapfile -t COMPREPLY < <(compgen -W '-Wtrigger-arguments -Wno-trigger-arguments -Werror=trigger-arguments -Wno-error=trigger-arguments -Wbottom-service -Wno-bottom-service -Werror=bottom-service -Wno-error=bottom-service -Werror' -- "$cur") ;;
+    -W*) mapfile -t COMPREPLY < <(compgen -W '-Wtrigger-arguments -Wno-trigger-arguments -Werror=trigger-arguments -Wno-error=trigger-arguments -Wbottom-service -Wno-bottom-service -Werror=bottom-service -Wno-error=bottom-service -Wgenerator-warning -Wno-generator-warning -Werror=generator-warning -Wno-error=generator-warning -Werror' -- "$cur") ;;
     -*)
-      mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -I --import-dir --model= --depfile --depfile-target --stamp --if-unstamped --ahead-of-build --umbrella --doc-comments --prune --list-outputs --outputs-file --names-file --graph= --graph-out --werror --color= --no-source -fmax-errors= --diagnostics-format= --format -i --in-place --check -h --help --version --' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -I --import-dir --model= --depfile --depfile-target --stamp --if-unstamped --ahead-of-build --umbrella --doc-comments --prune --list-outputs --outputs-file --names-file --graph= --graph-out --describe= --describe-out --generator= --generator-path --generator-timeout= --werror --color= --no-source -fmax-errors= --diagnostics-format= --format -i --in-place --check -h --help --version --' -- "$cur")
       [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null ;;
     *) _mcgen_models "$cur" ;;
   esac

@@ -11,6 +11,7 @@
 #include "language/Formatter.h"
 #include "language/LoadedModel.h"
 #include "language/MemorySources.h"
+#include "language/ModelJson.h"
 #include "language/SarifLog.h"
 #include "language/SourceLines.h"
 #include "language/Workspace.h"
@@ -31,8 +32,8 @@ constexpr int EXIT_USAGE = 2;
 
 const char* const OWN_PREFIX = "mcgen: ";
 
-// The first option of the line that reads or writes files of its own, which
-// a run in memory cannot do; null for none.
+// The first option of the line that reads or writes files of its own or
+// runs a program, which a run in memory cannot do; null for none.
 const char* diskOption(const CommandLine& line) {
   const std::pair<bool, const char*> options[] = {
       {!line.outDir.empty(), "-o"},
@@ -46,6 +47,9 @@ const char* diskOption(const CommandLine& line) {
       {line.prune, "--prune"},
       {line.listOutputs, "--list-outputs"},
       {!line.graphOut.empty(), "--graph-out"},
+      {!line.describeOut.empty(), "--describe-out"},
+      {!line.generators.empty(), "--generator"},
+      {line.generatorTimeoutGiven, "--generator-timeout"},
       {line.inPlace, "-i"},
       {line.check, "--check"},
       {line.help, "--help"}};
@@ -187,6 +191,12 @@ void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOu
   result.diagnostics = diagnosticsOf(check.diagnostics);
   if (!check.succeeded()) return;
 
+  if (line.describe) {
+    std::ostringstream json;
+    writeModelJson(json, check, generatedCode());
+    result.out = json.str();
+    return;
+  }
   const ModelAst& model = check.model;
   const ModelResolution& resolution = check.resolution;
   const SourceFiles& sources = check.sources;
@@ -239,7 +249,8 @@ EngineResult runEngine(const EngineRequest& request) {
   if (const char* option = diskOption(line)) {
     result.exitCode = EXIT_USAGE;
     result.errors = std::string(OWN_PREFIX) + "option '" + option +
-                    "' is not for a run in memory, which reads and writes no files\n";
+                    "' is not for a run in memory, which reads and writes no files and runs "
+                    "no program\n";
     return result;
   }
   if (line.version) {

@@ -15,9 +15,11 @@
 // diagnostics as data, which declaration each stretch of a header comes
 // from, and the model's graph as data.
 //
-// What reads or writes the disk has no place here (-o, --depfile, --stamp,
-// --prune, --format -i, ...): such an option is a usage error. With --graph
-// the headers are written too, beside the graph, which is one more file.
+// What reads or writes the disk or runs a program has no place here (-o,
+// --depfile, --stamp, --prune, --format -i, --generator, ...): such an
+// option is a usage error. With --graph the headers are written too, beside
+// the graph, which is one more file; --describe=json prints the model's JSON
+// as mcgen does, and writes no header.
 
 struct EngineFile {
   std::string name;

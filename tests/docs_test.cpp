@@ -11,6 +11,8 @@
 #include "Golden.h"
 #include "Process.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
@@ -19,7 +21,7 @@ const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
 const std::vector<std::string> DOCUMENTS = {
     "README.md",           "CONTRIBUTING.md",       "docs/language.md",
     "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
-    "docs/performance.md", "CHANGELOG.md"};
+    "docs/performance.md", "CHANGELOG.md", "docs/generators.md"};
 
 std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
 
@@ -230,6 +232,34 @@ TEST(Docs, TheSvgCommandDrawsThePicture) {
 
 // The newest release of the changelog is the version that the project
 // builds, the one `mcgen --version` reports.
+// The generator of a few lines, found on the PATH as the text says, writes
+// the file that the text shows.
+TEST(Docs, TheGeneratorOfAFewLinesWritesWhatTheTextShows) {
+  if (!onPath("python3")) {
+    if (integrationsRequired()) FAIL() << "no python3 for the generator of the docs";
+    GTEST_SKIP() << "no python3 for the generator of the docs";
+  }
+  const std::string text = document("docs/generators.md");
+  const std::string program = fencedBlockAfter(text, "<!-- minimal generator:");
+  const std::string output = fencedBlockAfter(text, "<!-- minimal generator's output:");
+  ASSERT_FALSE(program.empty());
+  ASSERT_FALSE(output.empty());
+  TempDir dir;
+  fs::create_directory(dir / "bin");
+  writeFile(dir / "bin/mcgen-gen-names", program);
+  fs::permissions(dir / "bin/mcgen-gen-names", fs::perms::owner_all);
+  writeFile(dir / "lamp.mc", readFile(SOURCE_DIR + "/examples/lamp/lamp.mc"));
+  const char* const path = std::getenv("PATH");
+  const ProcessResult run = runProcess(
+      "/usr/bin/env",
+      {"PATH=" + (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"), MCGEN_PATH, "-o",
+       "gen", "--generator=names", "lamp.mc"},
+      dir.path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ("", run.err);
+  EXPECT_TRUE(sameText(output, readFile((dir / "gen/names.py").string())));
+}
+
 TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   const std::string changelog = document("CHANGELOG.md");
   const std::string heading = "\n## [";

@@ -90,12 +90,6 @@ TEST(Graph, WarningsAsErrorsGiveNoGraph) {
   EXPECT_EQ("", run.out);
 }
 
-timespec mtimeOf(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_mtim;
-}
-
 TEST(Graph, GraphOutWritesTheFileWholeInsteadOfStandardOutput) {
   TempDir dir;
   const auto first = mcgen({"--graph=mermaid", "--graph-out", "model.mmd", THERMOSTAT}, dir);
@@ -105,9 +99,9 @@ TEST(Graph, GraphOutWritesTheFileWholeInsteadOfStandardOutput) {
 
   // The same graph leaves the file alone; another replaces it, and no
   // file of the writing is left behind.
-  const timespec written = mtimeOf(dir / "model.mmd");
+  const timespec written = modificationTime(dir / "model.mmd");
   ASSERT_EQ(0, mcgen({"--graph=mermaid", "--graph-out=model.mmd", THERMOSTAT}, dir).exitStatus);
-  const timespec after = mtimeOf(dir / "model.mmd");
+  const timespec after = modificationTime(dir / "model.mmd");
   EXPECT_EQ(written.tv_sec, after.tv_sec);
   EXPECT_EQ(written.tv_nsec, after.tv_nsec);
   ASSERT_EQ(0, mcgen({"--graph", "dot", "--graph-out", "model.mmd", THERMOSTAT}, dir).exitStatus);

@@ -17,6 +17,14 @@ fail() {
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
+# The schemas of mcgen --describe=json and of a generator's answer, where the
+# documentation says.
+for schema in model.schema.json generator-answer.schema.json; do
+  cmp -s "$prefix/share/modegen/$schema" "$(dirname "$0")/../docs/$schema" ||
+    fail "the installed share/modegen/$schema is not docs/$schema"
+done
+echo "ok: the JSON Schemas are installed in share/modegen"
+
 if ! command -v man >/dev/null; then
   [ "${MODEGEN_REQUIRE_INTEGRATIONS:-}" = 1 ] && fail "no man to read the manual page with"
   echo "skipped: no man to read the manual page with (Debian: man-db)"

@@ -269,6 +269,37 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--depfile-target", "x.stamp", "m.mc"},
        "mcgen: option '--depfile-target' needs '--depfile'\n"},
       {{"--if-unstamped", "m.mc"}, "mcgen: option '--if-unstamped' needs '--stamp'\n"},
+      {{"--describe=yaml", "m.mc"}, "mcgen: option '--describe' takes 'json', not 'yaml'\n"},
+      {{"--describe-out=m.json", "m.mc"}, "mcgen: option '--describe-out' needs '--describe'\n"},
+      {{"--describe=json", "--graph=dot", "m.mc"},
+       "mcgen: options '--describe' and '--graph' cannot be given together\n"},
+      {{"--describe=json", "--list-outputs", "m.mc"},
+       "mcgen: options '--describe' and '--list-outputs' cannot be given together\n"},
+      {{"--describe=json", "--prune", "m.mc"},
+       "mcgen: options '--describe' and '--prune' cannot be given together\n"},
+      {{"--describe=json", "--depfile=m.d", "m.mc"},
+       "mcgen: option '--depfile' with '--describe' needs '--describe-out' or '--stamp'\n"},
+      {{"--generator=9lives", "m.mc"},
+       "mcgen: option '--generator': '9lives' is not a generator's name: letters, digits, '_' "
+       "and '-', starting with a letter\n"},
+      {{"--generator=../bin/sh", "m.mc"},
+       "mcgen: option '--generator': '../bin/sh' is not a generator's name: letters, digits, "
+       "'_' and '-', starting with a letter\n"},
+      {{"--generator=", "m.mc"}, "mcgen: option '--generator' needs a generator's name\n"},
+      {{"--generator=x", "--generator=x=y", "m.mc"},
+       "mcgen: option '--generator': the generator 'x' is given twice\n"},
+      {{"--generator-path=tools/gen.py", "m.mc"},
+       "mcgen: option '--generator-path': 'tools/gen.py' is not named mcgen-gen-NAME\n"},
+      {{"--generator-path=a/mcgen-gen-x", "--generator-path=b/mcgen-gen-x.py", "m.mc"},
+       "mcgen: option '--generator-path': two programs of the generator 'x'\n"},
+      {{"--generator-timeout=5", "m.mc"},
+       "mcgen: option '--generator-timeout' needs '--generator'\n"},
+      {{"--generator=x", "--generator-timeout=soon", "m.mc"},
+       "mcgen: option '--generator-timeout' takes a number of seconds, not 'soon'\n"},
+      {{"--graph=dot", "--generator=x", "m.mc"},
+       "mcgen: options '--graph' and '--generator' cannot be given together\n"},
+      {{"--describe=json", "--generator=x", "m.mc"},
+       "mcgen: options '--describe' and '--generator' cannot be given together\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -325,12 +356,6 @@ TEST(Mcgen, OptionsEndAtDoubleDash) {
   EXPECT_EQ("odd.H\n", run.out);
 }
 
-timespec mtimeOf(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_mtim;
-}
-
 void setOldMtime(const fs::path& path) {
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, path.c_str(), old, 0);
@@ -344,7 +369,8 @@ TEST(Mcgen, UnchangedHeadersKeepTheirTimeAndChangedOnesAreReplaced) {
 
   ASSERT_EQ(0, mcgen({"-o", "out", "example.mc"}, dir).exitStatus);
   for (const auto& header : EXAMPLE_HEADERS) {
-    EXPECT_EQ(1000000000, mtimeOf(dir / "out" / header).tv_sec) << header << " was rewritten";
+    EXPECT_EQ(1000000000, modificationTime(dir / "out" / header).tv_sec)
+        << header << " was rewritten";
   }
 
   // vp gains a top service: only its interface header changes.
@@ -354,7 +380,7 @@ TEST(Mcgen, UnchangedHeadersKeepTheirTimeAndChangedOnesAreReplaced) {
   writeFile(dir / "example.mc", model);
   ASSERT_EQ(0, mcgen({"-o", "out", "example.mc"}, dir).exitStatus);
   for (const auto& header : EXAMPLE_HEADERS) {
-    const bool changed = mtimeOf(dir / "out" / header).tv_sec != 1000000000;
+    const bool changed = modificationTime(dir / "out" / header).tv_sec != 1000000000;
     EXPECT_EQ(header == "vp.H", changed) << header;
   }
   EXPECT_NE(std::string::npos,
@@ -509,7 +535,7 @@ TEST(Mcgen, LargeHeadersAreComparedToTheLastByte) {
     writeFile(dir / "big.H", variant);
     setOldMtime(dir / "big.H");
     ASSERT_EQ(0, mcgen({"big.mc"}, dir).exitStatus);
-    const bool rewritten = mtimeOf(dir / "big.H").tv_sec != 1000000000;
+    const bool rewritten = modificationTime(dir / "big.H").tv_sec != 1000000000;
     EXPECT_EQ(variant != header, rewritten) << variant.size() << " bytes";
     EXPECT_TRUE(readFile((dir / "big.H").string()) == header) << variant.size() << " bytes";
   }

@@ -71,6 +71,7 @@ std::vector<Case> cases() {
       {"format sarif", {{"lamp.mc", "component {"}}, {"--format", "--diagnostics-format=sarif",
                                                     "lamp.mc"}},
       {"version", {}, {"--version"}},
+      {"model as JSON", {{"thermostat.mc", THERMOSTAT}}, {"--describe=json", "thermostat.mc"}},
   };
 }
 
@@ -136,7 +137,9 @@ TEST(PlaygroundEngine, RefusesWhatWouldReadOrWriteFiles) {
       {"--names-file", "n"},
       {"--prune"},            {"--list-outputs"},        {"--outputs-file", "o"},
       {"--ahead-of-build=a"}, {"--graph=dot", "--graph-out", "g.dot"},
-      {"--format", "-i"},     {"--format", "--check"},   {"--help"}};
+      {"--format", "-i"},     {"--format", "--check"},   {"--help"},
+      {"--describe=json", "--describe-out", "m.json"},   {"--generator=registry"},
+      {"--generator-path", "mcgen-gen-x"}};
   for (std::vector<std::string> arguments : refused) {
     SCOPED_TRACE(arguments.front());
     arguments.push_back("lamp.mc");

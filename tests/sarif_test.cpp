@@ -20,7 +20,6 @@ void expectValid(const std::vector<std::string>& logs, const fs::path& dir) {
   expectValidAgainstSchema(MODEGEN_SARIF_SCHEMA, logs, dir);
 }
 
-
 TEST(Sarif, TheExpectedLogsValidate) {
   const fs::path cases = fs::path(MODEGEN_TEST_DATA_DIR) / "diagnostics";
   std::vector<std::string> logs;

@@ -52,7 +52,8 @@ function runNative(mcgen, files, args) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'modegen-same-'));
   try {
     writeTree(dir, files);
-    const writes = !args.some((arg) => arg === '--format' || arg.startsWith('--graph'));
+    const writes = !args.some((arg) => arg === '--format' || arg.startsWith('--graph') ||
+                                       arg.startsWith('--describe'));
     if (writes) fs.mkdirSync(path.join(dir, 'out'));
     const run = childProcess.spawnSync(mcgen, (writes ? ['-o', 'out'] : []).concat(args),
                                        { cwd: dir, maxBuffer: 1 << 28 });
@@ -145,7 +146,7 @@ function dataCases(top) {
   const models = filesUnder(path.join(data, 'models'), path.join(data, 'models'), []);
   for (const [model] of models) {
     for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid'],
-                         ['--diagnostics-format=sarif']]) {
+                         ['--diagnostics-format=sarif'], ['--describe=json']]) {
       cases.push([`models/${model} ${extra.join(' ')}`, models, extra.concat([model])]);
     }
     cases.push([`models/${model} --format`, models, ['--format', model]]);
