@@ -82,7 +82,7 @@ const median = (values) => {
 
 async function main() {
   const folder = option('--page');
-  const mcgen = option('--mcgen');
+  const mcgen = option('--mcgen') && path.resolve(option('--mcgen'));
   const out = option('--out') || os.tmpdir();
   if (!fs.existsSync(CHROMIUM)) skip(`no ${CHROMIUM}`);
   if (!mcgen || !fs.existsSync(mcgen)) skip('no native mcgen (configure with -DMODEGEN_MCGEN=PATH)');

@@ -200,7 +200,7 @@ function randomCases(tool, seeds) {
 
 async function main() {
   const engineDir = option('--engine');
-  const mcgen = option('--mcgen');
+  const mcgen = option('--mcgen') && path.resolve(option('--mcgen'));
   const top = option('--source');
   if (!mcgen || !fs.existsSync(mcgen)) {
     console.log('no native mcgen to compare with (configure with -DMODEGEN_MCGEN=PATH)');
