@@ -39,6 +39,7 @@
 #include "mcgen/DiagnosticSetup.h"
 #include "mcgen/EnoughStack.h"
 #include "mcgen/FailureReport.h"
+#include "mcgen/FindingsRun.h"
 #include "mcgen/GeneratorAnswer.h"
 #include "mcgen/GeneratorFiles.h"
 #include "mcgen/Generators.h"
@@ -49,7 +50,7 @@
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
-#include "mcgen/SarifRun.h"
+#include "mcgen/ReportRun.h"
 
 namespace {
 
@@ -434,9 +435,9 @@ int format(const CommandLine& line, const DiagnosticOutput& output) {
     diagnostics.print(std::cerr, output);
     return status;
   }
-  SarifRun sarif;
+  ReportRun report;
   const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
-  sarif.finish(diagnostics, output.toolVersion, status);
+  report.finish(diagnostics, output, status);
   return status;
 }
 
@@ -468,12 +469,13 @@ int run(int argc, char** argv) {
       HeaderChoice{line.umbrella, {}});
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
+  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }
-  SarifRun sarif;
+  ReportRun report;
   const int status = generate(line, workspace, output);
-  sarif.finish(workspace.last().diagnostics, output.toolVersion, status);
+  report.finish(workspace.last().diagnostics, output, status);
   return status;
 }
 

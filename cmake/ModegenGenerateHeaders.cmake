@@ -1,7 +1,7 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
 #                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
 #                          [SYSTEM] [OPTIONS <arg>...]
-#                          [GENERATORS <name>[=<options>]...])
+#                          [GENERATORS <name>[=<options>]...] [LINT [LINT_SET <set>]])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
@@ -16,6 +16,9 @@
 # mcgen-gen-<name>, found when the project is configured (find_program, so
 # CMAKE_PROGRAM_PATH or the cache variable MODEGEN_GENERATOR_<name> may
 # name it), a dependency of mcgen's run.
+# LINT runs `mcgen --lint` on the models too (with the rules of LINT_SET:
+# minimal, standard, the default, or comments), again whenever a model it
+# read changes; a finding fails the build of what links <name>.
 #
 # Which headers a model gives is known only once mcgen has read it, so the
 # build does not list them: mcgen's one declared output is a stamp file, its
@@ -46,17 +49,20 @@ macro(_modegen_mcgen_options)
   if(arg_GENERATORS)
     _modegen_generators()
   endif()
+  # Those that say how the model is checked, which lint takes too.
+  set(check_options "")
   foreach(dir IN LISTS arg_IMPORT_DIRS)
     get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND options -I "${dir}")
+    list(APPEND check_options -I "${dir}")
   endforeach()
   if(arg_WERROR)
-    list(APPEND options --werror)
+    list(APPEND check_options --werror)
   endif()
   if(arg_UMBRELLA)
-    list(APPEND options --umbrella "${arg_UMBRELLA}")
+    list(APPEND check_options --umbrella "${arg_UMBRELLA}")
   endif()
-  list(APPEND options ${arg_OPTIONS})
+  list(APPEND check_options ${arg_OPTIONS})
+  list(APPEND options ${check_options})
 endmacro()
 
 # Each generator's program, given to mcgen by its path, so that the build
@@ -116,8 +122,8 @@ function(modegen_generate_headers)
   # A new argument goes in one of these lists and, when it is handed to
   # mcgen, in _modegen_mcgen_options.
   cmake_parse_arguments(PARSE_ARGV 0 arg
-    "WERROR;SYSTEM"                # without a value
-    "TARGET;OUTPUT_DIR;UMBRELLA"   # with one
+    "WERROR;SYSTEM;LINT"                      # without a value
+    "TARGET;OUTPUT_DIR;UMBRELLA;LINT_SET"     # with one
     "MODELS;IMPORT_DIRS;OPTIONS;GENERATORS")  # with several
   if(arg_UNPARSED_ARGUMENTS OR NOT arg_TARGET OR NOT arg_MODELS OR NOT TARGET modegen::mcgen)
     if(arg_UNPARSED_ARGUMENTS)
@@ -165,6 +171,9 @@ function(modegen_generate_headers)
   if(NOT kind)
     _modegen_build_kind(kind)
   endif()
+  if(arg_LINT)
+    _modegen_lint()
+  endif()
   if(kind STREQUAL "ninja-installed")
     _modegen_ninja_installed()
     return()
@@ -200,23 +209,7 @@ function(modegen_generate_headers)
       VERBATIM)
     add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
   else()
-    # No dependency file is read: mcgen runs again when any model file under
-    # the models' folders and the import folders changed.
-    set(model_dirs "")
-    foreach(model IN LISTS models)
-      get_filename_component(dir "${model}" DIRECTORY)
-      list(APPEND model_dirs "${dir}")
-    endforeach()
-    foreach(dir IN LISTS arg_IMPORT_DIRS)
-      get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-      list(APPEND model_dirs "${dir}")
-    endforeach()
-    list(REMOVE_DUPLICATES model_dirs)
-    set(all_models "")
-    foreach(dir IN LISTS model_dirs)
-      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.mc")
-      list(APPEND all_models ${found})
-    endforeach()
+    _modegen_all_models()
     add_custom_command(
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --stamp "${stamp}" ${outputs}
@@ -227,6 +220,86 @@ function(modegen_generate_headers)
   endif()
   add_dependencies(${arg_TARGET} ${arg_TARGET}_mcgen)
 endfunction()
+
+# Sets `all_models` to every model file under the models' folders and the
+# import folders: what a generator that reads no dependency file has a
+# command depend on, so that it runs again when any of them changed.
+macro(_modegen_all_models)
+  set(model_dirs "")
+  foreach(model IN LISTS models)
+    get_filename_component(dir "${model}" DIRECTORY)
+    list(APPEND model_dirs "${dir}")
+  endforeach()
+  foreach(dir IN LISTS arg_IMPORT_DIRS)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND model_dirs "${dir}")
+  endforeach()
+  list(REMOVE_DUPLICATES model_dirs)
+  set(all_models "")
+  foreach(dir IN LISTS model_dirs)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.mc")
+    list(APPEND all_models ${found})
+  endforeach()
+endmacro()
+
+# LINT: `mcgen --lint` in a command of its own, whose stamp it touches and
+# whose dependency file it writes only when it finds nothing, so that it runs
+# again after a finding, and whenever a model it read changed; <name> depends
+# on it. The dependency file is written as each generator reads one, as for
+# the headers' command.
+macro(_modegen_lint)
+  set(lint_option --lint)
+  if(arg_LINT_SET)
+    set(lint_option "--lint=${arg_LINT_SET}")
+  endif()
+  set(lint_stamp "${work_dir}/lint.stamp")
+  set(lint_depfile "${work_dir}/lint.d")
+  set(lint_run ${lint_option} ${check_options} -- ${models})
+  set(lint_comment "Linting the models of ${arg_TARGET}")
+  if(kind MATCHES "^ninja" OR kind STREQUAL "depfile")
+    # Ninja takes only targets of its build as it names them, relative to
+    # the top binary folder.
+    set(lint_target "${lint_stamp}")
+    set(lint_mcgen modegen::mcgen)
+    if(kind MATCHES "^ninja")
+      file(RELATIVE_PATH lint_target "${CMAKE_BINARY_DIR}" "${lint_stamp}")
+    endif()
+    if(kind STREQUAL "ninja-installed")
+      set(lint_mcgen "$<TARGET_FILE:modegen::mcgen>")
+    endif()
+    add_custom_command(
+      OUTPUT "${lint_stamp}"
+      COMMAND modegen::mcgen --depfile "${lint_depfile}" --depfile-target "${lint_target}"
+              --stamp "${lint_stamp}" ${lint_run}
+      DEPENDS ${models} ${lint_mcgen}
+      DEPFILE "${lint_depfile}"
+      COMMENT "${lint_comment}"
+      VERBATIM)
+  elseif(kind STREQUAL "makefiles")
+    add_custom_command(
+      OUTPUT "${lint_stamp}"
+      COMMAND modegen::mcgen --depfile "${work_dir}/lint-mcgen.d" --stamp "${lint_stamp}"
+              ${lint_run}
+      COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${work_dir}/lint-mcgen.d"
+              -D "TARGET=${lint_stamp}" -D "OUTPUT=${lint_depfile}"
+              -D "MAKE_DEPENDS_DIR=${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${arg_TARGET}_lint.dir"
+              -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
+      DEPENDS ${models} modegen::mcgen
+      DEPFILE "${lint_depfile}"
+      COMMENT "${lint_comment}"
+      VERBATIM)
+  else()
+    _modegen_all_models()
+    add_custom_command(
+      OUTPUT "${lint_stamp}"
+      COMMAND modegen::mcgen --stamp "${lint_stamp}" ${lint_run}
+      DEPENDS ${models} ${all_models} modegen::mcgen
+      COMMENT "${lint_comment}"
+      VERBATIM)
+  endif()
+  add_custom_target(${arg_TARGET}_lint DEPENDS "${lint_stamp}")
+  add_dependencies(${arg_TARGET} ${arg_TARGET}_lint)
+endmacro()
 
 # Ninja decides what is out of date before it runs anything, so an object
 # whose header mcgen rewrote in the build would only recompile in the next

@@ -27,6 +27,10 @@ class SourceProvider {
   // taken out of a path: PATH is a folder and no symbolic link. By default
   // no path is so taken for another.
   virtual bool isPlainFolder(const std::string&) { return false; }
+  // The name under which diagnostics show the file read at `path`: the path
+  // itself, unless the files are of another version than those on disk
+  // ("origin/main:app.mc").
+  virtual std::string displayName(const std::string& path) { return path; }
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "mcgen/CommandLine.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -48,6 +49,17 @@ int choiceIndex(const std::vector<std::string_view>& choices, const std::string&
     if (choices[index] == value) return static_cast<int>(index);
   }
   return -1;
+}
+
+// "a,b" as "a" and "b"; "a," as "a" and "".
+std::vector<std::string> commaSeparated(const std::string& text) {
+  std::vector<std::string> items;
+  for (std::string::size_type start = 0; start <= text.size();) {
+    const auto end = std::min(text.find(',', start), text.size());
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
 }
 
 // The generator of that name among those of the command line, added when
@@ -305,12 +317,55 @@ const Option OPTIONS[] = {
        line.maxErrors = std::stoul(value);
        return true;
      }},
-    {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT", {"text", "sarif"},
-     "--diagnostics-format=FORMAT",
-     "text (the default) or sarif: one SARIF 2.1.0 log on standard error",
+    {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT",
+     {"text", "sarif", "github"}, "--diagnostics-format=FORMAT",
+     "text (the default); sarif: one SARIF 2.1.0 log on standard error; github: one GitHub "
+     "Actions workflow command a diagnostic on standard error (::error file=...,line=...::...), "
+     "which the runner shows as annotations",
      [](CommandLine& line, const std::string& value, std::string&) {
-       line.diagnosticsFormat = value == "text" ? DiagnosticOutput::Format::Text
-                                                : DiagnosticOutput::Format::Sarif;
+       line.diagnosticsFormat = value == "text"    ? DiagnosticOutput::Format::Text
+                                : value == "sarif" ? DiagnosticOutput::Format::Sarif
+                                                   : DiagnosticOutput::Format::Github;
+       return true;
+     }},
+    {"--against", nullptr, OptionValue::Revision, "OLD", {}, "--against=OLD",
+     "compare the models with their versions in OLD and report what the change breaks (see "
+     "--breaking), writing nothing; exit with 3 on a finding. OLD is a git revision of the "
+     "repository that holds the models (HEAD~1, main, origin/main, a tag, a commit), read "
+     "through git with the working tree untouched, or a folder that holds the old models at "
+     "the same paths",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.against = value;
+       return true;
+     }},
+    {"--breaking", nullptr, OptionValue::ChoiceList, "CATEGORIES",
+     {"source", "provider", "build", "behaviour", "all"}, "--breaking=CATEGORY[,CATEGORY...]",
+     "with --against, the categories of findings: source (the default: code that uses the "
+     "headers no longer compiles or means something else), provider (classes that implement "
+     "a component's services must follow), build (the set of headers changes), behaviour (it "
+     "compiles and does something else), or all",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.breakingGiven = true;
+       BreakingSelection selection;
+       selection.categories[0] = false;
+       for (const std::string& name : commaSeparated(value)) {
+         for (std::size_t c = 0; c < BREAKING_CATEGORY_COUNT; ++c) {
+           if (name == "all" || name == nameOf(static_cast<BreakingCategory>(c))) {
+             selection.categories[c] = true;
+           }
+         }
+       }
+       line.breaking = selection;
+       return true;
+     }},
+    {"--lint", nullptr, OptionValue::OptionalChoice, "SET", {"minimal", "standard", "comments"},
+     "--lint[=SET]",
+     "report what the lint rules of SET find, writing nothing; exit with 3 on a finding. SET "
+     "is minimal (declarations and imports that nothing uses), standard (the default: also "
+     "the naming conventions of the language's documentation) or comments (also a doc "
+     "comment for each status type, component, service and refinement)",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.lint = value.empty() ? LintSet::Standard : *lintSetNamed(value);
        return true;
      }},
     {"--format", nullptr, OptionValue::None, nullptr, {}, nullptr,
@@ -347,6 +402,14 @@ const Option OPTIONS[] = {
      }},
 };
 
+// The option of the first of `options` that is given; null for none.
+const char* firstGiven(std::initializer_list<std::pair<bool, const char*>> options) {
+  for (const auto& [given, name] : options) {
+    if (given) return name;
+  }
+  return nullptr;
+}
+
 // A format run reads each file alone and writes no header, so nothing of a
 // run that does applies; -i and --check say how to format.
 bool formatOptionsFit(const CommandLine& line, std::string& error) {
@@ -362,23 +425,48 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
     error = "options '--in-place' and '--check' cannot be given together";
     return false;
   }
-  const std::pair<bool, const char*> headerRunOnly[] = {
-      {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
-      {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
-      {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
-      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"},
-      {line.describe, "--describe"},        {!line.generators.empty(), "--generator"}};
-  for (const auto& [given, name] : headerRunOnly) {
-    if (given) {
-      error = std::string("options '--format' and '") + name + "' cannot be given together";
-      return false;
-    }
+  if (const char* name = firstGiven(
+          {{!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
+           {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
+           {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
+           {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"},
+           {line.describe, "--describe"},        {!line.generators.empty(), "--generator"}})) {
+    error = std::string("options '--format' and '") + name + "' cannot be given together";
+    return false;
   }
   for (const std::string& file : line.modelFiles) {
     if (line.inPlace && file == "-") {
       error = "standard input ('-') cannot be rewritten in place";
       return false;
     }
+  }
+  return true;
+}
+
+// A run that reports findings writes nothing, so nothing of a run that
+// does applies.
+bool findingOptionsFit(const CommandLine& line, std::string& error) {
+  if (line.breakingGiven && line.against.empty()) {
+    error = "option '--breaking' needs '--against'";
+    return false;
+  }
+  if (line.against.empty() && !line.lint) return true;
+  const char* const option = line.against.empty() ? "--lint" : "--against";
+  // A build may run it with a stamp and a dependency file, of the stamp.
+  if (!line.depfile.empty() && line.stamp.empty() && line.depfileTarget.empty()) {
+    error = std::string("option '--depfile' needs '--stamp' or '--depfile-target' with '") +
+            option + "'";
+    return false;
+  }
+  if (const char* name = firstGiven(
+          {{!line.outDir.empty(), "--out-dir"},     {line.prune, "--prune"},
+           {line.listOutputs, "--list-outputs"},    {!line.outputsFile.empty(), "--outputs-file"},
+           {!line.namesFile.empty(), "--names-file"},
+           {line.graph.has_value(), "--graph"},     {line.format, "--format"},
+           {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {line.describe, "--describe"},
+           {!line.generators.empty(), "--generator"}})) {
+    error = std::string("options '") + option + "' and '" + name + "' cannot be given together";
+    return false;
   }
   return true;
 }
@@ -419,7 +507,10 @@ std::string neededValue(const Option& option) {
     case OptionValue::Generator: return "a generator's name";
     case OptionValue::Warning: return "a warning name";
     case OptionValue::Number: return "a number";
-    case OptionValue::Choice: return listedChoices(option.choices);
+    case OptionValue::Revision: return "a git revision or a folder";
+    case OptionValue::Choice:
+    case OptionValue::OptionalChoice:
+    case OptionValue::ChoiceList: return listedChoices(option.choices);
     case OptionValue::None: break;
   }
   return "";
@@ -513,7 +604,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     const std::string written = option->longName && startsWith(argument, option->longName)
                                     ? option->longName
                                     : option->shortName;
-    const bool takesValue = option->value != OptionValue::None;
+    // An optional value stands after '=' only, so that "--lint app.mc" lints app.mc.
+    const bool optional = option->value == OptionValue::OptionalChoice;
+    const bool takesValue = option->value != OptionValue::None && (!optional || hasAttached);
     if (!takesValue && hasAttached) {
       error = "option '" + written + "' takes no value";
       return false;
@@ -523,9 +616,16 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       error = "option '" + written + "' needs " + neededValue(*option);
       return false;
     }
-    if (option->value == OptionValue::Choice && choiceIndex(option->choices, value) < 0) {
+    std::vector<std::string> chosen;
+    if (option->value == OptionValue::ChoiceList) {
+      chosen = commaSeparated(value);
+    } else if (option->value == OptionValue::Choice || (optional && takesValue)) {
+      chosen.push_back(value);
+    }
+    for (const std::string& choice : chosen) {
+      if (choiceIndex(option->choices, choice) >= 0) continue;
       error = "option '" + written + "' takes " + listedChoices(option->choices) + ", not '" +
-              value + "'" + didYouMean(closestName(value, option->choices));
+              choice + "'" + didYouMean(closestName(choice, option->choices));
       return false;
     }
     if (!option->apply(line, value, error)) return false;
@@ -535,6 +635,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     return false;
   }
   if (!formatOptionsFit(line, error)) return false;
+  if (!findingOptionsFit(line, error)) return false;
   if (line.ifUnstamped && line.stamp.empty()) {
     error = "option '--if-unstamped' needs '--stamp'";
     return false;
@@ -552,16 +653,17 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     return false;
   }
   // A graph run writes no header, so nothing of a run that does applies.
-  const std::pair<bool, const char*> headerRunOnly[] = {
-      {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
-      {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
-      {!line.outputsFile.empty(), "--outputs-file"}, {!line.namesFile.empty(), "--names-file"},
-      {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {!line.generators.empty(), "--generator"}};
-  for (const auto& [given, name] : headerRunOnly) {
-    if (line.graph && given) {
-      error = std::string("options '--graph' and '") + name + "' cannot be given together";
-      return false;
-    }
+  if (const char* name = firstGiven({{line.listOutputs, "--list-outputs"},
+                                     {!line.depfile.empty(), "--depfile"},
+                                     {!line.stamp.empty(), "--stamp"},
+                                     {line.prune, "--prune"},
+                                     {!line.outputsFile.empty(), "--outputs-file"},
+                                     {!line.namesFile.empty(), "--names-file"},
+                                     {!line.aheadOfBuild.empty(), "--ahead-of-build"},
+                                     {!line.generators.empty(), "--generator"}});
+      line.graph && name) {
+    error = std::string("options '--graph' and '") + name + "' cannot be given together";
+    return false;
   }
   return describeOptionsFit(line, error);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "graph/GraphFormat.h"
 #include "language/Diagnostics.h"
 #include "language/WarningSettings.h"
@@ -55,6 +56,13 @@ struct CommandLine {
   bool format = false;
   bool inPlace = false;
   bool check = false;
+  // Report findings instead of writing headers: of lint, with the rules of a
+  // set, and of the comparison with an earlier version (a git revision or a
+  // folder), in the selected categories.
+  std::optional<LintSet> lint;
+  std::string against;  // empty: no comparison
+  BreakingSelection breaking;
+  bool breakingGiven = false;
   std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
@@ -77,6 +85,9 @@ enum class OptionValue : std::uint8_t {
   Generator,  // a generator's name, with '=' and its options after it
   Number,   // a count, in digits
   Choice,   // one of a fixed set
+  OptionalChoice,  // one of a fixed set after '=', or none ("--lint", "--lint=minimal")
+  ChoiceList,      // some of a fixed set, separated by commas
+  Revision,        // a git revision or a folder
   Warning,  // a warning's name, with what may stand before it ("no-", "error=")
 };
 

@@ -9,6 +9,7 @@
 #include "generators/UmbrellaContents.h"
 #include "language/Diagnostics.h"
 #include "language/Formatter.h"
+#include "language/GithubAnnotations.h"
 #include "language/LoadedModel.h"
 #include "language/MemorySources.h"
 #include "language/ModelJson.h"
@@ -50,6 +51,8 @@ const char* diskOption(const CommandLine& line) {
       {!line.describeOut.empty(), "--describe-out"},
       {!line.generators.empty(), "--generator"},
       {line.generatorTimeoutGiven, "--generator-timeout"},
+      {!line.against.empty(), "--against"},
+      {line.lint.has_value(), "--lint"},
       {line.inPlace, "-i"},
       {line.check, "--check"},
       {line.help, "--help"}};
@@ -99,8 +102,8 @@ std::vector<EngineDiagnostic> diagnosticsOf(const Diagnostics& diagnostics) {
 }
 
 // What mcgen writes on standard error once a run is over: its own messages
-// at their places among the diagnostics as text, or everything in one SARIF
-// log with the messages as the invocation's.
+// at their places among the diagnostics as text, or everything in one report
+// for machines (a SARIF log, GitHub annotations) with the messages in it.
 class ErrorOutput {
  public:
   explicit ErrorOutput(const DiagnosticOutput& output) : output(output) {}
@@ -115,6 +118,10 @@ class ErrorOutput {
   std::string finish(const Diagnostics& diagnostics, int exitCode) {
     if (output.format == DiagnosticOutput::Format::Text) return text.str();
     std::ostringstream log;
+    if (output.format == DiagnosticOutput::Format::Github) {
+      writeGithubAnnotations(log, diagnostics.sorted(), diagnostics.sourceFiles(), messages);
+      return log.str();
+    }
     SarifInvocation invocation{exitCode, messages};
     writeSarifLog(log, diagnostics.sorted(), diagnostics.sourceFiles(), output.toolVersion,
                   &invocation);

@@ -21,7 +21,7 @@ const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
 const std::vector<std::string> DOCUMENTS = {
     "README.md",           "CONTRIBUTING.md",       "docs/language.md",
     "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
-    "docs/performance.md", "CHANGELOG.md", "docs/generators.md"};
+    "docs/performance.md", "docs/evolving-models.md", "CHANGELOG.md", "docs/generators.md"};
 
 std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
 
@@ -267,6 +267,29 @@ TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   ASSERT_NE(std::string::npos, headingAt);
   const auto versionAt = headingAt + heading.size();
   EXPECT_EQ(MCGEN_VERSION, changelog.substr(versionAt, changelog.find(']', versionAt) - versionAt));
+}
+
+// The page on evolving models shows a model as committed, as edited in the
+// working tree, and what --against=HEAD finds between the two.
+TEST(Docs, TheFindingsOfAnEditAreMcgensOwn) {
+  const std::string text = document("docs/evolving-models.md");
+  const std::string before = fencedBlockAfter(text, "<!-- evolving: before app.mc -->");
+  const std::string after = fencedBlockAfter(text, "<!-- evolving: after app.mc -->");
+  const std::string findings = fencedBlockAfter(text, "<!-- evolving: findings -->");
+  ASSERT_FALSE(before.empty() || after.empty() || findings.empty());
+  TempDir dir;
+  writeFile(dir / "app.mc", before);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"init", "-q"}, {"add", "app.mc"},
+        {"-c", "user.name=modegen", "-c", "user.email=modegen@localhost", "-c", "commit.gpgsign=false", "commit", "-q", "-m",
+         "before"}}) {
+    ASSERT_EQ(0, runProcess("git", command, dir.path()).exitStatus);
+  }
+  writeFile(dir / "app.mc", after);
+  const auto run =
+      runProcess(MCGEN_PATH, {"--against=HEAD", "--breaking=all", "app.mc"}, dir.path());
+  EXPECT_EQ(3, run.exitStatus);
+  EXPECT_TRUE(sameText(findings, run.err));
 }
 
 }  // namespace

@@ -229,7 +229,23 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"m.mc", "-o"}, "mcgen: option '-o' needs a folder\n"},
       {{"--out-dir=", "m.mc"}, "mcgen: option '--out-dir' needs a folder\n"},
       {{"--werror=yes", "m.mc"}, "mcgen: option '--werror' takes no value\n"},
-      {{"--list", "m.mc"}, "mcgen: unknown option '--list'\n"},
+      {{"--list", "m.mc"}, "mcgen: unknown option '--list'; did you mean '--lint'?\n"},
+      {{"--lint=maximal", "m.mc"},
+       "mcgen: option '--lint' takes 'minimal', 'standard' or 'comments', not 'maximal'; did "
+       "you mean 'minimal'?\n"},
+      {{"--lint=", "m.mc"},
+       "mcgen: option '--lint' needs 'minimal', 'standard' or 'comments'\n"},
+      {{"--lint", "-o", "gen", "m.mc"},
+       "mcgen: options '--lint' and '--out-dir' cannot be given together\n"},
+      {{"--against=main", "--format", "m.mc"},
+       "mcgen: options '--against' and '--format' cannot be given together\n"},
+      {{"--against", "m.mc"}, "mcgen: no model file given\n"},
+      {{"--breaking=source", "m.mc"}, "mcgen: option '--breaking' needs '--against'\n"},
+      {{"--lint", "--depfile", "m.d", "m.mc"},
+       "mcgen: option '--depfile' needs '--stamp' or '--depfile-target' with '--lint'\n"},
+      {{"--against=main", "--breaking=source,behavior", "m.mc"},
+       "mcgen: option '--breaking' takes 'source', 'provider', 'build', 'behaviour' or 'all', "
+       "not 'behavior'; did you mean 'behaviour'?\n"},
       {{"--graph=svg", "m.mc"}, "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'svg'\n"},
       {{"--graph=mermiad", "m.mc"},
        "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'mermiad'; did you mean "
@@ -254,7 +270,7 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: option '--color' takes 'auto', 'always' or 'never', not 'alway'; did you mean "
        "'always'?\n"},
       {{"--diagnostics-format=json", "m.mc"},
-       "mcgen: option '--diagnostics-format' takes 'text' or 'sarif', not 'json'\n"},
+       "mcgen: option '--diagnostics-format' takes 'text', 'sarif' or 'github', not 'json'\n"},
       {{"--graph=dot", "--depfile", "m.d", "m.mc"},
        "mcgen: options '--graph' and '--depfile' cannot be given together\n"},
       {{"--stamp=m.stamp", "--graph=mermaid", "m.mc"},
@@ -320,15 +336,20 @@ TEST(Mcgen, HelpAndVersion) {
   EXPECT_EQ("mcgen " MCGEN_VERSION "\n", version.out);
 }
 
-// The help and the command line's document list the names that -W takes.
+// The help and the documents list the names that -W takes: the command
+// line's those of the checks, the page on evolving models the rules of
+// --against and --lint.
 TEST(Mcgen, EveryWarningIsNamedInTheHelpAndTheDocumentation) {
   TempDir dir;
   const std::string help = mcgen({"--help"}, dir).out;
-  const std::string document =
-      readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/command-line.md");
+  const std::string docs = std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/";
+  const std::string commandLine = readFile(docs + "command-line.md");
+  const std::string evolving = readFile(docs + "evolving-models.md");
   ASSERT_FALSE(warningIds().empty());
   for (const std::string_view id : warningIds()) {
     EXPECT_NE(std::string::npos, help.find(std::string(id))) << id;
+    const bool rule = id.rfind("breaking-", 0) == 0 || id.rfind("lint-", 0) == 0;
+    const std::string& document = rule ? evolving : commandLine;
     EXPECT_NE(std::string::npos, document.find("[-W" + std::string(id) + "]")) << id;
   }
 }

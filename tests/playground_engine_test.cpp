@@ -58,6 +58,8 @@ std::vector<Case> cases() {
       {"no source lines", {{"lamp.mc", MISSPELT}}, {"--no-source", "lamp.mc"}},
       {"colour", {{"lamp.mc", MISSPELT}}, {"--color=always", "lamp.mc"}},
       {"sarif", {{"lamp.mc", MISSPELT}}, {"--diagnostics-format=sarif", "lamp.mc"}},
+      {"github", {{"lamp.mc", MISSPELT}}, {"--diagnostics-format=github", "lamp.mc"}},
+      {"github, a file not given", {}, {"--diagnostics-format=github", "absent.mc"}},
       {"error limit", {{"lamp.mc", MISSPELT + MISSPELT}}, {"-fmax-errors=1", "lamp.mc"}},
       {"warning made an error",
        {{"lamp.mc", LAMP + "component bulb {\n  bottom {\n    void glow();\n  }\n}\n"
@@ -139,7 +141,8 @@ TEST(PlaygroundEngine, RefusesWhatWouldReadOrWriteFiles) {
       {"--ahead-of-build=a"}, {"--graph=dot", "--graph-out", "g.dot"},
       {"--format", "-i"},     {"--format", "--check"},   {"--help"},
       {"--describe=json", "--describe-out", "m.json"},   {"--generator=registry"},
-      {"--generator-path", "mcgen-gen-x"}};
+      {"--generator-path", "mcgen-gen-x"},                {"--against=HEAD"},
+      {"--lint"}};
   for (std::vector<std::string> arguments : refused) {
     SCOPED_TRACE(arguments.front());
     arguments.push_back("lamp.mc");

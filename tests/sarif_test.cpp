@@ -66,4 +66,22 @@ TEST(Sarif, ARunWithEveryKindOfMessageGivesOneValidLog) {
   expectValid({"write.sarif", "error.sarif", "read.sarif"}, dir.path());
 }
 
+// The findings of a comparison with an earlier version, with their notes
+// in the earlier version's files, and of lint: one valid log each.
+TEST(Sarif, FindingsGiveValidLogs) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"old/app.mc", "status LEVEL : int;\ncomponent lamp { top { void light(); } }\n"},
+                          {"app.mc", "status LEVEL : long;\ncomponent Lamp { top { void light(); } }\n"}});
+  const ProcessResult compared = runProcess(
+      MCGEN_PATH, {"--diagnostics-format=sarif", "--against=old", "--lint", "app.mc"}, dir.path());
+  EXPECT_EQ(3, compared.exitStatus);
+  writeFile(dir / "compared.sarif", compared.err);
+  for (const char* rule : {"breaking-component-removed", "lint-component-name", "lint-unused-status-type"}) {
+    EXPECT_NE(std::string::npos, compared.err.find(std::string("\"ruleId\": \"") + rule + "\""))
+        << rule;
+  }
+  EXPECT_NE(std::string::npos, compared.err.find("\"exitCode\": 3"));
+  expectValid({"compared.sarif"}, dir.path());
+}
+
 }  // namespace

@@ -146,7 +146,8 @@ function dataCases(top) {
   const models = filesUnder(path.join(data, 'models'), path.join(data, 'models'), []);
   for (const [model] of models) {
     for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid'],
-                         ['--diagnostics-format=sarif'], ['--describe=json']]) {
+                         ['--diagnostics-format=sarif'], ['--diagnostics-format=github'],
+                         ['--describe=json']]) {
       cases.push([`models/${model} ${extra.join(' ')}`, models, extra.concat([model])]);
     }
     cases.push([`models/${model} --format`, models, ['--format', model]]);
