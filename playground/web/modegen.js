@@ -9,7 +9,9 @@
   'use strict';
 
   const encoder = new TextEncoder();
-  const strictText = new TextDecoder('utf-8', { fatal: true });
+  // A byte order mark that starts a text is kept: the formatter keeps the
+  // one that starts a model, as mcgen --format does.
+  const strictText = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
   // Netstrings, "LENGTH:BYTES," each: the engine's request and result.
   class NetstringWriter {
