@@ -270,21 +270,27 @@ TEST_F(FormatInPlace, AWriterThatHoldsTheFileOpenAppendsAfterTheNewText) {
 // mcgen rewrites it again and again: every line is there at the end, in
 // order. A rename lost those appended to the file it had replaced.
 TEST_F(FormatInPlace, NoAppendOfAnotherProcessIsLost) {
-  constexpr int LINES = 150;
+  // The writer appends as fast as it can, up to LINES lines, while mcgen
+  // runs RUNS times: each run meets appends, however fast either goes.
+  constexpr int RUNS = 20;
+  constexpr int LINES = 3000;
   const std::string script =
-      "( i=1; while [ $i -le " + std::to_string(LINES) +
-      " ]; do echo \"status  S$i:int;\" >> m.mc; i=$((i+1)); sleep 0.001; done ) & writer=$!\n"
+      "( i=0; while [ ! -e stop ] && [ $i -lt " + std::to_string(LINES) +
+      " ]; do i=$((i+1)); echo \"status  S$i:int;\" >> m.mc; done; echo $i ) & writer=$!\n"
       "runs=0\n"
-      "while kill -0 $writer 2>/dev/null; do\n"
+      "while [ $runs -lt " +
+      std::to_string(RUNS) +
+      " ]; do\n"
       "  " +
       quoted((dir / "mcgen").string()) +
       " --format -i m.mc 2>>errors.txt; runs=$((runs+1))\n"
       "done\n"
-      "wait $writer\n"
-      "echo $runs\n";
+      "touch stop\n"
+      "wait $writer\n";
   const ProcessResult result = shell(script, work);
   ASSERT_EQ(0, result.exitStatus) << result.err;
-  EXPECT_GE(std::stoi(result.out), 10) << "mcgen did not run while the writer did";
+  const int lines = std::stoi(result.out);
+  EXPECT_GE(lines, 1) << "the writer wrote nothing";
   const std::string text = readFile(model.string());
   std::string found;
   int expected = 1;
@@ -297,7 +303,7 @@ TEST_F(FormatInPlace, NoAppendOfAnotherProcessIsLost) {
     }
     ++expected;
   }
-  EXPECT_EQ(LINES + 1, expected) << text;
+  EXPECT_EQ(lines + 1, expected) << text;
   // What the runs said: each rewrote the file, or found it changed.
   const std::string errors = readFile((work / "errors.txt").string());
   EXPECT_TRUE(std::regex_match(
