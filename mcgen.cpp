@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -157,12 +158,13 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   }
   // A header is put in place by a rename, so it replaces the file of its
   // name in the folder, and no other: a model file of that name there. Only
-  // a model named like a header (NAME.H or the umbrella header, which
-  // hardly any is) is looked up.
+  // a model named like a header (NAME.H, a page or the umbrella header,
+  // which hardly any is) is looked up.
   std::unordered_set<std::string> headerNames;
   for (std::size_t file = 0; file < check.sources.size(); ++file) {
     const std::filesystem::path model(check.sources.name(file));
-    if (model.extension() != DOT_H && model.filename() != line.umbrella) continue;
+    const bool page = !line.doc.empty() && (model.extension() == ".md" || model.extension() == ".html");
+    if (model.extension() != DOT_H && model.filename() != line.umbrella && !page) continue;
     if (headerNames.empty()) {
       for (const HeaderName& header : headers) headerNames.insert(header.fileName);
     }
@@ -181,6 +183,35 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     allowed = false;
   }
   return allowed;
+}
+
+// Whether each named model file gives a page of a name of its own that is
+// a plain file name; reports each that does not.
+bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
+                  const std::vector<HeaderName>& pages) {
+  bool allowed = true;
+  std::unordered_map<std::string, std::size_t> byName;
+  for (const HeaderName& page : pages) {
+    const std::string& model = sources.name(page.declaration);
+    if (const std::string problem = pageNameProblem(model); !problem.empty()) {
+      std::cerr << "mcgen: cannot name the page of " << model << ": " << problem << std::endl;
+      allowed = false;
+      continue;
+    }
+    const auto [entry, added] = byName.emplace(page.fileName, page.declaration);
+    if (added) continue;
+    std::cerr << "mcgen: cannot write " << headerPath(line.outDir, page.fileName)
+              << " for both " << sources.name(entry->second) << " and " << model << std::endl;
+    allowed = false;
+  }
+  return allowed;
+}
+
+// The headers that the command line asks for beside those of every run.
+HeaderChoice headerChoiceOf(const CommandLine& line) {
+  HeaderChoice choice{line.umbrella, {}};
+  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
+  return choice;
 }
 
 // Puts each generator's file in the folder as a header is put, its folders
@@ -309,9 +340,19 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
       return !sources.imported(component.name.where.file);
     });
   }
-  // Made once, by the checker.
-  const std::vector<HeaderName> headers =
-      headerNamesOfNamedFiles(std::move(resolution.headers), sources);
+  // Made once, by the checker; a page run writes pages in their place.
+  std::optional<PageSources> pages;
+  std::vector<HeaderName> headers;
+  if (line.doc.empty()) {
+    headers = headerNamesOfNamedFiles(std::move(resolution.headers), sources);
+  } else {
+    headers = pageNamesOf(sources, headerKindAskedBy("--doc=" + line.doc));
+    if (!pagesAllowed(line, sources, headers)) return EXIT_MODEL_OR_WRITE_ERROR;
+    const ModelGraph graph = graphOf(model, resolution, sources);
+    pages.emplace(PageSources{model, resolution, sources, check.importedFiles,
+                              line.doc == "html" ? inlineSvgOf(graph)
+                                                 : graphText(graph, GraphFormat::Mermaid)});
+  }
   std::string outputs, names;
   if (line.listOutputs || !line.outputsFile.empty()) {
     for (const HeaderName& header : headers) {
@@ -361,12 +402,12 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // The model objects are built by all the threads, a few components at a
   // time, and each component's headers rendered as soon as it is built.
   LoadedModel& loaded = keptUntilExit<LoadedModel>(LoadedModel::Planned{}, model, resolution);
-  ModelInProgress progress(loaded, [&model] {
+  ModelInProgress progress(loaded, [&model, &pages] {
     // The model objects hold what the headers need; the syntax tree and its
     // symbols, a third of the memory of a large model, go before the
     // headers take theirs. Freeing them costs little: their items own few
-    // blocks.
-    model = ModelAst();
+    // blocks. Pages are made from the syntax tree.
+    if (!pages) model = ModelAst();
   });
   const std::string runs = runsOf(line.modelFiles);
   folder.journalAs(runs);
@@ -374,7 +415,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   if (!threads) threads.emplace(workers - 1);
   std::vector<HeaderOutcome> outcomes =
       writeHeadersWhileBuilding(headers, progress, folder, *threads, workers,
-                                RenderOptions{&umbrella, line.docComments});
+                                RenderOptions{&umbrella, line.docComments, pages ? &*pages : nullptr});
   std::vector<std::string_view> written;
   written.reserve(headers.size() + generated.files.size());
   for (const HeaderName& header : headers) written.push_back(header.fileName);
@@ -466,7 +507,7 @@ int run(int argc, char** argv) {
       line.maxErrors,
       // A graph run checks the umbrella header too: its diagnostics are those
       // of the run that writes.
-      HeaderChoice{line.umbrella, {}});
+      headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
   if (line.lint || !line.against.empty()) return runFindings(line, workspace, output);

@@ -99,6 +99,8 @@ def _mode_component_library_impl(ctx):
     mcgen_args.add("--color=never")
     if ctx.attr.werror:
         mcgen_args.add("--werror")
+    if ctx.attr.mocks:
+        mcgen_args.add("--mocks")
     mcgen_args.add_all(ctx.attr.warnings)
     for program, _ in generators:
         mcgen_args.add("--generator-path=" + program.path)
@@ -144,6 +146,11 @@ _mode_component_library = rule(
             providers = [ModeComponentInfo, CcInfo],
             doc = "Other mode_component_library targets whose models srcs may import, " +
                   "by their path in the dep's package.",
+        ),
+        "mocks": attr.bool(
+            default = False,
+            doc = "Also write the gmock class COMPONENT_mock.H of each component with top " +
+                  "services (--mocks); a test that includes it depends on gmock too.",
         ),
         "werror": attr.bool(
             default = False,

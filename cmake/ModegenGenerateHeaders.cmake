@@ -1,6 +1,6 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
 #                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
-#                          [SYSTEM] [OPTIONS <arg>...]
+#                          [MOCKS] [DOCS markdown|html] [SYSTEM] [OPTIONS <arg>...]
 #                          [GENERATORS <name>[=<options>]...] [LINT [LINT_SET <set>]])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
@@ -8,7 +8,12 @@
 # anything that links <name> is compiled. Relative MODELS and IMPORT_DIRS are
 # taken from the current source folder, a relative OUTPUT_DIR from the current
 # binary folder; OUTPUT_DIR defaults to a folder of <name>'s own there.
-# UMBRELLA has mcgen also write the umbrella header of that name there.
+# UMBRELLA has mcgen also write the umbrella header of that name there; MOCKS
+# the gmock class of each component with top services (--mocks), which a
+# test that links gmock (GTest::gmock) includes after <gmock/gmock.h>. DOCS
+# has mcgen write, in place of headers, the reference page of each model
+# (--doc), into OUTPUT_DIR or a folder "doc" of <name>'s own, and builds them
+# with the build's default target.
 # SYSTEM makes the include folder a system one, so that the consumer's own
 # warnings stop at generated code; OPTIONS are handed to mcgen as they are
 # (-Wno-trigger-arguments, say). GENERATORS runs generators of one's own
@@ -63,6 +68,12 @@ macro(_modegen_mcgen_options)
   endif()
   list(APPEND check_options ${arg_OPTIONS})
   list(APPEND options ${check_options})
+  if(arg_MOCKS)
+    list(APPEND options --mocks)
+  endif()
+  if(arg_DOCS)
+    list(APPEND options "--doc=${arg_DOCS}")
+  endif()
 endmacro()
 
 # Each generator's program, given to mcgen by its path, so that the build
@@ -122,8 +133,8 @@ function(modegen_generate_headers)
   # A new argument goes in one of these lists and, when it is handed to
   # mcgen, in _modegen_mcgen_options.
   cmake_parse_arguments(PARSE_ARGV 0 arg
-    "WERROR;SYSTEM;LINT"                      # without a value
-    "TARGET;OUTPUT_DIR;UMBRELLA;LINT_SET"     # with one
+    "WERROR;SYSTEM;LINT;MOCKS"                # without a value
+    "TARGET;OUTPUT_DIR;UMBRELLA;LINT_SET;DOCS"  # with one
     "MODELS;IMPORT_DIRS;OPTIONS;GENERATORS")  # with several
   if(arg_UNPARSED_ARGUMENTS OR NOT arg_TARGET OR NOT arg_MODELS OR NOT TARGET modegen::mcgen)
     if(arg_UNPARSED_ARGUMENTS)
@@ -137,12 +148,21 @@ function(modegen_generate_headers)
                         "use find_package(modegen) or add the modegen project first")
   endif()
 
+  if(arg_DOCS AND NOT arg_DOCS MATCHES "^(markdown|html)$")
+    message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): DOCS takes markdown or html, "
+                        "not '${arg_DOCS}'")
+  endif()
   set(work_dir "${CMAKE_CURRENT_BINARY_DIR}/modegen/${arg_TARGET}")
+  # Of <name>'s own: pages go beside the headers' folder.
+  set(own_output "include")
+  if(arg_DOCS)
+    set(own_output "doc")
+  endif()
   if(arg_OUTPUT_DIR)
     get_filename_component(output_dir "${arg_OUTPUT_DIR}" ABSOLUTE
                            BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   else()
-    set(output_dir "${work_dir}/include")
+    set(output_dir "${work_dir}/${own_output}")
   endif()
   set(models "")
   foreach(model IN LISTS arg_MODELS)
@@ -173,6 +193,11 @@ function(modegen_generate_headers)
   endif()
   if(arg_LINT)
     _modegen_lint()
+  endif()
+  # Pages are for reading: nothing links them, so the build makes them.
+  if(arg_DOCS)
+    add_custom_target(${arg_TARGET}_pages ALL)
+    add_dependencies(${arg_TARGET}_pages ${arg_TARGET})
   endif()
   if(kind STREQUAL "ninja-installed")
     _modegen_ninja_installed()
@@ -369,7 +394,7 @@ macro(_modegen_ninja_installed)
   # build.ninja, which Ninja reads at each start, short.
   set(work "modegen/${arg_TARGET}")
   if(NOT arg_OUTPUT_DIR)
-    set(outputs --prune -o "${work}/include" ${options} -- ${models})
+    set(outputs --prune -o "${work}/${own_output}" ${options} -- ${models})
   endif()
   add_custom_command(
     OUTPUT "${anchor}"

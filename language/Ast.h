@@ -56,6 +56,17 @@ struct ServiceDecl {
   std::vector<ParameterDecl> parameters;
 };
 
+// "void update_view(int index, float offset)": a service as its
+// declaration writes it, types canonical.
+inline std::string signatureOf(const ServiceDecl& service) {
+  std::string signature = service.returnType.text + " " + std::string(service.name.text) + "(";
+  for (std::size_t i = 0; i < service.parameters.size(); ++i) {
+    if (i > 0) signature += ", ";
+    signature += service.parameters[i].type.text + " " + std::string(service.parameters[i].name.text);
+  }
+  return signature + ")";
+}
+
 struct StatusSection {
   SourceLocation where;
   std::vector<VariableDecl> variables;

@@ -161,6 +161,24 @@ const Option OPTIONS[] = {
        line.umbrella = value;
        return true;
      }},
+    {"--mocks", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "also write COMPONENT_mock.H for each component with top services: a gmock class "
+     "COMPONENT_mock deriving from the class that a provider derives from, with a MOCK_METHOD "
+     "for each top service (include <gmock/gmock.h> before it)",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.mocks = true;
+       return true;
+     }},
+    {"--doc", nullptr, OptionValue::Choice, "FORMAT", {"markdown", "html"}, "--doc=FORMAT",
+     "write, in place of headers, a reference page of each model file named here into the "
+     "output folder, FORMAT markdown (FILE.md for FILE.mc) or html (FILE.html, a page that "
+     "holds all it needs, its diagram inline SVG): its status types, components, services, "
+     "triggers, doc comments, headers and diagram; pages are listed, pruned and in the "
+     "dependency file as headers are",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.doc = value;
+       return true;
+     }},
     {"--doc-comments", nullptr, OptionValue::None, nullptr, {}, nullptr,
      "write the model's doc comments into the headers as '///' comments, each above the "
      "class, typedef, function or layer of its declaration, for Doxygen and editors",
@@ -196,11 +214,14 @@ const Option OPTIONS[] = {
        line.namesFile = value;
        return true;
      }},
-    {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
-     "print a graph of the model's components and triggers, FORMAT dot or mermaid, and write "
+    {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid", "svg"}, "--graph=FORMAT",
+     "print a graph of the model's components and triggers, FORMAT dot, mermaid or svg (a "
+     "picture that mcgen lays out itself), and write "
      "no header (so not with --list-outputs, --depfile, --stamp or --prune)",
      [](CommandLine& line, const std::string& value, std::string&) {
-       line.graph = value == "dot" ? GraphFormat::Dot : GraphFormat::Mermaid;
+       line.graph = value == "dot"       ? GraphFormat::Dot
+                    : value == "mermaid" ? GraphFormat::Mermaid
+                                         : GraphFormat::Svg;
        return true;
      }},
     {"--graph-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
@@ -650,6 +671,19 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   }
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
+    return false;
+  }
+  // A page run writes pages in place of headers, and nothing else.
+  if (const char* name = firstGiven({{!line.umbrella.empty(), "--umbrella"},
+                                     {line.mocks, "--mocks"},
+                                     {line.docComments, "--doc-comments"},
+                                     {line.graph.has_value(), "--graph"},
+                                     {line.describe, "--describe"},
+                                     {!line.generators.empty(), "--generator"},
+                                     {line.lint.has_value(), "--lint"},
+                                     {!line.against.empty(), "--against"}});
+      !line.doc.empty() && name) {
+    error = std::string("options '--doc' and '") + name + "' cannot be given together";
     return false;
   }
   // A graph run writes no header, so nothing of a run that does applies.

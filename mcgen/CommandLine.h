@@ -38,6 +38,8 @@ struct CommandLine {
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
   bool docComments = false;  // the model's doc comments in the headers
+  bool mocks = false;        // a gmock class for each component with top services
+  std::string doc;           // "markdown" or "html": reference pages in place of headers
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers

@@ -223,7 +223,7 @@ void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOu
     output.name = header.fileName;
     PartSpans recorded;
     renderHeader(header, loaded, output.text,
-                 RenderOptions{&umbrella, line.docComments, &recorded});
+                 RenderOptions{&umbrella, line.docComments, nullptr, &recorded});
     output.spans = spansOf(recorded, parts, extents, sources);
   }
   if (result.graph) {
@@ -240,6 +240,8 @@ std::string graphFileName(GraphFormat format) {
       return "graph.dot";
     case GraphFormat::Mermaid:
       return "graph.mmd";
+    case GraphFormat::Svg:
+      return "graph.svg";
   }
   return "graph";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,43 @@ TEST(Docs, UsageSnippetCompilesAfterCstdlibAndIostreamAndTriggersOnce) {
   const auto ran = runProcess((dir / "program").string(), {}, dir.path());
   EXPECT_EQ(0, ran.exitStatus);
   EXPECT_EQ("refresh\n", ran.out);
+}
+
+// The gmock test of the lamp's trigger passes, and fails once the trigger
+// has no provider to call (without its initializeConstraint line).
+TEST(Docs, TheGmockTestOfATriggerPassesAndFailsWithoutTheTrigger) {
+  const std::string test = fencedBlockAfter(document("docs/generated-code.md"), "<!-- gmock test:");
+  ASSERT_NE("", test) << "no gmock test in docs/generated-code.md";
+  const std::string provider = "  level.initializeConstraint(&lamp);\n";
+  ASSERT_NE(std::string::npos, test.find(provider));
+  std::string untriggered = test;
+  untriggered.erase(untriggered.find(provider), provider.size());
+
+  TempDir dir;
+  const auto generated = runProcess(MCGEN_PATH,
+                                    {"--werror", "--mocks", "--umbrella", "lamp_all.h", "-o", "gen",
+                                     SOURCE_DIR + "/examples/lamp/lamp.mc"},
+                                    dir.path());
+  ASSERT_EQ(0, generated.exitStatus) << generated.err;
+  const auto run = [&](const std::string& name, const std::string& source) {
+    writeFile(dir / (name + ".cpp"), source);
+    const auto built = runProcess(
+        CXX_COMPILER,
+        {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-I", MODEGEN_RUNTIME_DIR, "-I",
+         (dir / "gen").string(), name + ".cpp", "-o", name, "-lgmock_main", "-lgmock", "-lgtest",
+         "-pthread"},
+        dir.path());
+    if (built.exitStatus != 0) return ProcessResult{-2, "", built.err};
+    return runProcess((dir / name).string(), {}, dir.path());
+  };
+  auto passing = std::async(std::launch::async, run, "triggered", test);
+  auto failing = std::async(std::launch::async, run, "untriggered", untriggered);
+  const ProcessResult passed = passing.get(), failed = failing.get();
+  EXPECT_EQ(0, passed.exitStatus) << passed.out << passed.err;
+  EXPECT_NE(std::string::npos, passed.out.find("[  PASSED  ] 1 test."));
+  EXPECT_EQ(1, failed.exitStatus) << failed.out << failed.err;
+  EXPECT_NE(std::string::npos, failed.out.find("Actual: never called - unsatisfied and active"))
+      << failed.out;
 }
 
 // The worked example: its model gives no warning, its program builds with

@@ -41,6 +41,6 @@ completion="$prefix/share/bash-completion/completions/mcgen"
 [ -f "$completion" ] || fail "no $completion"
 offered="$(bash -c 'source "$1" && complete -p mcgen && COMP_WORDS=(mcgen --graph =) &&
   COMP_CWORD=2 && _mcgen && echo "${COMPREPLY[*]}"' bash "$completion")"
-[ "$offered" = "$(printf 'complete -F _mcgen mcgen\ndot mermaid')" ] ||
+[ "$offered" = "$(printf 'complete -F _mcgen mcgen\ndot mermaid svg')" ] ||
   fail "the installed completion: $offered"
 echo "ok: the installed completion completes mcgen"

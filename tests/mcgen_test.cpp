@@ -246,11 +246,12 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--against=main", "--breaking=source,behavior", "m.mc"},
        "mcgen: option '--breaking' takes 'source', 'provider', 'build', 'behaviour' or 'all', "
        "not 'behavior'; did you mean 'behaviour'?\n"},
-      {{"--graph=svg", "m.mc"}, "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'svg'\n"},
+      {{"--graph=png", "m.mc"},
+       "mcgen: option '--graph' takes 'dot', 'mermaid' or 'svg', not 'png'\n"},
       {{"--graph=mermiad", "m.mc"},
-       "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'mermiad'; did you mean "
+       "mcgen: option '--graph' takes 'dot', 'mermaid' or 'svg', not 'mermiad'; did you mean "
        "'mermaid'?\n"},
-      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs 'dot' or 'mermaid'\n"},
+      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs 'dot', 'mermaid' or 'svg'\n"},
       {{"--graph-out", "g.dot", "m.mc"}, "mcgen: option '--graph-out' needs '--graph'\n"},
       {{"--graph=dot", "--list-outputs", "m.mc"},
        "mcgen: options '--graph' and '--list-outputs' cannot be given together\n"},

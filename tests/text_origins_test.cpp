@@ -54,7 +54,7 @@ void checkOriginsOf(const std::string& path, bool docComments) {
     std::string plain, told;
     renderHeader(header, loaded, plain, RenderOptions{&umbrella, docComments});
     CheckedOrigins origins;
-    renderHeader(header, loaded, told, RenderOptions{&umbrella, docComments, &origins});
+    renderHeader(header, loaded, told, RenderOptions{&umbrella, docComments, nullptr, &origins});
     EXPECT_EQ(plain, told);
     EXPECT_TRUE(origins.opened.empty());
     if (header.kind == umbrellaHeaderKind()) {

@@ -288,7 +288,7 @@ cache_flags=(--disk_cache="$work/disk-cache" "$remote_cache")
 # not part of the example, whose model imports alarm.mc, which imports
 # devices.mc. Its trigger calls a service that takes a parameter, which
 # mcgen warns about. And an import from a folder of a package to its top.
-begin "first machine: imports through deps of deps and within a package, werror and warnings"
+begin "first machine: imports through deps of deps and within a package, werror, warnings, mocks"
 mkdir -p "$ws/console"
 cat >"$ws/console/console.mc" <<'EOF'
 import "alarm.mc";
@@ -337,6 +337,14 @@ mode_component_library(
 )
 
 mode_component_library(
+    name = "mocked",
+    srcs = ["console.mc"],
+    mocks = True,
+    warnings = ["-Wno-trigger-arguments"],
+    deps = ["//alarm"],
+)
+
+mode_component_library(
     name = "misused",
     srcs = ["console.mc"],
     warnings = ["--out-dir=/tmp"],
@@ -357,12 +365,15 @@ EOF
 console_build() {  # console_build TARGET...: the status is the build's
   (cd "$ws" && bz build "${build_flags[@]}" "${cache_flags[@]}" "$@" >"$out" 2>&1)
 }
-console_build //console //console:warned //console:knob ||
+console_build //console //console:warned //console:knob //console:mocked ||
   { cat "$out" >&2; fail "the build failed"; }
 expect "headers of //console:knob" "$(ls -A "$ws/bazel-bin/console/knob.mode_headers" | tr '\n' ' ')" \
   "knob.H knob_status_type_refinement.H "
 expect "headers of //console" "$(ls -A "$ws/bazel-bin/console/console.mode_headers" | tr '\n' ' ')" \
   "alarm_status_constraint_ARMED_updates_console.H console.H "
+expect "headers of //console:mocked" \
+  "$(ls -A "$ws/bazel-bin/console/mocked.mode_headers" | tr '\n' ' ')" \
+  "alarm_status_constraint_ARMED_updates_console.H console.H console_mock.H "
 grep -q "^console/console.mc:[0-9]*:[0-9]*: warning: .*\[-Wtrigger-arguments\]$" "$out" ||
   { cat "$out" >&2; fail "no warning from //console:warned"; }
 if console_build //console:strict; then fail "//console:strict built despite werror"; fi
