@@ -207,13 +207,6 @@ bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
   return allowed;
 }
 
-// The headers that the command line asks for beside those of every run.
-HeaderChoice headerChoiceOf(const CommandLine& line) {
-  HeaderChoice choice{line.umbrella, {}};
-  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
-  return choice;
-}
-
 // Puts each generator's file in the folder as a header is put, its folders
 // made first.
 std::vector<HeaderOutcome> writeGeneratedFiles(const std::vector<GeneratedFile>& files,

@@ -6,6 +6,7 @@
 #include <utility>
 #include <string_view>
 
+#include "generators/HeaderKinds.h"
 #include "generators/HeaderNames.h"
 #include "language/DiagnosticKind.h"
 #include "language/Suggestions.h"
@@ -700,4 +701,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     return false;
   }
   return describeOptionsFit(line, error);
+}
+
+HeaderChoice headerChoiceOf(const CommandLine& line) {
+  HeaderChoice choice{line.umbrella, {}};
+  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
+  return choice;
 }

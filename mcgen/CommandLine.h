@@ -10,6 +10,7 @@
 #include "findings/Rules.h"
 #include "graph/GraphFormat.h"
 #include "language/Diagnostics.h"
+#include "language/GeneratedCode.h"
 #include "language/WarningSettings.h"
 
 enum class ColourChoice : std::uint8_t { Auto, Always, Never };
@@ -104,5 +105,8 @@ struct OptionDoc {
   std::string help;                // one paragraph
 };
 std::vector<OptionDoc> optionDocs();
+
+// The headers that the command line asks for beside those of every run.
+HeaderChoice headerChoiceOf(const CommandLine& line);
 
 #endif
