@@ -45,18 +45,25 @@ void GenModeComponentInterface::visitModeComponent(const ModeComponent* componen
 }
 
 void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
+  listingVariables = true;
   for (const StatusVariable* variable : statusAPI->getStatusVars()) {
     variable->Accept(*this);
   }
+  listingVariables = false;
+  line.flush(outputStream);
 }
 
 void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
+  // The wrapped type's name and the status type's, as visitCppType and
+  // visitStatusType write them.
   const StatusType* statusType = variable->getType();
-  outputStream << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
-  if (statusType && statusType->getWrappedType()) statusType->getWrappedType()->Accept(*this);
-  outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
-  if (statusType) statusType->Accept(*this);
-  outputStream << tolv::SEMI_COLON << std::endl;
+  line << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
+  if (statusType && statusType->getWrappedType()) line << statusType->getWrappedType()->getTypeName();
+  line << tolv::CLOSE_TEMPLATE_PARAMS;
+  if (statusType) line << statusType->getTypeName();
+  line << tolv::SEMI_COLON;
+  line.endLine(outputStream);
+  if (!listingVariables) line.flush(outputStream);
 }
 
 void GenModeComponentInterface::visitCppType(const CppType* type) {

@@ -35,19 +35,25 @@ void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component)
 }
 
 void GenStatusTypeRefinement::visitStatusAPI(const StatusAPI* statusAPI) {
+  listingVariables = true;
   for (const StatusVariable* variable : statusAPI->getStatusVars()) {
     variable->Accept(*this);
   }
+  listingVariables = false;
+  line.flush(outputStream);
 }
 
 void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
-  const std::string statusTypeName = statusType ? statusType->getTypeName() : std::string();
-  outputStream << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter
-               << tolv::DOUBLE_COLON << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX
-               << statusTypeName << tolv::SEMI_COLON << std::endl;
-  outputStream << indent << tolv::TYPEDEF << CG_CONDITION_IMPL_MIXIN
-               << tolv::OPEN_TEMPLATE_PARAMS << tolv::TYPENAME << mixinLayerParameter
-               << tolv::DOUBLE_COLON << statusTypeName << tolv::CLOSE_TEMPLATE_PARAMS
-               << statusTypeName << tolv::SEMI_COLON << std::endl;
+  static const std::string none;
+  const std::string& statusTypeName = statusType ? statusType->getTypeName() : none;
+  line << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON
+       << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX << statusTypeName
+       << tolv::SEMI_COLON;
+  line.endLine(outputStream);
+  line << indent << tolv::TYPEDEF << CG_CONDITION_IMPL_MIXIN << tolv::OPEN_TEMPLATE_PARAMS
+       << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON << statusTypeName
+       << tolv::CLOSE_TEMPLATE_PARAMS << statusTypeName << tolv::SEMI_COLON;
+  line.endLine(outputStream);
+  if (!listingVariables) line.flush(outputStream);
 }
