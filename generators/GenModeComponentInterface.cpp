@@ -28,6 +28,7 @@ GenModeComponentInterface::~GenModeComponentInterface() = default;
 
 void GenModeComponentInterface::visitModeComponent(const ModeComponent* component) {
   openMultipleIncludeProtection(baseName);
+  writeDocComment(component->getDocComment());
   openClassDeclaration(baseName);
   if (const StatusAPI* statusInterface = component->getStatusInterface()) {
     statusInterface->Accept(*this);
@@ -54,9 +55,18 @@ void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
 }
 
 void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
+  const StatusType* statusType = variable->getType();
+  static const std::string none;
+  const std::string& typeDoc = statusType ? statusType->getDocComment() : none;
+  const std::string& variableDoc = variable->getDocComment();
+  if (!typeDoc.empty() || !variableDoc.empty()) {
+    // The comment goes to the stream itself, after the lines gathered before.
+    line.flush(outputStream);
+    writeDocComment(typeDoc.empty() || variableDoc.empty() ? typeDoc + variableDoc
+                                                           : typeDoc + "\n" + variableDoc);
+  }
   // The wrapped type's name and the status type's, as visitCppType and
   // visitStatusType write them.
-  const StatusType* statusType = variable->getType();
   line << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
   if (statusType && statusType->getWrappedType()) line << statusType->getWrappedType()->getTypeName();
   line << tolv::CLOSE_TEMPLATE_PARAMS;
@@ -82,6 +92,19 @@ void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI)
 
 // "virtual RETURN NAME(TYPE NAME, ...) = 0;", with "void " for no return type.
 void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* service) {
+  std::vector<std::string> names;
+  std::vector<const Type*> types;
+  service->getParameterNames(names);
+  service->getParameterTypes(types);
+  std::string doc = service->getDocComment();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& parameterDoc = service->getParameterDocComment(i);
+    if (parameterDoc.empty()) continue;
+    if (!doc.empty()) doc += "\n";
+    doc += "@param " + names[i] + " " + parameterDoc;
+  }
+  writeDocComment(doc);
+
   outputStream << indent << tolv::VIRTUAL;
   if (const Type* returnType = service->getReturnType()) {
     returnType->Accept(*this);
@@ -90,11 +113,6 @@ void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* se
     outputStream << tolv::VOID;
   }
   outputStream << service->getServiceName() << tolv::OPEN_PAREN;
-
-  std::vector<std::string> names;
-  std::vector<const Type*> types;
-  service->getParameterNames(names);
-  service->getParameterTypes(types);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) outputStream << tolv::COMMA;
     if (types[i]) {

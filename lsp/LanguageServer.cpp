@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "generators/HeaderKinds.h"
 #include "language/DiagnosticKind.h"
 #include "language/Formatter.h"
 #include "language/Lexer.h"
@@ -442,7 +443,7 @@ void LanguageServer::checkRoot(Root& root) {
   root.index.reset();
   root.lines.clear();
   root.check = nullptr;
-  root.workspace = std::make_unique<Workspace>(memory, root.flags.importDirs,
+  root.workspace = std::make_unique<Workspace>(memory, generatedCode(), root.flags.importDirs,
                                                root.flags.warnings, root.flags.maxErrors);
   root.check = &root.workspace->check({root.path});
   root.paths.clear();
@@ -831,7 +832,8 @@ LanguageServer::Json LanguageServer::rename(const Json& params) {
     for (const Diagnostic* diagnostic : other->check->diagnostics.sorted()) {
       if (diagnostic->severity == Severity::Error) before.insert(diagnostic->message);
     }
-    Workspace trial(renamed, other->flags.importDirs, other->flags.warnings, other->flags.maxErrors);
+    Workspace trial(renamed, generatedCode(), other->flags.importDirs, other->flags.warnings,
+                    other->flags.maxErrors);
     const ModelCheck& after = trial.check({other->path});
     for (const Diagnostic* diagnostic : after.diagnostics.sorted()) {
       if (diagnostic->severity != Severity::Error) continue;
@@ -910,6 +912,9 @@ LanguageServer::Json LanguageServer::completion(const Json& params) {
   for (const CompletionCandidate& candidate : completionsOf(context, place->root->index.get())) {
     Json item = {{"label", candidate.label}, {"kind", candidate.kind}};
     if (!candidate.detail.empty()) item["detail"] = candidate.detail;
+    if (!candidate.documentation.empty()) {
+      item["documentation"] = {{"kind", "markdown"}, {"value", candidate.documentation}};
+    }
     items.push_back(std::move(item));
   }
   return items;
