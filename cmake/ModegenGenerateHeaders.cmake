@@ -30,25 +30,6 @@ include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
 
-# Sets `options` to mcgen's options from the function's arguments (arg_*),
-# those that say what to generate; the files of the build's own (stamp,
-# dependency file, output folder) are added by the caller. A macro, as it
-# runs in every call.
-macro(_modegen_mcgen_options)
-  set(options "")
-  foreach(dir IN LISTS arg_IMPORT_DIRS)
-    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND options -I "${dir}")
-  endforeach()
-  if(arg_WERROR)
-    list(APPEND options --werror)
-  endif()
-  if(arg_UMBRELLA)
-    list(APPEND options --umbrella "${arg_UMBRELLA}")
-  endif()
-  list(APPEND options ${arg_OPTIONS})
-endmacro()
-
 # How this configure runs mcgen, decided at the first call (and read from
 # the global property _MODEGEN_BUILD_KIND after it): one of
 # ninja-installed, ninja-built (a mcgen of this project, built by it),
@@ -76,7 +57,8 @@ endfunction()
 
 function(modegen_generate_headers)
   # A new argument goes in one of these lists and, when it is handed to
-  # mcgen, in _modegen_mcgen_options.
+  # mcgen, in `options` below. (The function runs once for each of thousands
+  # of models: it calls no function or macro of its own in its common case.)
   cmake_parse_arguments(PARSE_ARGV 0 arg
     "WERROR;SYSTEM"                # without a value
     "TARGET;OUTPUT_DIR;UMBRELLA"   # with one
@@ -105,7 +87,20 @@ function(modegen_generate_headers)
     get_filename_component(model "${model}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND models "${model}")
   endforeach()
-  _modegen_mcgen_options()
+  # mcgen's options from the arguments: those that say what to generate; the
+  # build's own files (stamp, dependency file, output folder) come apart.
+  set(options "")
+  foreach(dir IN LISTS arg_IMPORT_DIRS)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND options -I "${dir}")
+  endforeach()
+  if(arg_WERROR)
+    list(APPEND options --werror)
+  endif()
+  if(arg_UMBRELLA)
+    list(APPEND options --umbrella "${arg_UMBRELLA}")
+  endif()
+  list(APPEND options ${arg_OPTIONS})
   set(stamp "${work_dir}/headers.stamp")
   set(depfile "${work_dir}/stamp.d")
   set(outputs --prune -o "${output_dir}" ${options} -- ${models})
@@ -128,7 +123,34 @@ function(modegen_generate_headers)
     _modegen_build_kind(kind)
   endif()
   if(kind STREQUAL "ninja-installed")
-    _modegen_ninja_installed()
+    # The early run is mcgen itself (see "With an installed mcgen" below).
+    get_property(folder DIRECTORY PROPERTY _MODEGEN_FOLDER)
+    if(NOT folder)
+      file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/modegen")
+      set_property(DIRECTORY PROPERTY _MODEGEN_FOLDER "${folder}")
+      cmake_language(DEFER CALL _modegen_folder_targets)
+      if(NOT EXISTS "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured")
+        file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured" "")
+      endif()
+    endif()
+    # The command runs in the current binary folder: paths relative to it keep
+    # build.ninja, which Ninja reads at each start, short.
+    set(work "modegen/${arg_TARGET}")
+    if(NOT arg_OUTPUT_DIR)
+      set(outputs --prune -o "${work}/include" ${options} -- ${models})
+    endif()
+    add_custom_command(
+      OUTPUT "${work_dir}/ninja-anchor"
+      COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
+              --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
+              --stamp "${work}/headers.stamp" ${outputs}
+      DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
+              "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured"
+      DEPFILE "${depfile}\n  deps = gcc"
+      COMMENT "${comment}, before the build"
+      VERBATIM)
+    add_library(${arg_TARGET}_mcgen ALIAS ${arg_TARGET})
+    set_property(DIRECTORY APPEND PROPERTY _MODEGEN_FOLDER_LIBRARIES ${arg_TARGET})
     return()
   elseif(kind STREQUAL "ninja-built")
     _modegen_ninja_built()
@@ -197,11 +219,11 @@ endfunction()
 # file that an early command declares as its output but only makes when
 # missing; that command runs mcgen whenever a model it read changed. It never
 # fails, lest a fault block the rerun of CMake that mends it. A failed early
-# run removes the stamp, and the build fails for it. These two macros are the
-# two cases of the function, in its scope.
+# run removes the stamp, and the build fails for it. Each anchor is made at
+# the first configure, so that it is older than build.ninja, and named to
+# mcgen as Ninja names it (relative to the top binary folder).
 
-# The anchor, made at the first configure so that it is older than
-# build.ninja, and named as Ninja names it (relative to the top binary folder).
+# The anchor of a mcgen built here.
 macro(_modegen_anchor)
   set(anchor "${work_dir}/ninja-anchor")
   if(NOT EXISTS "${anchor}")
@@ -211,11 +233,12 @@ macro(_modegen_anchor)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${anchor}")
 endmacro()
 
-# mcgen is there before the build: it is the early run itself, and no step of
-# the build runs it again. It shows its errors, and after one it removes the
-# stamp, which no rule makes, so that Ninja stops the build ("missing and no
-# known rule to make it"), and writes a dependency file that has the next
-# build run it again. (A build folder whose files are gone has no dependency
+# With an installed mcgen (the function's first case), mcgen is there before
+# the build: it is the early run itself, and no step of the build runs it
+# again. It shows its errors, and after one it removes the stamp, which no
+# rule makes, so that Ninja stops the build ("missing and no known rule to
+# make it"), and writes a dependency file that has the next build run it
+# again. (A build folder whose files are gone has no dependency
 # file either, which runs it too.)
 #
 # Only the early run writes its dependency file, so Ninja keeps what it names
@@ -240,39 +263,7 @@ endmacro()
 # more in the build), and one whose dependencies are the stamps, on which each
 # library depends. So a model error stops the build of what uses any model of
 # the same folder, at its stamp. `<name>_mcgen` is another name of `<name>`.
-macro(_modegen_ninja_installed)
-  get_property(folder DIRECTORY PROPERTY _MODEGEN_FOLDER)
-  if(NOT folder)
-    file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/modegen")
-    set_property(DIRECTORY PROPERTY _MODEGEN_FOLDER "${folder}")
-    cmake_language(DEFER CALL _modegen_folder_targets)
-    if(NOT EXISTS "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured")
-      file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured" "")
-    endif()
-  endif()
-  set(anchor "${work_dir}/ninja-anchor")
-  if(NOT EXISTS "${anchor}")
-    file(WRITE "${anchor}" "")
-  endif()
-  # The command runs in the current binary folder: paths relative to it keep
-  # build.ninja, which Ninja reads at each start, short.
-  set(work "modegen/${arg_TARGET}")
-  if(NOT arg_OUTPUT_DIR)
-    set(outputs --prune -o "${work}/include" ${options} -- ${models})
-  endif()
-  add_custom_command(
-    OUTPUT "${anchor}"
-    COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
-            --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
-            --stamp "${work}/headers.stamp" ${outputs}
-    DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
-            "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured"
-    DEPFILE "${depfile}\n  deps = gcc"
-    COMMENT "${comment}, before the build"
-    VERBATIM)
-  add_library(${arg_TARGET}_mcgen ALIAS ${arg_TARGET})
-  set_property(DIRECTORY APPEND PROPERTY _MODEGEN_FOLDER_LIBRARIES ${arg_TARGET})
-endmacro()
+# The anchors are made there too, all at once.
 
 # The two custom targets of a source folder's calls, named after the folder.
 function(_modegen_folder_targets)
@@ -284,6 +275,18 @@ function(_modegen_folder_targets)
   list(TRANSFORM anchors APPEND "/ninja-anchor")
   set(stamps ${work_dirs})
   list(TRANSFORM stamps APPEND "/headers.stamp")
+  # The anchors that are missing, made all at once (a folder and a file for
+  # each call, most of the configure's own time when they are all new).
+  file(MAKE_DIRECTORY ${work_dirs})
+  set(missing "")
+  foreach(anchor IN LISTS anchors)
+    if(NOT EXISTS "${anchor}")
+      list(APPEND missing "${anchor}")
+    endif()
+  endforeach()
+  if(missing)
+    file(TOUCH ${missing})
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${anchors})
   string(MAKE_C_IDENTIFIER "${folder}_headers" name)
   while(TARGET ${name} OR TARGET ${name}_ahead)
@@ -302,7 +305,7 @@ endfunction()
 # on errors; the build's own run of mcgen, which runs only without a stamp or
 # after a new mcgen, reports them, and tells the early run which files mcgen
 # read. It rewrites the early run's dependency file, which Ninja must
-# therefore read from the file.
+# therefore read from the file. A macro: the function's case, in its scope.
 macro(_modegen_ninja_built)
   _modegen_anchor()
   set(mcgen_path_file "${work_dir}/mcgen-path")
