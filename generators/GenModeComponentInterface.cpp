@@ -27,6 +27,7 @@ GenModeComponentInterface::GenModeComponentInterface(std::ostream& out,
 GenModeComponentInterface::~GenModeComponentInterface() = default;
 
 void GenModeComponentInterface::visitModeComponent(const ModeComponent* component) {
+  openPart(component);
   openMultipleIncludeProtection(baseName);
   writeDocComment(component->getDocComment());
   openClassDeclaration(baseName);
@@ -43,6 +44,7 @@ void GenModeComponentInterface::visitModeComponent(const ModeComponent* componen
   closeClassDeclaration();
   closeClassDeclaration();
   closeMultipleIncludeProtection();
+  closePart();
 }
 
 void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
@@ -56,6 +58,7 @@ void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
 
 void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
+  openPart(variable);
   static const std::string none;
   const std::string& typeDoc = statusType ? statusType->getDocComment() : none;
   const std::string& variableDoc = variable->getDocComment();
@@ -65,15 +68,28 @@ void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variab
     writeDocComment(typeDoc.empty() || variableDoc.empty() ? typeDoc + variableDoc
                                                            : typeDoc + "\n" + variableDoc);
   }
-  // The wrapped type's name and the status type's, as visitCppType and
-  // visitStatusType write them.
-  line << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
-  if (statusType && statusType->getWrappedType()) line << statusType->getWrappedType()->getTypeName();
-  line << tolv::CLOSE_TEMPLATE_PARAMS;
-  if (statusType) line << statusType->getTypeName();
-  line << tolv::SEMI_COLON;
-  line.endLine(outputStream);
-  if (!listingVariables) line.flush(outputStream);
+  if (reportsOrigins()) {
+    // The status type is a part of its own within the line, told at the
+    // stream's offsets: the line goes to the stream piece by piece.
+    outputStream << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
+    if (statusType && statusType->getWrappedType()) statusType->getWrappedType()->Accept(*this);
+    outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
+    if (statusType) statusType->Accept(*this);
+    outputStream << tolv::SEMI_COLON << std::endl;
+  } else {
+    // The wrapped type's name and the status type's, as visitCppType and
+    // visitStatusType write them.
+    line << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
+    if (statusType && statusType->getWrappedType()) {
+      line << statusType->getWrappedType()->getTypeName();
+    }
+    line << tolv::CLOSE_TEMPLATE_PARAMS;
+    if (statusType) line << statusType->getTypeName();
+    line << tolv::SEMI_COLON;
+    line.endLine(outputStream);
+    if (!listingVariables) line.flush(outputStream);
+  }
+  closePart();
 }
 
 void GenModeComponentInterface::visitCppType(const CppType* type) {
@@ -81,7 +97,9 @@ void GenModeComponentInterface::visitCppType(const CppType* type) {
 }
 
 void GenModeComponentInterface::visitStatusType(const StatusType* type) {
+  openPart(type);
   outputStream << type->getTypeName();
+  closePart();
 }
 
 void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI) {
@@ -92,6 +110,7 @@ void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI)
 
 // "virtual RETURN NAME(TYPE NAME, ...) = 0;", with "void " for no return type.
 void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* service) {
+  openPart(service);
   std::vector<std::string> names;
   std::vector<const Type*> types;
   service->getParameterNames(names);
@@ -123,4 +142,5 @@ void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* se
   }
   outputStream << tolv::CLOSE_PAREN << tolv::GETS << PURE_SPECIFIER << tolv::SEMI_COLON
                << std::endl;
+  closePart();
 }

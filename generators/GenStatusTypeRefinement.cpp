@@ -19,6 +19,7 @@ GenStatusTypeRefinement::~GenStatusTypeRefinement() = default;
 
 void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component) {
   const std::string layerName = baseName + CG_STATUS_TYPE_REFINEMENTS_SUFFIX;
+  openPart(component);
   openMultipleIncludeProtection(layerName);
   openMixinLayerClassDeclaration(layerName);
   indent++;
@@ -32,6 +33,7 @@ void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component)
   indent--;
   closeClassDeclaration();
   closeMultipleIncludeProtection();
+  closePart();
 }
 
 void GenStatusTypeRefinement::visitStatusAPI(const StatusAPI* statusAPI) {
@@ -47,6 +49,10 @@ void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable
   const StatusType* statusType = variable->getType();
   static const std::string none;
   const std::string& statusTypeName = statusType ? statusType->getTypeName() : none;
+  // A part's text is told at the stream's offsets: with origins told, each
+  // variable's lines go to the stream at once.
+  const bool gathered = listingVariables && !reportsOrigins();
+  openPart(variable);
   line << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON
        << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX << statusTypeName
        << tolv::SEMI_COLON;
@@ -55,5 +61,6 @@ void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable
        << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON << statusTypeName
        << tolv::CLOSE_TEMPLATE_PARAMS << statusTypeName << tolv::SEMI_COLON;
   line.endLine(outputStream);
-  if (!listingVariables) line.flush(outputStream);
+  if (!gathered) line.flush(outputStream);
+  closePart();
 }
