@@ -3,6 +3,7 @@
 #include <set>
 
 #include "language/Diagnostics.h"
+#include "language/Keywords.h"
 #include "language/Lexer.h"
 #include "language/SourceFiles.h"
 
@@ -16,8 +17,13 @@ constexpr int KIND_STRUCT = 22;
 
 enum class Block { Component, StatusSection, ServicesSection, Refinement, Other };
 
-bool isWord(const Token& token, std::string_view word) {
-  return token.kind == TokenKind::Identifier && token.text == word;
+bool isWord(const Token& token, Keyword keyword) {
+  return token.kind == TokenKind::Identifier && token.text == textOf(keyword);
+}
+
+std::vector<std::string> keywordsAt(KeywordPlace place) {
+  const std::vector<std::string_view>& words = keywordsStarting(place);
+  return {words.begin(), words.end()};
 }
 
 }  // namespace
@@ -37,7 +43,7 @@ CompletionContext completionContextOf(std::string_view before) {
     const Token& last = tokens.back();
     const bool touches = last.text.data() + last.text.size() == before.data() + before.size();
     if (touches && last.kind == TokenKind::String) {
-      const bool importing = tokens.size() >= 2 && isWord(tokens[tokens.size() - 2], "import");
+      const bool importing = tokens.size() >= 2 && isWord(tokens[tokens.size() - 2], Keyword::Import);
       const bool closed = last.text.size() >= 2 && last.text.back() == '"';
       if (importing && !closed) {
         context.expected = Expected::ImportPath;
@@ -60,11 +66,11 @@ CompletionContext completionContextOf(std::string_view before) {
     if (tokens[i].kind == TokenKind::LeftBrace) {
       Block block = Block::Other;
       const Token& first = tokens[statementStart];
-      if (blocks.empty() && isWord(first, "component")) block = Block::Component;
-      if (blocks.empty() && isWord(first, "refine")) block = Block::Refinement;
+      if (blocks.empty() && isWord(first, Keyword::Component)) block = Block::Component;
+      if (blocks.empty() && isWord(first, Keyword::Refine)) block = Block::Refinement;
       if (!blocks.empty() && blocks.back() == Block::Component) {
-        if (isWord(first, "status")) block = Block::StatusSection;
-        if (isWord(first, "top") || isWord(first, "bottom")) block = Block::ServicesSection;
+        if (isWord(first, Keyword::Status)) block = Block::StatusSection;
+        if (isWord(first, Keyword::Top) || isWord(first, Keyword::Bottom)) block = Block::ServicesSection;
       }
       blocks.push_back(block);
       statementStart = i + 1;
@@ -79,26 +85,26 @@ CompletionContext completionContextOf(std::string_view before) {
   const Token* previous = tokens.empty() ? nullptr : &tokens.back();
   const Token* second = tokens.size() >= 2 ? &tokens[tokens.size() - 2] : nullptr;
   const Token* third = tokens.size() >= 3 ? &tokens[tokens.size() - 3] : nullptr;
-  if (previous && (isWord(*previous, "refine") || isWord(*previous, "invokes") ||
-                   isWord(*previous, "references"))) {
+  if (previous && (isWord(*previous, Keyword::Refine) || isWord(*previous, Keyword::Invokes) ||
+                   isWord(*previous, Keyword::References))) {
     context.expected = Expected::Components;
   } else if (previous && previous->kind == TokenKind::Dot && second &&
-             second->kind == TokenKind::Identifier && third && isWord(*third, "invokes")) {
+             second->kind == TokenKind::Identifier && third && isWord(*third, Keyword::Invokes)) {
     context.expected = Expected::Services;
     context.component = std::string(second->text);
-  } else if (previous && isWord(*previous, "demon")) {
+  } else if (previous && isWord(*previous, Keyword::Demon)) {
     context.expected = Expected::StatusTypes;
   } else if (statementStart == tokens.size()) {
     const Block block = blocks.empty() ? Block::Other : blocks.back();
     if (blocks.empty()) {
       context.expected = Expected::Keywords;
-      context.keywords = {"import", "status", "component", "refine"};
+      context.keywords = keywordsAt(STARTS_DECLARATION);
     } else if (block == Block::Component) {
       context.expected = Expected::Keywords;
-      context.keywords = {"status", "top", "bottom"};
+      context.keywords = keywordsAt(STARTS_SECTION);
     } else if (block == Block::Refinement) {
       context.expected = Expected::Keywords;
-      context.keywords = {"demon", "references"};
+      context.keywords = keywordsAt(STARTS_REFINEMENT_ITEM);
     } else if (block == Block::StatusSection) {
       context.expected = Expected::StatusTypes;
     } else if (block == Block::ServicesSection) {

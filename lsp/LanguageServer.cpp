@@ -8,6 +8,7 @@
 
 #include "language/DiagnosticKind.h"
 #include "language/Formatter.h"
+#include "language/Keywords.h"
 #include "language/Lexer.h"
 #include "language/Names.h"
 #include "lsp/Completions.h"
@@ -44,9 +45,6 @@ constexpr int COMPLETION_FOLDER = 19;
 const char* const TOKEN_TYPES[] = {"keyword",   "type",   "class",  "method", "variable",
                                    "parameter", "string", "number", "comment"};
 enum TokenType { KEYWORD, TYPE, CLASS, METHOD, VARIABLE, PARAMETER, STRING, NUMBER, COMMENT };
-const std::set<std::string_view> KEYWORDS = {"import", "status",  "component", "refine",
-                                             "top",    "bottom",  "demon",     "invokes",
-                                             "references"};
 
 // Completions of an import's path, at most.
 constexpr std::size_t MOST_PATHS = 200;
@@ -775,7 +773,7 @@ std::string LanguageServer::refusalOfRename(Root& root, const Occurrence& occurr
                                             const std::string& name) {
   if (!isIdentifier(name)) return "'" + name + "' is not a name";
   if (isCppKeyword(name)) return "'" + name + "' is a C++ keyword";
-  if (KEYWORDS.count(name)) return "'" + name + "' is a keyword of model files";
+  if (keywordNamed(name)) return "'" + name + "' is a keyword of model files";
   std::string newKey = name;
   if (occurrence.kind == SymbolKind::Service) {
     newKey = occurrence.key.substr(0, occurrence.key.find('.') + 1) + name;
@@ -1133,7 +1131,7 @@ LanguageServer::Json LanguageServer::semanticTokens(const Json& params) {
       } else if (const auto found = named.find({token.where.line, token.where.column});
                  found != named.end() && token.where.file == file) {
         type = found->second;
-      } else if (KEYWORDS.count(token.text)) {
+      } else if (keywordNamed(token.text)) {
         type = KEYWORD;
       }
     }

@@ -140,7 +140,7 @@ TEST_F(LanguageServerTest, NavigationAcrossImports) {
       {"completion of a section's keywords", "textDocument/completion", 5, 2, json::object(),
        R"([{"kind":14,"label":"status"},{"kind":14,"label":"top"},{"kind":14,"label":"bottom"}])"},
       {"completion of declarations' keywords", "textDocument/completion", 7, 0, json::object(),
-       R"([{"kind":14,"label":"import"},{"kind":14,"label":"status"},{"kind":14,"label":"component"},{"kind":14,"label":"refine"}])"},
+       R"([{"kind":14,"label":"status"},{"kind":14,"label":"component"},{"kind":14,"label":"refine"},{"kind":14,"label":"import"}])"},
       {"completion of files after import", "textDocument/completion", 0, 8, json::object(),
        R"([{"insertText":"lib.mc","kind":17,"label":"lib.mc"}])"},
       {"prepareRename of a service", "textDocument/prepareRename", 8, 37, json::object(),
