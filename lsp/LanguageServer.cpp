@@ -423,7 +423,7 @@ void LanguageServer::checkRoot(Root& root) {
       std::string problem;
       if (!options.disk->read(*flagsFile, ModelFileKind::Regular, text, identity, reason)) {
         problem = "cannot read " + *flagsFile + ": " + reason;
-      } else if (applyModelFlags(argumentsOfFlagsFile(text),
+      } else if (readModelOptions(argumentsOfFlagsFile(text),
                                  std::filesystem::path(*flagsFile).parent_path().string(),
                                  withFile, problem)) {
         // The server's folders, then the file's; the file's warning options

@@ -6,54 +6,9 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
 const char* const FLAGS_FILE = "mcgen_flags.txt";
 
 }  // namespace
-
-bool applyModelFlags(const std::vector<std::string>& arguments, const std::string& base,
-                     ModelFlags& flags, std::string& problem) {
-  const auto folder = [&](const std::string& dir) {
-    if (base.empty() || std::filesystem::path(dir).is_absolute()) return dir;
-    return (std::filesystem::path(base) / dir).lexically_normal().string();
-  };
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "-I" || argument == "--import-dir") {
-      if (i + 1 == arguments.size()) {
-        problem = "option '" + argument + "' needs a folder";
-        return false;
-      }
-      flags.importDirs.push_back(folder(arguments[++i]));
-    } else if (startsWith(argument, "--import-dir=")) {
-      flags.importDirs.push_back(folder(argument.substr(sizeof "--import-dir=" - 1)));
-    } else if (startsWith(argument, "-I")) {
-      flags.importDirs.push_back(folder(argument.substr(2)));
-    } else if (startsWith(argument, "-fmax-errors=")) {
-      const std::string value = argument.substr(sizeof "-fmax-errors=" - 1);
-      if (value.empty() || value.size() > 9 ||
-          value.find_first_not_of("0123456789") != std::string::npos) {
-        problem = "option '-fmax-errors' takes a number of errors, not '" + value + "'";
-        return false;
-      }
-      flags.maxErrors = std::stoul(value);
-    } else if (argument == "--werror") {
-      flags.warnings.setAllAreErrors(true);
-    } else if (startsWith(argument, "-W") && argument.size() > 2) {
-      if (!flags.warnings.apply(argument.substr(2))) {
-        problem = "unknown warning option '" + argument + "'";
-        return false;
-      }
-    } else {
-      problem = "unknown option '" + argument + "' (only -I, --import-dir, -W and -fmax-errors are taken)";
-      return false;
-    }
-  }
-  return true;
-}
 
 std::optional<std::string> flagsFileFor(const std::string& modelPath) {
   std::filesystem::path folder = std::filesystem::path(modelPath).parent_path();

@@ -9,13 +9,14 @@
 
 #include "graph/GraphFormat.h"
 #include "language/Diagnostics.h"
-#include "language/WarningSettings.h"
+#include "language/ModelOptions.h"
+#include "language/OptionSyntax.h"
 
 enum class ColourChoice : std::uint8_t { Auto, Always, Never };
 
 struct CommandLine {
   std::vector<std::string> modelFiles;
-  std::vector<std::string> importDirs;  // searched in this order
+  ModelOptions model;  // the import folders, warnings and error limit
   std::string outDir;  // empty: the current folder
   std::string depfile;  // empty: none
   std::string depfileTarget;  // empty: the stamp and the headers
@@ -28,7 +29,6 @@ struct CommandLine {
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
   std::string graphOut;              // empty: the graph goes to standard output
-  WarningSettings warnings;
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
@@ -37,7 +37,6 @@ struct CommandLine {
   bool format = false;
   bool inPlace = false;
   bool check = false;
-  std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
 };
@@ -46,20 +45,6 @@ struct CommandLine {
 // false with `error` saying what is wrong.
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
                       std::string& error);
-
-// Every option's names, long and short: for suggestions.
-std::vector<std::string> optionNames();
-
-// What an option's value is.
-enum class OptionValue : std::uint8_t {
-  None,     // the option takes no value
-  Folder,
-  File,
-  FileName,  // the name of a file of the output folder, without a folder
-  Number,   // a count, in digits
-  Choice,   // one of a fixed set
-  Warning,  // a warning's name, with what may stand before it ("no-", "error=")
-};
 
 // An option as the help and the documentation show it, in the order of the
 // options table.

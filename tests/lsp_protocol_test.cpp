@@ -330,3 +330,33 @@ TEST(LanguageServerProtocol, ImportFoldersFromFlagsFilesAndTheCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options that say how a model is checked are described in
+// mcgen-lsp's help as in mcgen's, entry by entry, from the one table.
+TEST(LanguageServerCommandLine, HelpDescribesTheSharedOptionsAsMcgensHelpDoes) {
+  const ProcessResult server = runProcess(SERVER, {"--help"}, fs::current_path());
+  const ProcessResult mcgen = runProcess(MCGEN_PATH, {"--help"}, fs::current_path());
+  ASSERT_EQ(server.exitStatus, 0) << server.err;
+  ASSERT_EQ(mcgen.exitStatus, 0) << mcgen.err;
+  // The entries between the heading of the shared options and the
+  // server's own: each starts with "  -".
+  const std::string heading = "options, as mcgen takes them, for every model:\n";
+  const std::size_t from = server.out.find(heading);
+  const std::size_t to = server.out.find("  -h, --help");
+  ASSERT_NE(from, std::string::npos) << server.out;
+  ASSERT_NE(to, std::string::npos) << server.out;
+  const std::string shared = server.out.substr(from + heading.size(), to - from - heading.size());
+  std::vector<std::string> entries;
+  for (std::size_t at = 0; at < shared.size();) {
+    const std::size_t next = shared.find("\n  -", at);
+    const std::size_t end = next == std::string::npos ? shared.size() : next + 1;
+    entries.push_back(shared.substr(at, end - at));
+    at = end;
+  }
+  EXPECT_EQ(entries.size(), 4u) << shared;
+  for (const std::string& entry : entries) EXPECT_NE(mcgen.out.find(entry), std::string::npos) << entry;
+}
+
+}  // namespace
