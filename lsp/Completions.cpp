@@ -1,5 +1,6 @@
 #include "lsp/Completions.h"
 
+#include <filesystem>
 #include <set>
 
 #include "language/Diagnostics.h"
@@ -13,7 +14,12 @@ namespace {
 constexpr int KIND_METHOD = 2;
 constexpr int KIND_CLASS = 7;
 constexpr int KIND_KEYWORD = 14;
+constexpr int KIND_FILE = 17;
+constexpr int KIND_FOLDER = 19;
 constexpr int KIND_STRUCT = 22;
+
+// Completions of an import's path, at most.
+constexpr std::size_t MOST_PATHS = 200;
 
 enum class Block { Component, StatusSection, ServicesSection, Refinement, Other };
 
@@ -24,6 +30,35 @@ bool isWord(const Token& token, Keyword keyword) {
 std::vector<std::string> keywordsAt(KeywordPlace place) {
   const std::vector<std::string_view>& words = keywordsStarting(place);
   return {words.begin(), words.end()};
+}
+
+// The model files and folders that an import's path may go on with: in the
+// folder of the file and its import folders, below what is `typed` of it.
+std::vector<std::string> importPathsFrom(RootCheck& check, std::uint32_t file,
+                                         const std::string& typed) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders{fs::path(check.paths[file]).parent_path().string()};
+  folders.insert(folders.end(), check.flags.importDirs.begin(), check.flags.importDirs.end());
+  const std::size_t slash = typed.rfind('/');
+  const std::string typedFolder = slash == std::string::npos ? "" : typed.substr(0, slash + 1);
+  std::set<std::string> paths;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    fs::directory_iterator entries(fs::path(folder) / typedFolder, error);
+    for (; !error && entries != fs::directory_iterator() && paths.size() < MOST_PATHS;
+         entries.increment(error)) {
+      const fs::directory_entry& entry = *entries;
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name[0] == '.') continue;
+      std::error_code ignored;
+      if (entry.is_directory(ignored)) {
+        paths.insert(typedFolder + name + "/");
+      } else if (entry.path().extension() == ".mc" && entry.path().string() != check.paths[file]) {
+        paths.insert(typedFolder + name);
+      }
+    }
+  }
+  return {paths.begin(), paths.end()};
 }
 
 }  // namespace
@@ -159,4 +194,27 @@ std::vector<CompletionCandidate> completionsOf(const CompletionContext& context,
       break;
   }
   return candidates;
+}
+
+std::vector<CompletionItem> completion(Documents& documents, const TextDocumentPositionParams& params) {
+  const std::optional<Place> place = documents.placeOf(params);
+  if (!place) return {};
+  const std::string_view text = place->check->text(place->file);
+  const CompletionContext context = completionContextOf(text.substr(0, place->offset));
+  std::vector<CompletionItem> items;
+  if (context.expected == CompletionContext::Expected::ImportPath) {
+    if (!documents.readsDisk()) return items;
+    const std::size_t slash = context.typed.rfind('/');
+    for (const std::string& path : importPathsFrom(*place->check, place->file, context.typed)) {
+      if (path.compare(0, context.typed.size(), context.typed) != 0) continue;
+      const bool folder = path.back() == '/';
+      items.push_back({path, folder ? KIND_FOLDER : KIND_FILE, "",
+                       path.substr(slash == std::string::npos ? 0 : slash + 1)});
+    }
+    return items;
+  }
+  for (CompletionCandidate& candidate : completionsOf(context, place->check->index.get())) {
+    items.push_back({std::move(candidate.label), candidate.kind, std::move(candidate.detail), ""});
+  }
+  return items;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Golden.h"
 #include "LspSession.h"
 #include "Process.h"
 
@@ -103,6 +104,18 @@ TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
     }
     EXPECT_EQ(errors, c.errors);
   }
+}
+
+// What initialize advertises, from the table of methods: each capability
+// for the method that it names, and the encoding agreed on.
+TEST(LanguageServerProtocol, InitializeAdvertisesTheCapabilitiesOfTheMethodsTaken) {
+  const LspRun run = runLanguageServer(SERVER, {}, INITIALIZE + SHUTDOWN + EXIT);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  json answered = run.answerTo(1)["result"];
+  ASSERT_TRUE(answered.contains("serverInfo")) << answered.dump();
+  EXPECT_EQ(answered["serverInfo"]["name"], "mcgen-lsp");
+  answered.erase("serverInfo");  // its version changes
+  EXPECT_TRUE(matchesGolden(answered.dump(2) + "\n", "lsp/initialize.json"));
 }
 
 // The diagnostics of mcgen's text, as "LINE:COLUMN: severity: message [-Wname]",

@@ -1,15 +1,16 @@
-#include "lsp/ServerFlags.h"
+#include "lsp/ModelFlags.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
 const char* const FLAGS_FILE = "mcgen_flags.txt";
 
-}  // namespace
-
+// The file mcgen_flags.txt nearest to a model file: in its folder or the
+// first of the folders above that has one.
 std::optional<std::string> flagsFileFor(const std::string& modelPath) {
   std::filesystem::path folder = std::filesystem::path(modelPath).parent_path();
   while (true) {
@@ -19,6 +20,30 @@ std::optional<std::string> flagsFileFor(const std::string& modelPath) {
     if (!folder.has_relative_path()) return std::nullopt;
     folder = folder.parent_path();
   }
+}
+
+}  // namespace
+
+ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
+                    SourceProvider& disk) {
+  ModelFlags flags{serverFlags, ""};
+  const std::optional<std::string> flagsFile = flagsFileFor(modelPath);
+  if (!flagsFile) return flags;
+  std::string text, reason;
+  FileIdentity identity;
+  ModelOptions read = serverFlags;
+  if (!disk.read(*flagsFile, ModelFileKind::Regular, text, identity, reason)) {
+    flags.problem = "cannot read " + *flagsFile + ": " + reason;
+  } else if (readModelOptions(argumentsOfFlagsFile(text),
+                              std::filesystem::path(*flagsFile).parent_path().string(), read,
+                              flags.problem)) {
+    // The server's folders, then the file's; the file's warning options
+    // after the server's.
+    flags.options = std::move(read);
+  } else {
+    flags.problem = *flagsFile + ": " + flags.problem;
+  }
+  return flags;
 }
 
 std::vector<std::string> argumentsOfFlagsFile(const std::string& text) {
