@@ -46,6 +46,9 @@ std::string frameText(const std::string& content) {
 }
 
 const std::string INITIALIZE = frame(request(1, "initialize", {{"capabilities", json::object()}}));
+
+// JSON text of arrays nested `depth` deep.
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 const std::string SHUTDOWN = frame(request(2, "shutdown"));
 const std::string EXIT = frame(notification("exit"));
 
@@ -87,6 +90,22 @@ TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
        0, {"9 -32600"}},
       {"initialize twice", INITIALIZE + frame(request(3, "initialize")) + SHUTDOWN + EXIT, 0,
        {"3 -32803"}},
+      {"params nested a million deep", INITIALIZE +
+           frameText(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":)" +
+                     nested(1000000) + "}") + SHUTDOWN + EXIT,
+       0, {"5 -32600"}},
+      {"an id nested a million deep, before initialize",
+       frameText(R"({"jsonrpc":"2.0","method":"initialize","id":)" + nested(1000000) + "}") +
+           INITIALIZE + SHUTDOWN + EXIT,
+       0, {"null -32600"}},
+      {"a notification nested deep in a string's company",
+       INITIALIZE + frameText(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"a":"[[[","b":)" +
+                              nested(1000000) + "}}") + SHUTDOWN + EXIT,
+       0, {"null -32600"}},
+      {"nesting as deep as the server takes, the message itself one level", INITIALIZE +
+           frameText(R"({"jsonrpc":"2.0","id":5,"method":"mcgen/unknown","params":)" + nested(63) + "}") +
+           SHUTDOWN + EXIT,
+       0, {"5 -32601"}},
       {"a message larger than the server takes",
        INITIALIZE + "Content-Length: 67108865\r\n\r\n" + std::string(67108865, ' ') + SHUTDOWN + EXIT,
        0, {"null -32700"}},
