@@ -1,0 +1,121 @@
+// The language server's text, in the process: positions as clients count
+// them, against a reference that decodes the text character by character.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lsp/TextPositions.h"
+
+namespace {
+
+// The text as characters and lines, read the slow and plain way.
+struct Decoded {
+  struct Character {
+    std::size_t offset, length;
+    std::uint32_t units[3];  // by PositionEncoding
+  };
+  struct Line {
+    std::size_t start, contentEnd;
+    std::vector<Character> characters;
+  };
+  std::vector<Line> lines;
+  std::size_t size;
+
+  explicit Decoded(const std::string& text) : size(text.size()) {
+    lines.push_back({0, 0, {}});
+    for (std::size_t at = 0; at < text.size();) {
+      if (text[at] == '\r' || text[at] == '\n') {
+        lines.back().contentEnd = at;
+        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({at, at, {}});
+        continue;
+      }
+      Character character{at, 0, {}};
+      for (const PositionEncoding encoding :
+           {PositionEncoding::Utf8, PositionEncoding::Utf16, PositionEncoding::Utf32}) {
+        character.length = characterAt(text, at, encoding, character.units[static_cast<int>(encoding)]);
+      }
+      lines.back().characters.push_back(character);
+      at += character.length;
+      lines.back().contentEnd = at;
+    }
+  }
+
+  std::size_t offsetOf(TextPosition position, PositionEncoding encoding) const {
+    if (position.line >= lines.size()) return size;
+    const Line& line = lines[position.line];
+    std::uint64_t counted = 0;
+    for (const Character& character : line.characters) {
+      counted += character.units[static_cast<int>(encoding)];
+      if (counted > position.character) return character.offset;
+    }
+    return line.contentEnd;
+  }
+
+  TextPosition positionOf(std::size_t offset, PositionEncoding encoding) const {
+    offset = std::min(offset, size);
+    std::uint32_t line = 0;
+    while (line + 1 < lines.size() && lines[line + 1].start <= offset) ++line;
+    TextPosition position{line, 0};
+    for (const Character& character : lines[line].characters) {
+      if (character.offset + character.length > offset) break;
+      position.character += character.units[static_cast<int>(encoding)];
+    }
+    return position;
+  }
+};
+
+// Random text of ASCII, two-, three- and four-byte characters, bytes that
+// are no UTF-8, and every kind of line end, in lines long enough to pass
+// several of the index's checkpoints.
+std::string randomText(std::mt19937& random) {
+  static const char* const PIECES[] = {"a", "b ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E",
+                                       "\xFF", "\xE2\x82", "\xC3", "\n", "\r", "\r\n", "\t"};
+  std::string text;
+  const std::size_t pieces = std::uniform_int_distribution<std::size_t>(0, 1500)(random);
+  for (std::size_t i = 0; i < pieces; ++i) {
+    // Mostly within a line.
+    std::size_t piece = std::uniform_int_distribution<std::size_t>(0, 99)(random);
+    piece = piece < 97 ? piece % 8 : 8 + piece % 4;
+    text += PIECES[piece];
+  }
+  return text;
+}
+
+TEST(LineIndex, PositionsAndOffsetsAreTheCharactersOfEveryEncoding) {
+  const PositionEncoding encodings[] = {PositionEncoding::Utf8, PositionEncoding::Utf16,
+                                        PositionEncoding::Utf32};
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const std::string text = seed == 1 ? "" : seed == 2 ? "ascii only\nlines\r\n" : randomText(random);
+    const LineIndex index(text);
+    const Decoded decoded(text);
+    ASSERT_EQ(index.lineCount(), decoded.lines.size());
+    for (const PositionEncoding encoding : encodings) {
+      SCOPED_TRACE("encoding " + std::to_string(static_cast<int>(encoding)));
+      for (std::size_t offset = 0; offset <= text.size() + 1; ++offset) {
+        const TextPosition got = index.positionOf(offset, encoding);
+        const TextPosition expected = decoded.positionOf(offset, encoding);
+        ASSERT_EQ(got.line, expected.line) << "offset " << offset;
+        ASSERT_EQ(got.character, expected.character) << "offset " << offset;
+      }
+      for (std::uint32_t line = 0; line <= decoded.lines.size(); ++line) {
+        const std::uint32_t widest =
+            line < decoded.lines.size()
+                ? static_cast<std::uint32_t>(4 * decoded.lines[line].characters.size() + 2)
+                : 2;
+        for (std::uint32_t character = 0; character <= widest; ++character) {
+          ASSERT_EQ(index.offsetOf({line, character}, encoding),
+                    decoded.offsetOf({line, character}, encoding))
+              << "line " << line << " character " << character;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
