@@ -144,6 +144,6 @@ FrameReader::Outcome FrameReader::next(std::string& message, std::string& proble
   return Outcome::Message;
 }
 
-std::string framed(const std::string& content) {
-  return "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+std::string frameHeader(std::size_t contentSize) {
+  return "Content-Length: " + std::to_string(contentSize) + "\r\n\r\n";
 }

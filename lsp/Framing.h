@@ -42,7 +42,8 @@ class FrameReader {
   bool resynchronising = false;  // after a bad header
 };
 
-// A message's content with its header.
-std::string framed(const std::string& content);
+// The header of a message of `contentSize` bytes, to be sent before them
+// (apart, so that a large answer is not copied to be framed).
+std::string frameHeader(std::size_t contentSize);
 
 #endif

@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
   }
   bool writeFailed = false;
   LanguageServer server(options, [&](const std::string& message) {
-    if (!writeFailed && !writeAll(STDOUT_FILENO, framed(message))) writeFailed = true;
+    if (writeFailed) return;
+    writeFailed = !writeAll(STDOUT_FILENO, frameHeader(message.size())) ||
+                  !writeAll(STDOUT_FILENO, message);
   });
   FrameReader reader([](char* buffer, std::size_t size) -> long {
     while (true) {
