@@ -38,7 +38,9 @@ void Documents::initialize(PositionEncoding encoding, std::vector<std::string> f
 void Documents::open(const DidOpenTextDocumentParams& params) {
   const std::optional<std::string> path = pathOfUri(params.uri);
   if (!path) {
-    client.logMessage(MessageType::Warning, "mcgen-lsp reads files only, not " + params.uri);
+    client.logMessage(MessageType::Warning,
+                      "mcgen-lsp reads only files, by file: URIs of paths without control "
+                      "characters, not " + params.uri);
     return;
   }
   OpenDocument& held = documents[*path];

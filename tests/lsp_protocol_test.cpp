@@ -312,6 +312,85 @@ TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
   }
 }
 
+// A position inside a character (a byte of UTF-8 after its first, the
+// second unit of a UTF-16 pair) stands for the character's start: an edit
+// there never splits it.
+TEST(LanguageServerProtocol, APositionInsideACharacterIsItsStart) {
+  TempDir dir;
+  const fs::path file = fs::canonical(dir.path()) / "m.mc";
+  // "é" is bytes 3 and 4 of the first line, "𝄞" UTF-16 units 5 and 6.
+  const std::string text = "// \xC3\xA9 \xF0\x9D\x84\x9E\nstatus   T : int;\n";
+  const struct {
+    const char* name;
+    const char* encoding;
+    int character;
+    const char* formatted;  // the first line of the text that formatting gives
+  } cases[] = {
+      {"UTF-8, inside 'é'", "utf-8", 4, "// x\xC3\xA9 \xF0\x9D\x84\x9E"},
+      {"UTF-8, inside '𝄞'", "utf-8", 8, "// \xC3\xA9 x\xF0\x9D\x84\x9E"},
+      {"UTF-16, inside '𝄞'", "utf-16", 6, "// \xC3\xA9 x\xF0\x9D\x84\x9E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json insertion = {{"range", {{"start", {{"line", 0}, {"character", c.character}}},
+                                       {"end", {{"line", 0}, {"character", c.character}}}}},
+                            {"text", "x"}};
+    const LspRun run = runLanguageServer(
+        SERVER, {},
+        sessionOf({opening(file, text), change(file, 2, {insertion}),
+                   request(1, "textDocument/formatting",
+                           {{"textDocument", {{"uri", uriOf(file)}}},
+                            {"options", {{"tabSize", 2}, {"insertSpaces", true}}}})},
+                  {{"general", {{"positionEncodings", {c.encoding}}}}}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json edits = run.answerTo(1)["result"];
+    ASSERT_EQ(edits.size(), 1u) << edits.dump();
+    const std::string formatted = edits[0]["newText"].get<std::string>();
+    EXPECT_EQ(formatted.substr(0, formatted.find('\n')), c.formatted);
+  }
+}
+
+// A URI with a control character in its path, raw or escaped, names no
+// file the server reads: the document is not opened, and the client's log
+// says so.
+TEST(LanguageServerProtocol, URIsWithControlCharactersAreRefused) {
+  TempDir dir;
+  const std::string folder = uriOf(fs::canonical(dir.path()));
+  const std::string model = "component c { status { Nope n; } }\n";
+  const struct {
+    const char* name;
+    std::string uri;
+    bool opened;
+  } cases[] = {
+      {"a raw NUL", folder + "/a" + std::string(1, '\0') + "b.mc", false},
+      {"an escaped NUL", folder + "/a%00b.mc", false},
+      {"an escaped line feed", folder + "/a%0Ab.mc", false},
+      {"a raw line feed", folder + "/a\nb.mc", false},
+      {"an escaped unit separator", folder + "/a%1fb.mc", false},
+      {"an escaped DEL", folder + "/a%7Fb.mc", false},
+      {"an escaped blank", folder + "/a%20b.mc", true},
+      {"bytes of UTF-8, escaped", folder + "/%C3%A9.mc", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json open = notification(
+        "textDocument/didOpen",
+        {{"textDocument", {{"uri", c.uri}, {"languageId", "mc"}, {"version", 1}, {"text", model}}}});
+    const LspRun run = runLanguageServer(
+        SERVER, {},
+        sessionOf({open, request(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", c.uri}}}})}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    bool published = false, logged = false;
+    for (const json& message : run.messages) {
+      published = published || message.value("method", "") == "textDocument/publishDiagnostics";
+      logged = logged || message.value("method", "") == "window/logMessage";
+    }
+    EXPECT_EQ(published, c.opened);
+    EXPECT_EQ(logged, !c.opened);
+    EXPECT_EQ(run.answerTo(1)["result"].size(), c.opened ? 1u : 0u);
+  }
+}
+
 // Diagnostics follow each change, full or incremental, reach the importers
 // of a changed file, and are cleared when fixed.
 TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
