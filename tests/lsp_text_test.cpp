@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/TextChanges.h"
 #include "lsp/TextPositions.h"
 
 namespace {
@@ -115,6 +116,57 @@ TEST(LineIndex, PositionsAndOffsetsAreTheCharactersOfEveryEncoding) {
         }
       }
     }
+  }
+}
+
+// A session's changes, made one after the other as the protocol says: each
+// the same as the text that the changes before it made, changed at its
+// range found by a line index of that text. Random texts and changes of
+// valid UTF-8 (all that JSON brings), line ends of every kind made and
+// taken apart at the changes' seams, ranges past a line's end or reversed,
+// and whole texts among them; in every encoding.
+TEST(TextChanges, ManyChangesGiveWhatEachChangeInTurnGives) {
+  static const char* const PIECES[] = {"a", "bc", " ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E",
+                                       "\n", "\r", "\r\n"};
+  const auto pieceText = [](std::mt19937& random, std::size_t most) {
+    std::string text;
+    const std::size_t count = std::uniform_int_distribution<std::size_t>(0, most)(random);
+    for (std::size_t i = 0; i < count; ++i) {
+      text += PIECES[std::uniform_int_distribution<std::size_t>(0, std::size(PIECES) - 1)(random)];
+    }
+    return text;
+  };
+  const PositionEncoding encodings[] = {PositionEncoding::Utf8, PositionEncoding::Utf16,
+                                        PositionEncoding::Utf32};
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const PositionEncoding encoding = encodings[seed % 3];
+    // Some texts of several pieces of the rope, most of a few lines.
+    std::string text = pieceText(random, seed % 5 == 0 ? 3000 : 60);
+    std::vector<TextDocumentContentChangeEvent> changes;
+    std::string expected = text;
+    for (int i = 0; i < 40; ++i) {
+      TextDocumentContentChangeEvent change;
+      change.text = pieceText(random, 6);
+      if (std::uniform_int_distribution<int>(0, 39)(random) > 0) {
+        const LineIndex lines(expected);
+        const auto position = [&] {
+          const auto line = std::uniform_int_distribution<std::uint32_t>(
+              0, static_cast<std::uint32_t>(lines.lineCount()))(random);
+          return TextPosition{line, std::uniform_int_distribution<std::uint32_t>(0, 12)(random)};
+        };
+        change.range = TextRange{position(), position()};
+        const std::size_t start = lines.offsetOf(change.range->start, encoding);
+        const std::size_t end = lines.offsetOf(change.range->end, encoding);
+        expected.replace(std::min(start, end), std::max(start, end) - std::min(start, end),
+                         change.text);
+      } else {
+        expected = change.text;
+      }
+      changes.push_back(change);
+    }
+    EXPECT_EQ(appliedChanges(text, changes, encoding), expected);
   }
 }
 
