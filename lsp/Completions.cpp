@@ -1,6 +1,7 @@
 #include "lsp/Completions.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "language/Diagnostics.h"
@@ -68,17 +69,43 @@ CompletionContext completionContextOf(std::string_view before) {
   SourceFiles scratchFiles;
   Diagnostics scratch(scratchFiles);
   Lexer lexer(before, 0, scratch);
-  std::vector<Token> tokens;
+  // The tokens as they come, keeping only what the context needs, so that
+  // completion at the end of a large file takes no memory of its size: the
+  // blocks the cursor is in, from the tokens that open them, the first
+  // token of the statement, and the last few tokens.
+  std::vector<Block> blocks;
+  std::optional<Token> statementFirst;
+  std::size_t inStatement = 0;  // tokens of the statement so far
+  std::vector<Token> recent;    // the last four, the last one last
   for (Token token{}; lexer.next(token), token.kind != TokenKind::EndOfFile;) {
-    tokens.push_back(token);
+    if (recent.size() == 4) recent.erase(recent.begin());
+    recent.push_back(token);
+    if (inStatement++ == 0) statementFirst = token;
+    if (token.kind == TokenKind::LeftBrace) {
+      Block block = Block::Other;
+      const Token& first = *statementFirst;
+      if (blocks.empty() && isWord(first, Keyword::Component)) block = Block::Component;
+      if (blocks.empty() && isWord(first, Keyword::Refine)) block = Block::Refinement;
+      if (!blocks.empty() && blocks.back() == Block::Component) {
+        if (isWord(first, Keyword::Status)) block = Block::StatusSection;
+        if (isWord(first, Keyword::Top) || isWord(first, Keyword::Bottom)) block = Block::ServicesSection;
+      }
+      blocks.push_back(block);
+      inStatement = 0;
+    } else if (token.kind == TokenKind::RightBrace) {
+      if (!blocks.empty()) blocks.pop_back();
+      inStatement = 0;
+    } else if (token.kind == TokenKind::Semicolon) {
+      inStatement = 0;
+    }
   }
   CompletionContext context;
   // The word being typed, if the cursor is at its end.
-  if (!tokens.empty()) {
-    const Token& last = tokens.back();
+  if (!recent.empty()) {
+    const Token& last = recent.back();
     const bool touches = last.text.data() + last.text.size() == before.data() + before.size();
     if (touches && last.kind == TokenKind::String) {
-      const bool importing = tokens.size() >= 2 && isWord(tokens[tokens.size() - 2], Keyword::Import);
+      const bool importing = recent.size() >= 2 && isWord(recent[recent.size() - 2], Keyword::Import);
       const bool closed = last.text.size() >= 2 && last.text.back() == '"';
       if (importing && !closed) {
         context.expected = Expected::ImportPath;
@@ -87,39 +114,19 @@ CompletionContext completionContextOf(std::string_view before) {
       return context;
     }
     if (touches && last.kind == TokenKind::Identifier) {
+      // A word neither opens nor ends a block or a statement.
       context.typed = std::string(last.text);
-      tokens.pop_back();
+      recent.pop_back();
+      --inStatement;
     } else if (touches && (last.kind == TokenKind::Number || last.kind == TokenKind::Character)) {
       return context;
     }
   }
+  const bool statementStart = inStatement == 0;
 
-  // The blocks the cursor is in, from the tokens that open them.
-  std::vector<Block> blocks;
-  std::size_t statementStart = 0;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind == TokenKind::LeftBrace) {
-      Block block = Block::Other;
-      const Token& first = tokens[statementStart];
-      if (blocks.empty() && isWord(first, Keyword::Component)) block = Block::Component;
-      if (blocks.empty() && isWord(first, Keyword::Refine)) block = Block::Refinement;
-      if (!blocks.empty() && blocks.back() == Block::Component) {
-        if (isWord(first, Keyword::Status)) block = Block::StatusSection;
-        if (isWord(first, Keyword::Top) || isWord(first, Keyword::Bottom)) block = Block::ServicesSection;
-      }
-      blocks.push_back(block);
-      statementStart = i + 1;
-    } else if (tokens[i].kind == TokenKind::RightBrace) {
-      if (!blocks.empty()) blocks.pop_back();
-      statementStart = i + 1;
-    } else if (tokens[i].kind == TokenKind::Semicolon) {
-      statementStart = i + 1;
-    }
-  }
-
-  const Token* previous = tokens.empty() ? nullptr : &tokens.back();
-  const Token* second = tokens.size() >= 2 ? &tokens[tokens.size() - 2] : nullptr;
-  const Token* third = tokens.size() >= 3 ? &tokens[tokens.size() - 3] : nullptr;
+  const Token* previous = recent.empty() ? nullptr : &recent.back();
+  const Token* second = recent.size() >= 2 ? &recent[recent.size() - 2] : nullptr;
+  const Token* third = recent.size() >= 3 ? &recent[recent.size() - 3] : nullptr;
   if (previous && (isWord(*previous, Keyword::Refine) || isWord(*previous, Keyword::Invokes) ||
                    isWord(*previous, Keyword::References))) {
     context.expected = Expected::Components;
@@ -129,7 +136,7 @@ CompletionContext completionContextOf(std::string_view before) {
     context.component = std::string(second->text);
   } else if (previous && isWord(*previous, Keyword::Demon)) {
     context.expected = Expected::StatusTypes;
-  } else if (statementStart == tokens.size()) {
+  } else if (statementStart) {
     const Block block = blocks.empty() ? Block::Other : blocks.back();
     if (blocks.empty()) {
       context.expected = Expected::Keywords;
