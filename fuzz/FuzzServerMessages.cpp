@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const nlohmann::json::exception&) {
     }
     server.receive(message);
+    while (server.hasPendingWork()) server.doPendingWork();
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 #include "lsp/Documents.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
+#include "language/BinaryText.h"
 #include "language/DiagnosticKind.h"
 #include "lsp/ModelFlags.h"
 #include "lsp/TextChanges.h"
@@ -14,23 +14,52 @@ namespace {
 // How far the workspace's folders are searched for model files.
 constexpr std::size_t MOST_WORKSPACE_ENTRIES = 20000;
 constexpr std::size_t MOST_WORKSPACE_FILES = 1000;
+// The diagnostics published of one file at most, and the errors after which
+// a check stops, whatever -fmax-errors says: a large file of errors next to
+// the workspace's models must not take the server's memory and time.
+constexpr std::size_t MOST_DIAGNOSTICS = 1000;
 
 std::string normal(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();
 }
 
+std::string folderOf(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
 TextRange startOfFile() { return {{0, 0}, {0, 0}}; }
+
+// Why a file is not taken for a model, whose bytes a message must then not
+// quote: its name is no model's, or its bytes are no text; empty for one
+// that looks like a model.
+std::string unlikeModel(const std::string& path, std::string_view text) {
+  if (std::filesystem::path(path).extension() != ".mc") return "its name does not end in '.mc'";
+  if (const std::optional<BinarySign> sign = binarySignOf(text)) {
+    return "it holds " + std::string(sign->meaning);
+  }
+  return "";
+}
 
 }  // namespace
 
 Documents::Documents(ModelOptions flags, SourceProvider* disk, Client& client)
-    : flags(std::move(flags)), disk(disk), client(client), memory(disk) {}
+    : flags(std::move(flags)),
+      disk(disk),
+      client(client),
+      memory(disk),
+      folders(disk != nullptr),
+      documentFolders(disk != nullptr) {}
 
 Documents::~Documents() = default;
 
-void Documents::initialize(PositionEncoding encoding, std::vector<std::string> folders) {
+void Documents::initialize(PositionEncoding encoding, std::vector<std::string> workspaceFolders) {
   positionEncoding = encoding;
-  workspaceFolders = std::move(folders);
+  folders.set(std::move(workspaceFolders));
+  searchWanted = true;
+}
+
+bool Documents::inWorkspace(const std::string& path) const {
+  return folders.empty() ? documentFolders.contains(path) : folders.contains(path);
 }
 
 // ---- Documents and checks
@@ -47,6 +76,9 @@ void Documents::open(const DidOpenTextDocumentParams& params) {
   held.uri = params.uri;
   held.version = params.version;
   memory.set(*path, params.text);
+  std::vector<std::string> open;
+  for (const auto& [openPath, document] : documents) open.push_back(folderOf(openPath));
+  documentFolders.set(std::move(open));
   // Its editor hears of its diagnostics, even if another check told them.
   published.erase(*path);
   if (!checkFor(*path) || checkFor(*path)->path != *path) {
@@ -72,61 +104,166 @@ void Documents::close(const TextDocumentIdentifier& document) {
   if (!path || !documents.count(*path)) return;
   documents.erase(*path);
   memory.remove(*path);
+  std::vector<std::string> open;
+  for (const auto& [openPath, held] : documents) open.push_back(folderOf(openPath));
+  documentFolders.set(std::move(open));
   roots.erase(std::remove_if(roots.begin(), roots.end(),
                              [&](const std::unique_ptr<RootCheck>& root) { return root->path == *path; }),
               roots.end());
   // Its importers read it from the disk now, and it may be a file that no
   // open file reads.
-  workspaceFresh = false;
+  searchWanted = true;
   checkReaders(*path);
 }
 
-void Documents::filesChanged() { checkAll(); }
+void Documents::filesChanged() {
+  folders.forgetRealPaths();
+  documentFolders.forgetRealPaths();
+  for (const std::unique_ptr<RootCheck>& root : roots) run(*root);
+  publishDiagnostics();
+  searchWanted = true;
+}
 
 void Documents::run(RootCheck& root) {
   ModelFlags withFile{flags, ""};
-  if (disk) withFile = flagsFor(root.path, flags, *disk);
+  if (disk) {
+    // No flags file above the workspace's folder that holds the model; for
+    // a model outside them, only in its own folder.
+    std::string stopAt;
+    if (!folders.empty()) stopAt = folders.folderHolding(root.path).value_or(folderOf(root.path));
+    withFile = flagsFor(root.path, flags, *disk, stopAt);
+  }
   // Told once, not on every change.
   if (!withFile.problem.empty() && withFile.problem != root.flagsProblem) {
     client.logMessage(MessageType::Error, withFile.problem);
   }
   root.flagsProblem = withFile.problem;
+  std::size_t& limit = withFile.options.maxErrors;
+  root.errorsLimited = limit == 0 || limit > MOST_DIAGNOSTICS;
+  if (root.errorsLimited) limit = MOST_DIAGNOSTICS;
   root.run(memory, std::move(withFile.options));
 }
 
+std::optional<FileIdentity> Documents::identityOf(const std::string& path) {
+  FileIdentity identity;
+  if (!memory.importableAt(path, identity)) return std::nullopt;
+  return identity;
+}
+
+bool Documents::reads(const RootCheck& check, const std::string& path,
+                      const std::optional<FileIdentity>& identity) {
+  return check.check && (check.fileOf(path) || (identity && check.fileOf(*identity)));
+}
+
 void Documents::checkReaders(const std::string& path) {
+  const std::optional<FileIdentity> identity = identityOf(path);
   bool readsChanged = false;
   for (const std::unique_ptr<RootCheck>& root : roots) {
-    if (root->path == path || !root->check || root->fileOf(path)) {
+    if (root->path == path || !root->check || reads(*root, path, identity)) {
       const std::vector<std::string> before = root->paths;
       run(*root);
       readsChanged = readsChanged || root->paths != before;
     }
   }
-  // The open files' diagnostics first; then the checks of the files that no
-  // open file reads: made afresh when what the open files read changed,
-  // else those that read `path` again.
+  // The open files' diagnostics now; the checks of the files that no open
+  // file reads later: searched for afresh when what the open files read
+  // changed, else those that read `path` made again.
   publishDiagnostics();
-  if (readsChanged) workspaceFresh = false;
-  bool checked = !workspaceFresh;
-  if (workspaceFresh) {
-    for (const std::unique_ptr<RootCheck>& root : workspaceRoots) {
-      if (!root->fileOf(path)) continue;
-      run(*root);
-      checked = true;
-    }
-  } else {
-    findWorkspaceFiles();
+  if (readsChanged) {
+    searchWanted = true;
+    return;
   }
-  if (checked) publishDiagnostics();
+  for (auto* checks : {&workspaceRoots, search ? &search->found : nullptr}) {
+    if (!checks) continue;
+    for (const std::unique_ptr<RootCheck>& root : *checks) {
+      if (reads(*root, path, identity) &&
+          std::find(stale.begin(), stale.end(), root.get()) == stale.end()) {
+        stale.push_back(root.get());
+      }
+    }
+  }
 }
 
-void Documents::checkAll() {
-  workspaceFresh = false;
-  for (const std::unique_ptr<RootCheck>& root : roots) run(*root);
-  publishDiagnostics();
-  findWorkspaceFiles();
-  publishDiagnostics();
+bool Documents::hasPendingWork() const { return searchWanted || search || !stale.empty(); }
+
+void Documents::doPendingWork() {
+  if (!stale.empty()) {
+    RootCheck* const check = stale.front();
+    stale.erase(stale.begin());
+    run(*check);
+  } else if (searchWanted || search) {
+    if (searchWanted) {
+      search.emplace();
+      searchWanted = false;
+    }
+    if (!searchOn()) {
+      // The checks found replace the last search's; those left to make
+      // again of these go with them.
+      std::vector<std::unique_ptr<RootCheck>> found = std::move(search->found);
+      search.reset();
+      stale.erase(std::remove_if(stale.begin(), stale.end(),
+                                 [&](RootCheck* check) {
+                                   return std::none_of(found.begin(), found.end(),
+                                                       [&](const auto& kept) { return kept.get() == check; });
+                                 }),
+                  stale.end());
+      workspaceRoots = std::move(found);
+    }
+  }
+  if (!hasPendingWork()) publishDiagnostics();
+}
+
+void Documents::completeWorkspace() {
+  while (hasPendingWork()) doPendingWork();
+}
+
+bool Documents::searchOn() {
+  if (!disk) return false;
+  namespace fs = std::filesystem;
+  Search& on = *search;
+  const std::vector<std::string>& all = folders.all();
+  for (; on.folder < all.size(); ++on.folder, on.entries.reset()) {
+    std::error_code error;
+    if (!on.entries) {
+      on.entries.emplace(all[on.folder], fs::directory_options::skip_permission_denied, error);
+      if (error) continue;
+    }
+    fs::recursive_directory_iterator& entries = *on.entries;
+    for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+      if (++on.visited > MOST_WORKSPACE_ENTRIES || on.found.size() >= MOST_WORKSPACE_FILES) {
+        return false;
+      }
+      const fs::path& path = entries->path();
+      const std::string name = path.filename().string();
+      std::error_code ignored;
+      if (!name.empty() && name[0] == '.') {
+        if (entries->is_directory(ignored)) entries.disable_recursion_pending();
+        continue;
+      }
+      if (path.extension() != ".mc" || !entries->is_regular_file(ignored)) continue;
+      const std::string file = normal(path.string());
+      const std::optional<FileIdentity> identity = identityOf(file);
+      const auto readsFile = [&](const std::unique_ptr<RootCheck>& root) {
+        return reads(*root, file, identity);
+      };
+      if (std::any_of(roots.begin(), roots.end(), readsFile) ||
+          std::any_of(on.found.begin(), on.found.end(), readsFile)) {
+        continue;
+      }
+      auto root = std::make_unique<RootCheck>();
+      root->path = file;
+      run(*root);
+      on.found.push_back(std::move(root));
+      // On past it, for the next step.
+      entries.increment(error);
+      if (error) {
+        on.entries.reset();
+        ++on.folder;
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 RootCheck* Documents::checkFor(const std::string& path) {
@@ -139,60 +276,20 @@ RootCheck* Documents::checkFor(const std::string& path) {
   return nullptr;
 }
 
-// The model files under the workspace's folders that no open file's check
-// reads, each the root of a check of its own; made again after a change.
-void Documents::findWorkspaceFiles() {
-  if (workspaceFresh) return;
-  workspaceFresh = true;
-  workspaceRoots.clear();
-  if (!disk) return;
-  namespace fs = std::filesystem;
-  std::size_t visited = 0;
-  for (const std::string& folder : workspaceFolders) {
-    std::error_code error;
-    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
-                                             error);
-    for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-      if (++visited > MOST_WORKSPACE_ENTRIES || workspaceRoots.size() >= MOST_WORKSPACE_FILES) return;
-      const fs::path& path = entries->path();
-      const std::string name = path.filename().string();
-      std::error_code ignored;
-      if (!name.empty() && name[0] == '.') {
-        if (entries->is_directory(ignored)) entries.disable_recursion_pending();
-        continue;
-      }
-      if (path.extension() != ".mc" || !entries->is_regular_file(ignored)) continue;
-      const std::string file = normal(path.string());
-      const auto reads = [&](const std::unique_ptr<RootCheck>& root) {
-        return root->check && root->fileOf(file);
-      };
-      if (std::any_of(roots.begin(), roots.end(), reads) ||
-          std::any_of(workspaceRoots.begin(), workspaceRoots.end(), reads)) {
-        continue;
-      }
-      auto root = std::make_unique<RootCheck>();
-      root->path = file;
-      run(*root);
-      workspaceRoots.push_back(std::move(root));
-    }
-  }
-}
-
-std::vector<RootCheck*> Documents::checksWith(const std::string& path, RootCheck* asked) {
-  findWorkspaceFiles();
+std::vector<RootCheck*> Documents::checksWith(const FileIdentity& identity, RootCheck* asked) {
+  completeWorkspace();
   std::vector<RootCheck*> found;
   if (asked && asked->index) found.push_back(asked);
   for (const auto* all : {&roots, &workspaceRoots}) {
     for (const std::unique_ptr<RootCheck>& root : *all) {
-      if (root.get() == asked || !root->index) continue;
-      if (!path.empty() && root->fileOf(path)) found.push_back(root.get());
+      if (root.get() != asked && root->index && root->fileOf(identity)) found.push_back(root.get());
     }
   }
   return found;
 }
 
 std::vector<RootCheck*> Documents::allChecks(RootCheck* first) {
-  findWorkspaceFiles();
+  completeWorkspace();
   std::vector<RootCheck*> found;
   if (first && first->index) found.push_back(first);
   for (const auto* all : {&roots, &workspaceRoots}) {
@@ -201,6 +298,17 @@ std::vector<RootCheck*> Documents::allChecks(RootCheck* first) {
     }
   }
   return found;
+}
+
+std::optional<std::string> Documents::openPathOf(const RootCheck& check, std::uint32_t file) const {
+  const FileIdentity& identity = check.check->fileIdentities.at(file);
+  for (const std::unique_ptr<RootCheck>& root : roots) {
+    if (root->check && !root->check->fileIdentities.empty() &&
+        root->check->fileIdentities[0] == identity) {
+      return root->path;
+    }
+  }
+  return std::nullopt;
 }
 
 // ---- Places
@@ -248,33 +356,51 @@ PublishedDiagnostic Documents::diagnosticOf(RootCheck& root, const Diagnostic& d
 
 // ---- Publishing
 
-// The diagnostics of every file that a check read, open or not, each from
-// one check: an open file's own first, then the first open file's that read
-// it, then a file's own that no open file reads.
+// The diagnostics of every file that a check read, open or not, each file
+// once whatever paths reach it, from one check: an open file's own first,
+// then the first open file's that read it, then a file's own that no open
+// file reads. Only of the files that open documents read and the files of
+// the workspace: a workspace's model that imports a file outside it does
+// not make the server tell of that file.
 void Documents::publishDiagnostics() {
-  std::map<std::string, std::vector<PublishedDiagnostic>> now;
-  std::map<std::string, RootCheck*> owners;
+  struct Owner {
+    RootCheck* check;
+    std::uint32_t file;
+    bool readByOpen;
+  };
+  std::map<FileIdentity, Owner> owners;
+  std::map<std::string, RootCheck*> unreadable;  // checks whose own file could not be read
   for (const auto* all : {&roots, &workspaceRoots}) {
-    for (const std::unique_ptr<RootCheck>& root : *all) owners.emplace(root->path, root.get());
-    for (const std::unique_ptr<RootCheck>& root : *all) {
-      for (const std::string& path : root->paths) owners.emplace(path, root.get());
+    const bool open = all == &roots;
+    // The checks' own files first, then the files they read.
+    for (const bool own : {true, false}) {
+      for (const std::unique_ptr<RootCheck>& root : *all) {
+        if (!root->check) continue;
+        const std::vector<FileIdentity>& identities = root->check->fileIdentities;
+        if (identities.empty()) {
+          if (own) unreadable.emplace(root->path, root.get());
+          continue;
+        }
+        for (std::size_t file = own ? 0 : 1; file < (own ? 1 : identities.size()); ++file) {
+          owners.emplace(identities[file], Owner{root.get(), static_cast<std::uint32_t>(file), open});
+        }
+      }
     }
   }
-  for (const auto& [path, root] : owners) {
-    if (!root->check) continue;
-    const std::optional<std::uint32_t> file = root->fileOf(path);
+  std::map<std::string, std::vector<PublishedDiagnostic>> now;
+  for (const auto& [identity, owner] : owners) {
+    const std::string& path = owner.check->paths[owner.file];
+    if (!owner.readByOpen && !inWorkspace(path)) continue;
+    now[path] = diagnosticsOfFile(*owner.check, owner.file);
+  }
+  for (const auto& [path, root] : unreadable) {
+    if (!documents.count(path) && !inWorkspace(path)) continue;
     std::vector<PublishedDiagnostic>& list = now[path];
-    if (file) {
-      for (const Diagnostic* diagnostic : root->check->diagnostics.sorted()) {
-        if (diagnostic->where.start.file == *file) list.push_back(diagnosticOf(*root, *diagnostic));
-      }
-    } else if (path == root->path) {
-      for (const ModelCheck::UnreadableFile& unreadable : root->check->unreadable) {
-        PublishedDiagnostic made;
-        made.range = startOfFile();
-        made.message = "cannot read " + unreadable.path + ": " + unreadable.reason;
-        list.push_back(std::move(made));
-      }
+    for (const ModelCheck::UnreadableFile& file : root->check->unreadable) {
+      PublishedDiagnostic made;
+      made.range = startOfFile();
+      made.message = "cannot read " + file.path + ": " + file.reason;
+      list.push_back(std::move(made));
     }
   }
   for (const auto& [path, text] : published) {
@@ -301,6 +427,53 @@ void Documents::publishDiagnostics() {
   for (auto entry = published.begin(); entry != published.end();) {
     entry = !now.count(entry->first) ? published.erase(entry) : std::next(entry);
   }
+}
+
+std::vector<PublishedDiagnostic> Documents::diagnosticsOfFile(RootCheck& check, std::uint32_t file) {
+  std::vector<const Diagnostic*> inFile;
+  for (const Diagnostic* diagnostic : check.check->diagnostics.sorted()) {
+    if (diagnostic->where.start.file == file) inFile.push_back(diagnostic);
+  }
+  std::vector<PublishedDiagnostic> list;
+  // The check's own file says when the server's limit stopped it.
+  const auto toldOfLimit = [&] {
+    if (file != 0 || !check.errorsLimited || !check.check->diagnostics.stopped()) return;
+    PublishedDiagnostic stopped;
+    stopped.range = startOfFile();
+    stopped.severity = 2;
+    stopped.message = "mcgen-lsp stopped checking this model after " +
+                      std::to_string(MOST_DIAGNOSTICS) + " errors, as many as it checks a model for";
+    list.push_back(std::move(stopped));
+  };
+  if (inFile.empty()) {
+    toldOfLimit();
+    return list;
+  }
+  const std::string& path = check.paths[file];
+  const std::string unlike = documents.count(path) ? "" : unlikeModel(path, check.text(file));
+  if (!unlike.empty()) {
+    // Its messages would quote its bytes (a secret's, say): only their number.
+    PublishedDiagnostic made;
+    made.range = startOfFile();
+    made.message = "mcgen-lsp does not show the " + std::to_string(inFile.size()) +
+                   " diagnostics of this file, which does not look like a model file: " + unlike;
+    list.push_back(std::move(made));
+    return list;
+  }
+  for (std::size_t i = 0; i < inFile.size() && i < MOST_DIAGNOSTICS; ++i) {
+    list.push_back(diagnosticOf(check, *inFile[i]));
+  }
+  if (inFile.size() > MOST_DIAGNOSTICS) {
+    PublishedDiagnostic more;
+    more.range = list.back().range;
+    more.severity = 2;
+    more.message = std::to_string(inFile.size() - MOST_DIAGNOSTICS) +
+                   " more diagnostics of this file are not shown: mcgen-lsp shows " +
+                   std::to_string(MOST_DIAGNOSTICS) + " of a file";
+    list.push_back(std::move(more));
+  }
+  toldOfLimit();
+  return list;
 }
 
 // ---- Lookups

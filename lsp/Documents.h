@@ -2,6 +2,7 @@
 #define LSP_DOCUMENTS_H
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "lsp/Client.h"
 #include "lsp/Protocol.h"
 #include "lsp/RootCheck.h"
+#include "lsp/WorkspaceFolders.h"
 
 // A file of a check: the check that tells its diagnostics, and its index
 // and path there.
@@ -40,7 +42,13 @@ struct Place {
 // the disk. A file's diagnostics are those of its own check if it is open,
 // else those of the first open document whose check read it. The model
 // files of the workspace's folders that no open document's check reads are
-// checked too, as roots of their own, for references, rename and symbols.
+// checked too, as roots of their own, for references, rename and symbols:
+// between messages, one file at a time, so that they never hold up the
+// answers about open documents; an answer that needs every file (references,
+// rename, workspace symbols) has them all checked first.
+//
+// Files are told apart by their identity, not their path: a file that two
+// checks reach by two paths (through a symbolic link) is one file.
 class Documents {
  public:
   // `disk`: the files below the open documents; null for none (the open
@@ -62,13 +70,28 @@ class Documents {
   // Files on disk may have changed, flags files among them.
   void filesChanged();
 
+  // The checks of the workspace's files that are still to be made, for
+  // when no message waits; one check of one file at a time.
+  bool hasPendingWork() const;
+  void doPendingWork();
+
+  // Whether the server may tell of and edit the file at `path`: a file of
+  // the workspace's folders, or, where the client named none, of an open
+  // document's folder.
+  bool inWorkspace(const std::string& path) const;
+  bool isOpen(const std::string& path) const { return documents.count(path) != 0; }
+  // The path of the open document that is the file `file` of `check`;
+  // none when it is none.
+  std::optional<std::string> openPathOf(const RootCheck& check, std::uint32_t file) const;
+
   // The file that `document` names, in the check that tells its
   // diagnostics; none when no check read it.
   std::optional<DocumentFile> documentOf(const TextDocumentIdentifier& document);
   std::optional<Place> placeOf(const TextDocumentPositionParams& params);
-  // `asked`, then every other check that read the file at `path`.
-  std::vector<RootCheck*> checksWith(const std::string& path, RootCheck* asked);
-  // `first` (when not null), then every other check.
+  // `asked`, then every other check that read the file `identity`; every
+  // check of the workspace's files is made first.
+  std::vector<RootCheck*> checksWith(const FileIdentity& identity, RootCheck* asked);
+  // `first` (when not null), then every other check, all made.
   std::vector<RootCheck*> allChecks(RootCheck* first);
 
   // Places of a check as the client counts them.
@@ -85,28 +108,50 @@ class Documents {
     std::string uri;
     std::int64_t version = 0;
   };
+  // A search of the workspace's folders for model files that no open
+  // document's check reads, each checked as it is found; they replace the
+  // checks of the last search when it ends.
+  struct Search {
+    std::size_t folder = 0;  // of workspaceFolders
+    std::optional<std::filesystem::recursive_directory_iterator> entries;
+    std::size_t visited = 0;
+    std::vector<std::unique_ptr<RootCheck>> found;
+  };
 
   void run(RootCheck& check);
-  // Checks again every check that read `path`, and publishes.
+  // Checks again every open document's check that read `path`, and
+  // publishes; the checks of the workspace's files are left for later.
   void checkReaders(const std::string& path);
-  void checkAll();
+  void searchAgain();
+  // One step of the search: the next file found and checked; false when
+  // the search has ended.
+  bool searchOn();
+  void completeWorkspace();
   void publishDiagnostics();
+  std::vector<PublishedDiagnostic> diagnosticsOfFile(RootCheck& check, std::uint32_t file);
   RootCheck* checkFor(const std::string& path);
-  void findWorkspaceFiles();
+  // The identity of the file at `path`, as the checks read it.
+  std::optional<FileIdentity> identityOf(const std::string& path);
+  static bool reads(const RootCheck& check, const std::string& path,
+                    const std::optional<FileIdentity>& identity);
 
   const ModelOptions flags;
   SourceProvider* const disk;
   Client& client;
   MemorySources memory;
   PositionEncoding positionEncoding = PositionEncoding::Utf16;
+  WorkspaceFolders folders;
+  // Where the client named no folder: those of the open documents.
+  WorkspaceFolders documentFolders;
 
   std::map<std::string, OpenDocument> documents;   // by path
   std::vector<std::unique_ptr<RootCheck>> roots;   // in the order the documents were opened
-  // The folders of the workspace, and checks of the model files in them
-  // that no open document's check reads.
-  std::vector<std::string> workspaceFolders;
+  // The checks of the model files of the workspace's folders that no open
+  // document's check reads, as the last search found them.
   std::vector<std::unique_ptr<RootCheck>> workspaceRoots;
-  bool workspaceFresh = false;
+  bool searchWanted = false;       // what the open documents read changed
+  std::optional<Search> search;    // going on
+  std::vector<RootCheck*> stale;   // of workspaceRoots, to be made again
   std::map<std::string, std::string> published;  // by path: the diagnostics last sent, as JSON
 };
 

@@ -29,6 +29,9 @@ class FrameReader {
   // "Content-Length:" after the bad line (or after the header), wherever it
   // stands: the bad frame's body, of unknown length, is skipped.
   Outcome next(std::string& message, std::string& problem);
+  // Whether bytes that were read are still to be taken: a message may be
+  // there without the source having more.
+  bool hasBuffered() const { return used < buffer.size(); }
 
  private:
   bool fill();

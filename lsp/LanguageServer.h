@@ -40,6 +40,11 @@ class LanguageServer {
   // not JSON.
   void receiveUnreadable(const std::string& problem);
 
+  // Work left for when no message waits (the checks of the workspace's
+  // files), one step at a time.
+  bool hasPendingWork() const { return !session.exited && documents.hasPendingWork(); }
+  void doPendingWork() { documents.doPendingWork(); }
+
   bool exited() const { return session.exited; }
   // 0 after shutdown and then exit; 1 for an exit without shutdown.
   int exitStatus() const { return session.shutDown ? 0 : 1; }

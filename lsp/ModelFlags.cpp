@@ -10,14 +10,16 @@ namespace {
 const char* const FLAGS_FILE = "mcgen_flags.txt";
 
 // The file mcgen_flags.txt nearest to a model file: in its folder or the
-// first of the folders above that has one.
-std::optional<std::string> flagsFileFor(const std::string& modelPath) {
+// first of the folders above that has one, `stopAt` the last.
+std::optional<std::string> flagsFileFor(const std::string& modelPath, const std::string& stopAt) {
   std::filesystem::path folder = std::filesystem::path(modelPath).parent_path();
   while (true) {
     const std::string candidate = (folder / FLAGS_FILE).string();
     struct stat status {};
     if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return candidate;
-    if (!folder.has_relative_path()) return std::nullopt;
+    if (!folder.has_relative_path() || (!stopAt.empty() && folder.string() == stopAt)) {
+      return std::nullopt;
+    }
     folder = folder.parent_path();
   }
 }
@@ -25,9 +27,9 @@ std::optional<std::string> flagsFileFor(const std::string& modelPath) {
 }  // namespace
 
 ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
-                    SourceProvider& disk) {
+                    SourceProvider& disk, const std::string& stopAt) {
   ModelFlags flags{serverFlags, ""};
-  const std::optional<std::string> flagsFile = flagsFileFor(modelPath);
+  const std::optional<std::string> flagsFile = flagsFileFor(modelPath, stopAt);
   if (!flagsFile) return flags;
   std::string text, reason;
   FileIdentity identity;

@@ -21,6 +21,9 @@
 struct RootCheck {
   std::string path;
   ModelOptions flags;
+  // The server checks a model up to so many errors, which were fewer than
+  // its flags said.
+  bool errorsLimited = false;
   std::string flagsProblem;  // what was wrong with its flags file, as last told
   std::unique_ptr<Workspace> workspace;
   ModelCheck* check = nullptr;  // none before the first check

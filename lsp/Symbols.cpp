@@ -93,7 +93,8 @@ std::vector<SymbolInformation> workspaceSymbols(Documents& documents,
                                                 const WorkspaceSymbolParams& params) {
   const std::string query = lowerCase(params.query);
   std::vector<SymbolInformation> list;
-  std::set<std::string> seen;  // of the locations, as JSON
+  // Each declaration once, whatever check and path reached its file.
+  std::set<std::pair<FileIdentity, std::size_t>> seen;
   for (RootCheck* check : documents.allChecks(nullptr)) {
     for (const Occurrence& occurrence : check->index->all()) {
       if (!occurrence.declaration) continue;
@@ -104,10 +105,10 @@ std::vector<SymbolInformation> workspaceSymbols(Documents& documents,
         name.erase(0, name.find('.') + 1);
       }
       if (lowerCase(name).find(query) == std::string::npos) continue;
+      const std::uint32_t file = occurrence.where.start.file;
+      const std::size_t offset = check->linesOf(file).offsetOf(occurrence.where.start);
+      if (!seen.insert({check->check->fileIdentities.at(file), offset}).second) continue;
       Location location = documents.locationOf(*check, occurrence.where);
-      JsonWriter written;
-      writeJson(written, location);
-      if (!seen.insert(written.take()).second) continue;
       const Kind kind = occurrence.kind == SymbolKind::StatusType  ? Kind::Struct
                         : occurrence.kind == SymbolKind::Component ? Kind::Class
                                                                    : Kind::Method;

@@ -1,5 +1,6 @@
 // mcgen-lsp: the language server of model files, over standard input and
 // output.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,8 +30,8 @@ std::string usage() {
   writeHelpEntry(out, "--version", "print the version and exit");
   out << "\n";
   for (const std::string& line :
-       wrappedText("A file mcgen_flags.txt in a model's folder or above adds options of these "
-                   "kinds for that model, one a line.",
+       wrappedText("A file mcgen_flags.txt in a model's folder or above, up to the workspace's "
+                   "folder, adds options of these kinds for that model, one a line.",
                    HELP_WIDTH)) {
     out << line << "\n";
   }
@@ -73,8 +74,18 @@ int main(int argc, char** argv) {
       return static_cast<long>(got);
     }
   });
+  // Between messages, the work the server has left; a message that comes
+  // waits for one step of it at most.
+  const auto messageWaits = [&] {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return reader.hasBuffered() || ::poll(&input, 1, 0) != 0;
+  };
   std::string message;
   while (!server.exited() && !writeFailed) {
+    if (server.hasPendingWork() && !messageWaits()) {
+      server.doPendingWork();
+      continue;
+    }
     switch (reader.next(message, problem)) {
       case FrameReader::Outcome::Message:
         server.receive(message);

@@ -22,19 +22,6 @@ namespace {
 
 const std::string SERVER = MCGEN_LSP_PATH;
 
-std::string uriOf(const fs::path& path) { return "file://" + path.string(); }
-
-json request(int id, const std::string& method, json params = json::object()) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
-}
-json notification(const std::string& method, json params = json::object()) {
-  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-}
-json opening(const fs::path& path, const std::string& text, int version = 1) {
-  return notification("textDocument/didOpen",
-                      {{"textDocument",
-                        {{"uri", uriOf(path)}, {"languageId", "mc"}, {"version", version}, {"text", text}}}});
-}
 json change(const fs::path& path, int version, json changes) {
   return notification("textDocument/didChange",
                       {{"textDocument", {{"uri", uriOf(path)}, {"version", version}}},
@@ -426,12 +413,16 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
   EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{""});
 
   // An importer in the workspace's folder that is not open hears of the
-  // change too; found right at the start, it is not told so.
+  // change too; found right at the start, it is not told so. The files
+  // that are not open are checked between messages: here, where a request
+  // about the whole workspace waits for them, as a client waits.
   writeFile(app, appText);
+  const json everySymbol = request(9, "workspace/symbol", {{"query", ""}});
   const LspRun closedImporter = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(lib, "status TYPE_A : int;\n"), renameT, renameBack}, json::object(),
-                uriOf(folder)));
+      sessionOf({opening(lib, "status TYPE_A : int;\n"), everySymbol, renameT, everySymbol,
+                 renameBack, everySymbol},
+                json::object(), uriOf(folder)));
   ASSERT_EQ(closedImporter.exitStatus, 0) << closedImporter.err;
   EXPECT_EQ(messagesOf(closedImporter, app),
             (std::vector<std::string>{"unknown status type 'TYPE_A'; did you mean 'TYPE_B'?;", ""}));

@@ -17,23 +17,6 @@ namespace {
 
 const std::string SERVER = MCGEN_LSP_PATH;
 
-std::string uriOf(const fs::path& path) { return "file://" + path.string(); }
-
-json request(int id, const std::string& method, json params) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
-}
-json notification(const std::string& method, json params) {
-  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-}
-json opening(const fs::path& path, const std::string& text) {
-  return notification("textDocument/didOpen",
-                      {{"textDocument",
-                        {{"uri", uriOf(path)}, {"languageId", "mc"}, {"version", 1}, {"text", text}}}});
-}
-json at(const fs::path& path, int line, int character) {
-  return {{"textDocument", {{"uri", uriOf(path)}}},
-          {"position", {{"line", line}, {"character", character}}}};
-}
 json range(int line, int from, int toLine, int to) {
   return {{"start", {{"line", line}, {"character", from}}},
           {"end", {{"line", toLine}, {"character", to}}}};
