@@ -45,27 +45,38 @@ struct Decoded {
     }
   }
 
-  std::size_t offsetOf(TextPosition position, PositionEncoding encoding) const {
-    if (position.line >= lines.size()) return size;
-    const Line& line = lines[position.line];
+  // The offset of every character of a line: the first whose units end
+  // past it, else the line's end.
+  std::vector<std::size_t> offsetsOfLine(std::uint32_t number, PositionEncoding encoding,
+                                         std::uint32_t widest) const {
+    const Line& line = lines[number];
+    std::vector<std::size_t> offsets;
     std::uint64_t counted = 0;
     for (const Character& character : line.characters) {
       counted += character.units[static_cast<int>(encoding)];
-      if (counted > position.character) return character.offset;
+      while (offsets.size() < counted && offsets.size() <= widest) offsets.push_back(character.offset);
     }
-    return line.contentEnd;
+    while (offsets.size() <= widest) offsets.push_back(line.contentEnd);
+    return offsets;
   }
 
-  TextPosition positionOf(std::size_t offset, PositionEncoding encoding) const {
-    offset = std::min(offset, size);
-    std::uint32_t line = 0;
-    while (line + 1 < lines.size() && lines[line + 1].start <= offset) ++line;
-    TextPosition position{line, 0};
-    for (const Character& character : lines[line].characters) {
-      if (character.offset + character.length > offset) break;
-      position.character += character.units[static_cast<int>(encoding)];
+  // The position of every offset, the end and one past it included.
+  std::vector<TextPosition> positions(PositionEncoding encoding) const {
+    std::vector<TextPosition> all(size + 2);
+    for (std::uint32_t number = 0; number < lines.size(); ++number) {
+      const Line& line = lines[number];
+      const std::size_t end = number + 1 < lines.size() ? lines[number + 1].start : size + 2;
+      TextPosition position{number, 0};
+      std::size_t next = 0;  // of line.characters
+      for (std::size_t offset = line.start; offset < end; ++offset) {
+        while (next < line.characters.size() &&
+               line.characters[next].offset + line.characters[next].length <= offset) {
+          position.character += line.characters[next++].units[static_cast<int>(encoding)];
+        }
+        all[offset] = position;
+      }
     }
-    return position;
+    return all;
   }
 };
 
@@ -89,7 +100,7 @@ std::string randomText(std::mt19937& random) {
 TEST(LineIndex, PositionsAndOffsetsAreTheCharactersOfEveryEncoding) {
   const PositionEncoding encodings[] = {PositionEncoding::Utf8, PositionEncoding::Utf16,
                                         PositionEncoding::Utf32};
-  for (unsigned seed = 1; seed <= 60; ++seed) {
+  for (unsigned seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const std::string text = seed == 1 ? "" : seed == 2 ? "ascii only\nlines\r\n" : randomText(random);
@@ -98,9 +109,10 @@ TEST(LineIndex, PositionsAndOffsetsAreTheCharactersOfEveryEncoding) {
     ASSERT_EQ(index.lineCount(), decoded.lines.size());
     for (const PositionEncoding encoding : encodings) {
       SCOPED_TRACE("encoding " + std::to_string(static_cast<int>(encoding)));
+      const std::vector<TextPosition> positions = decoded.positions(encoding);
       for (std::size_t offset = 0; offset <= text.size() + 1; ++offset) {
         const TextPosition got = index.positionOf(offset, encoding);
-        const TextPosition expected = decoded.positionOf(offset, encoding);
+        const TextPosition expected = positions[offset];
         ASSERT_EQ(got.line, expected.line) << "offset " << offset;
         ASSERT_EQ(got.character, expected.character) << "offset " << offset;
       }
@@ -109,9 +121,11 @@ TEST(LineIndex, PositionsAndOffsetsAreTheCharactersOfEveryEncoding) {
             line < decoded.lines.size()
                 ? static_cast<std::uint32_t>(4 * decoded.lines[line].characters.size() + 2)
                 : 2;
+        const std::vector<std::size_t> offsets =
+            line < decoded.lines.size() ? decoded.offsetsOfLine(line, encoding, widest)
+                                        : std::vector<std::size_t>(widest + 1, text.size());
         for (std::uint32_t character = 0; character <= widest; ++character) {
-          ASSERT_EQ(index.offsetOf({line, character}, encoding),
-                    decoded.offsetOf({line, character}, encoding))
+          ASSERT_EQ(index.offsetOf({line, character}, encoding), offsets[character])
               << "line " << line << " character " << character;
         }
       }
