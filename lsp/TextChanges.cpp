@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -364,16 +365,19 @@ std::string Rope::text() const {
 std::string appliedChanges(std::string text,
                            const std::vector<TextDocumentContentChangeEvent>& changes,
                            PositionEncoding encoding) {
-  if (changes.empty()) return text;
-  Rope rope(text);
+  // The tree only once a change has a range: a change of the whole text
+  // is its text.
+  std::optional<Rope> rope;
   for (const TextDocumentContentChangeEvent& change : changes) {
     if (!change.range) {
-      rope = Rope(change.text);
+      rope.reset();
+      text = change.text;
       continue;
     }
-    const std::size_t start = rope.offsetOf(change.range->start, encoding);
-    const std::size_t end = rope.offsetOf(change.range->end, encoding);
-    rope.replace(std::min(start, end), std::max(start, end), change.text);
+    if (!rope) rope.emplace(text);
+    const std::size_t start = rope->offsetOf(change.range->start, encoding);
+    const std::size_t end = rope->offsetOf(change.range->end, encoding);
+    rope->replace(std::min(start, end), std::max(start, end), change.text);
   }
-  return rope.text();
+  return rope ? rope->text() : text;
 }
