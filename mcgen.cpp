@@ -19,15 +19,16 @@
 #include <vector>
 
 #include "emit/Naming.h"
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
+#include "generators/UmbrellaContents.h"
 #include "graph/GraphFormat.h"
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
-#include "language/HeaderNames.h"
 #include "language/LoadedModel.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
-#include "language/UmbrellaContents.h"
 #include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
@@ -124,7 +125,7 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   bool allowed = true;
   const std::pair<const std::string&, const char*> files[] = {
       {line.graphOut, "write"}, {line.depfile, "write"}, {line.stamp, "touch"},
-      {line.outputsFile, "write"}};
+      {line.outputsFile, "write"}, {line.namesFile, "write"}};
   for (const auto& [path, verb] : files) {
     if (path.empty()) continue;
     const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
@@ -221,14 +222,20 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // Made once, by the checker.
   const std::vector<HeaderName> headers =
       headerNamesOfNamedFiles(std::move(resolution.headers), sources);
-  std::string outputs;
+  std::string outputs, names;
   if (line.listOutputs || !line.outputsFile.empty()) {
     for (const HeaderName& header : headers) {
       outputs += headerPath(line.outDir, header.fileName) + "\n";
     }
   }
+  if (!line.namesFile.empty()) {
+    for (const HeaderName& header : headers) names += header.fileName + "\n";
+  }
   if (line.listOutputs) {
     if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+      return EXIT_MODEL_OR_WRITE_ERROR;
+    }
+    if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
       return EXIT_MODEL_OR_WRITE_ERROR;
     }
     return printed(outputs);
@@ -271,7 +278,8 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
   const std::vector<HeaderOutcome> outcomes =
-      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers, &umbrella);
+      writeHeadersWhileBuilding(headers, progress, folder, *threads, workers,
+                                RenderOptions{&umbrella, line.docComments});
   const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed header.
@@ -284,6 +292,9 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
   std::string reason;
@@ -357,12 +368,12 @@ int run(int argc, char** argv) {
   if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
 
   // Kept until the process ends: see keptUntilExit.
-  Workspace& workspace =
-      keptUntilExit<Workspace>(keptUntilExit<DiskSources>(), line.model.importDirs,
-                               line.model.warnings, line.model.maxErrors,
-                               // A graph run checks the umbrella header too: its
-                               // diagnostics are those of the run that writes.
-                               line.umbrella);
+  Workspace& workspace = keptUntilExit<Workspace>(
+      keptUntilExit<DiskSources>(), generatedCode(), line.model.importDirs, line.model.warnings,
+      line.model.maxErrors,
+      // A graph run checks the umbrella header too: its diagnostics are those
+      // of the run that writes.
+      HeaderChoice{line.umbrella, {}});
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
   if (output.format == DiagnosticOutput::Format::Text) {

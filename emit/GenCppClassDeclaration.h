@@ -31,6 +31,17 @@ class GenCppClassDeclaration {
   void openClassDeclaration(const std::string& name, const std::string& superName);
   void closeClassDeclaration();
 
+  // Whether writeDocComment writes anything: off unless turned on, so that
+  // a header is as it always was.
+  void writeDocComments(bool on) { docComments = on; }
+  // Writes `text`, when doc comments are on and it is not empty, as a "///"
+  // line for each of its lines at the level of `indent` ("///" alone for an
+  // empty one). A line's backslashes and blanks at its end are left out:
+  // C++ would join the next line to a comment that ends in a backslash; a
+  // byte that is neither printable ASCII nor part of well-formed UTF-8 is
+  // written '?', a tab a blank.
+  void writeDocComment(const std::string& text);
+
  protected:
   std::ostream& outputStream;
   VariableIndent indent;
@@ -39,6 +50,7 @@ class GenCppClassDeclaration {
   const std::pair<std::string, std::string>& currentClass() const;
 
   std::stack<std::pair<std::string, std::string>> classStack;
+  bool docComments = false;
 };
 
 #endif

@@ -14,6 +14,10 @@ inline const std::string CG_STATUS_MIXIN = "status";
 // The refinement layers name the status type N of the layer below
 // SUPERCLASS_N; the status type refinement and the trigger class must agree.
 inline const std::string CG_SUPERCLASS_PREFIX = "SUPERCLASS_";
+// The trigger class's member function that gives it its provider, and the
+// suffix of its pointer member to the provider ("vpP").
+inline const std::string CG_INITIALIZE_CONSTRAINT = "initializeConstraint";
+inline const std::string CG_POINTER_SUFFIX = "P";
 
 // The pieces are joined as they are: no case change, no check.
 inline std::string CG_InterfaceHeaderFileName(const std::string& componentName) {

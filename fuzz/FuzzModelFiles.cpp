@@ -27,10 +27,11 @@
 #include <tuple>
 #include <vector>
 
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
 #include "language/Ast.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
-#include "language/HeaderNames.h"
 #include "language/Lexer.h"
 #include "language/LoadedModel.h"
 #include "language/MemorySources.h"
@@ -103,15 +104,27 @@ void requireLocatedDiagnostics(const std::string& printed, const SourceFiles& fi
   }
 }
 
-// A header is whole lines of printable text inside its include guard.
+// A header is whole lines of printable text inside its include guard; a
+// doc comment's lines may hold UTF-8 too, and none ends in a backslash,
+// which would join the next line to it.
 void requireWellFormed(const HeaderName& header, const std::string& text) {
   require(startsWith(text, "#ifndef " + header.guard + "\n"), "a header opens its guard",
           header.fileName);
   require(text.size() >= 7 && text.compare(text.size() - 7, 7, "#endif\n") == 0,
           "a header ends with its guard", header.fileName);
-  for (const char c : text) {
-    require(c == '\n' || (c >= 0x20 && c < 0x7f), "a header holds printable text only",
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line(text.data() + start, end - start);
+    const std::size_t first = line.find_first_not_of(' ');
+    const bool docComment = first != std::string_view::npos && line.substr(first, 3) == "///";
+    for (const char c : line) {
+      const bool printable = c >= 0x20 && c < 0x7f;
+      require(printable || (docComment && static_cast<unsigned char>(c) >= 0x80),
+              "a header holds printable text only", header.fileName);
+    }
+    require(!docComment || line.back() != '\\', "no doc comment line ends in a backslash",
             header.fileName);
+    start = end + 1;
   }
 }
 
@@ -201,7 +214,7 @@ void requireDrawnTypesAccepted(std::string_view input) {
   ModelAst ast;
   Lexer lexer(model, files.add("drawn.mc", model), diagnostics);
   parseModel(lexer, ast, diagnostics);
-  if (!diagnostics.hasErrors()) checkModel(ast, diagnostics);
+  if (!diagnostics.hasErrors()) checkModel(ast, diagnostics, generatedCode());
   std::ostringstream printed;
   diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
   require(!diagnostics.hasErrors(), "a type drawn from the grammar is accepted",
@@ -232,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string broken = brokenModelPromise(texts, named);
   require(broken.empty(), "a formatted model gives the same headers and diagnostics", broken);
 
-  Workspace workspace(memory, {});
+  Workspace workspace(memory, generatedCode(), {});
   ModelCheck& check = workspace.check(named);
   require(check.unreadable.empty(), "every named file is read");
   const SourceFiles& sources = check.sources;
@@ -270,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadedModel loaded(model, resolution);
   std::string text;
   for (const HeaderName& header : headers) {
-    renderHeader(header, loaded, text);
+    renderHeader(header, loaded, text, RenderOptions{nullptr, true});
     requireWellFormed(header, text);
   }
   return 0;

@@ -14,10 +14,8 @@
 namespace {
 
 const std::string DATA_TYPE = "DATATYPE";
-const std::string INITIALIZE_CONSTRAINT = "initializeConstraint";
 const std::string PTR = "ptr ";
 const std::string ZERO = "0";
-const std::string POINTER_SUFFIX = "P";
 const std::string VALUE_PARAMETER = "d";
 
 std::string extendedTypeName(const StatusVariableDemon* demon) {
@@ -48,6 +46,7 @@ void GenConstraintTriggerRefinements::visitStatusAPIRefinement(
                                 extendedTypeName(demon) + CG_UPDATE_REFINEMENT_INFIX2 +
                                 (references ? references->getName() : std::string());
   openMultipleIncludeProtection(layerName);
+  writeDocComment(refinement->getDocComment());
   openMixinLayerClassDeclaration(layerName);
   if (demon) demon->Accept(*this);
   closeClassDeclaration();
@@ -58,7 +57,7 @@ void GenConstraintTriggerRefinements::visitStatusVariableDemon(const StatusVaria
   const std::string typeName = extendedTypeName(demon);
   const std::string superclassAlias = CG_SUPERCLASS_PREFIX + typeName;
   const std::string provider = providerName(demon);
-  const std::string pointerMember = provider + POINTER_SUFFIX;
+  const std::string pointerMember = provider + CG_POINTER_SUFFIX;
   const std::string providerType =
       provider + tolv::toString(tolv::DOUBLE_COLON) + tolv::upperCase(provider);
   const std::string inheritedClass =
@@ -107,7 +106,7 @@ void GenConstraintTriggerRefinements::visitStatusVariableDemon(const StatusVaria
   out << indent << tolv::CLOSE_BRACE << std::endl;
   out << std::endl;
 
-  out << indent << tolv::VOID << INITIALIZE_CONSTRAINT << tolv::OPEN_PAREN << providerType
+  out << indent << tolv::VOID << CG_INITIALIZE_CONSTRAINT << tolv::OPEN_PAREN << providerType
       << tolv::STAR << PTR << tolv::CLOSE_PAREN << std::endl;
   out << indent << tolv::OPEN_BRACE << pointerMember << tolv::GETS << PTR << tolv::SEMI_COLON
       << tolv::CLOSE_BRACE << std::endl;

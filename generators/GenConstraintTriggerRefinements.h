@@ -14,6 +14,9 @@
 class GenConstraintTriggerRefinements : public MCASVisitor, private GenMixinLayer {
  public:
   GenConstraintTriggerRefinements(std::ostream& out, const std::string& baseName);
+  // With doc comments on, the refinement's doc comment stands above the
+  // layer.
+  using GenMixinLayer::writeDocComments;
 
   void visitStatusAPIRefinement(const StatusAPIRefinement* refinement) override;
   void visitServiceInterface(const ServiceInterface* service) override;

@@ -28,6 +28,7 @@ GenModeComponentInterface::~GenModeComponentInterface() = default;
 
 void GenModeComponentInterface::visitModeComponent(const ModeComponent* component) {
   openMultipleIncludeProtection(baseName);
+  writeDocComment(component->getDocComment());
   openClassDeclaration(baseName);
   if (const StatusAPI* statusInterface = component->getStatusInterface()) {
     statusInterface->Accept(*this);
@@ -52,6 +53,9 @@ void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
 
 void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
+  std::string doc = statusType ? statusType->getDocComment() : std::string();
+  if (!doc.empty() && !variable->getDocComment().empty()) doc += "\n";
+  writeDocComment(doc + variable->getDocComment());
   outputStream << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
   if (statusType && statusType->getWrappedType()) statusType->getWrappedType()->Accept(*this);
   outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
@@ -75,6 +79,19 @@ void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI)
 
 // "virtual RETURN NAME(TYPE NAME, ...) = 0;", with "void " for no return type.
 void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* service) {
+  std::vector<std::string> names;
+  std::vector<const Type*> types;
+  service->getParameterNames(names);
+  service->getParameterTypes(types);
+  std::string doc = service->getDocComment();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& parameterDoc = service->getParameterDocComment(i);
+    if (parameterDoc.empty()) continue;
+    if (!doc.empty()) doc += "\n";
+    doc += "@param " + names[i] + " " + parameterDoc;
+  }
+  writeDocComment(doc);
+
   outputStream << indent << tolv::VIRTUAL;
   if (const Type* returnType = service->getReturnType()) {
     returnType->Accept(*this);
@@ -83,11 +100,6 @@ void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* se
     outputStream << tolv::VOID;
   }
   outputStream << service->getServiceName() << tolv::OPEN_PAREN;
-
-  std::vector<std::string> names;
-  std::vector<const Type*> types;
-  service->getParameterNames(names);
-  service->getParameterTypes(types);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) outputStream << tolv::COMMA;
     if (types[i]) {

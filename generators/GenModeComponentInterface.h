@@ -13,6 +13,11 @@
 class GenModeComponentInterface : public MCASVisitor, private GenCppClassDeclaration {
  public:
   GenModeComponentInterface(std::ostream& out, const std::string& baseName);
+  // With doc comments on, the model's doc comments stand above the class
+  // (the component's), each status typedef (its status type's, then its
+  // variable's) and each service (its own, then "@param" for each
+  // parameter's).
+  using GenCppClassDeclaration::writeDocComments;
 
   void visitCppType(const CppType* type) override;
   void visitModeComponent(const ModeComponent* component) override;

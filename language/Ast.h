@@ -1,9 +1,11 @@
 #ifndef LANGUAGE_AST_H
 #define LANGUAGE_AST_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "language/SourceLocation.h"
@@ -68,6 +70,12 @@ struct ComponentDecl {
   std::optional<ServicesSection> bottom;
 };
 
+// Whether a component has top services: those are the ones that its
+// interface class declares.
+inline bool hasTopServices(const ComponentDecl& component) {
+  return component.top && !component.top->services.empty();
+}
+
 struct DemonDecl {
   SourceLocation where;
   Name statusType;
@@ -96,6 +104,19 @@ struct ModelAst {
   std::vector<StatusTypeDecl> statusTypes;
   std::vector<ComponentDecl> components;
   std::vector<RefineDecl> refinements;
+  // The doc comments (see DocComments.h), markers stripped, by the place of
+  // the name of the declaration that each documents (a refinement's: of its
+  // keyword). Kept apart, as most declarations have none: a model of a
+  // million declarations pays for none.
+  std::unordered_map<SourceLocation, std::string, SourceLocationHash> docComments;
+
+  // The text of the doc comment of the declaration at `declared`; empty for
+  // none.
+  std::string_view docOf(const SourceLocation& declared) const {
+    if (docComments.empty()) return {};
+    const auto found = docComments.find(declared);
+    return found == docComments.end() ? std::string_view() : std::string_view(found->second);
+  }
 };
 
 #endif

@@ -9,14 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "emit/GenCppClassDeclaration.h"
-#include "emit/Naming.h"
-#include "emit/tolv.h"
-#include "language/HeaderNames.h"
 #include "language/Names.h"
 #include "language/Suggestions.h"
 #include "language/TypeGrammar.h"
-#include "language/UmbrellaContents.h"
 
 namespace {
 
@@ -60,10 +55,12 @@ class ScopedNames {
 
 class Checker {
  public:
-  Checker(const ModelAst& model, Diagnostics& diagnostics, const std::string& umbrellaFileName)
+  Checker(const ModelAst& model, Diagnostics& diagnostics, const GeneratedCode& code,
+          const HeaderChoice& choice)
       : model(model),
         diagnostics(diagnostics),
-        umbrellaFileName(umbrellaFileName),
+        code(code),
+        choice(choice),
         statusTypes(model.symbols.size()),
         components(model.symbols.size()),
         variableNames(model.symbols.size()),
@@ -84,7 +81,7 @@ class Checker {
       checkRefinement(refinement, resolution.refinements.emplace_back());
     }
     checkTriggerLayerNames();
-    if (!umbrellaFileName.empty()) checkUmbrellaDefinitions();
+    checkDeclaredNames();
     resolution.headers = std::move(headers);
     return std::move(resolution);
   }
@@ -160,7 +157,7 @@ class Checker {
     if (found == byGuard.end()) return {};
     // The umbrella header comes from no declaration.
     const HeaderName& header = *found->second;
-    if (header.kind == HeaderKind::Umbrella) return GuardedHeader{header.fileName, {}};
+    if (roleOf(header) == HeaderRole::Umbrella) return GuardedHeader{header.fileName, {}};
     return GuardedHeader{header.fileName, {comesFrom(header)}};
   }
 
@@ -260,7 +257,7 @@ class Checker {
     for (const ComponentDecl& component : model.components) {
       checkName(component.name, "component");
       declareUnique(components, component, "component");
-      const std::string nestedClass = tolv::upperCase(std::string(component.name.text));
+      const std::string nestedClass = code.nestedClassOf(component.name.text);
       if (nestedClass == component.name.text) {
         diagnostics.error(component.name.range(),
                           "component " + quoted(component.name.text) +
@@ -392,23 +389,19 @@ class Checker {
                                          [](char c) { return c >= 'a' && c <= 'z'; });
     if (upperCased) {
       const std::string upper(identifier);
-      const auto interface = byGuard.find(GenCppClassDeclaration::includeGuard(upper));
-      if (interface != byGuard.end() && interface->second->kind == HeaderKind::Interface) {
+      const auto interface = byGuard.find(code.includeGuard(upper));
+      if (interface != byGuard.end() && roleOf(*interface->second) == HeaderRole::InterfaceClass &&
+          code.nestedClassOf(interface->second->baseName) == upper) {
         const HeaderName& header = *interface->second;
         return Problem{quoted(identifier) + ", the nested class " +
                            quoted(header.baseName + "::" + upper) +
                            ", which an interface header cannot refer to",
                        {comesFrom(header)}};
       }
-    } else if (identifier.find("_status_") != std::string_view::npos) {
-      const auto layer =
-          byGuard.find(GenCppClassDeclaration::includeGuard(std::string(identifier)));
-      if (layer != byGuard.end() && layer->second->kind != HeaderKind::Umbrella &&
-          layer->second->fileName == std::string(identifier) + DOT_H) {
-        return Problem{"the layer template " + quoted(identifier) +
-                           ", which no interface header can see",
-                       {comesFrom(*layer->second)}};
-      }
+    } else if (const HeaderName* layer = layerNamed(identifier)) {
+      return Problem{"the layer template " + quoted(identifier) +
+                         ", which no interface header can see",
+                     {comesFrom(*layer)}};
     }
     return std::nullopt;
   }
@@ -491,7 +484,7 @@ class Checker {
   // component class; all of these must differ.
   void checkStatusSection(const ComponentDecl& component, Scope typesInUse) {
     const std::string name(component.name.text);
-    const std::string nestedClass = tolv::upperCase(name);
+    const std::string nestedClass = code.nestedClassOf(name);
     const Scope variables = variableNames.open();
     std::vector<const VariableDecl*>& firstOfType = firstOfTypeBuffer;
     firstOfType.clear();
@@ -534,17 +527,17 @@ class Checker {
     }
     // The refinement layer names the type N of the layer below SUPERCLASS_N,
     // and re-exports the component's class under its name.
-    const std::string layer = name + CG_STATUS_TYPE_REFINEMENTS_SUFFIX;
+    const std::string layer = code.statusLayerOf(name);
+    const std::string_view below = code.belowPrefix;
     for (const VariableDecl* variable : firstOfType) {
       const std::string_view type = variable->type.text;
       // The alias is built only where it is reported: this runs once per
       // status type of the component.
       const auto isAlias = [&](std::string_view full) {
-        return full.size() == CG_SUPERCLASS_PREFIX.size() + type.size() &&
-               full.substr(0, CG_SUPERCLASS_PREFIX.size()) == CG_SUPERCLASS_PREFIX &&
-               full.substr(CG_SUPERCLASS_PREFIX.size()) == type;
+        return full.size() == below.size() + type.size() &&
+               full.substr(0, below.size()) == below && full.substr(below.size()) == type;
       };
-      const auto alias = [&] { return CG_SUPERCLASS_PREFIX + std::string(type); };
+      const auto alias = [&] { return std::string(below).append(type); };
       if (type == layer) {
         diagnostics.error(variable->type.range(),
                           "status type " + quoted(type) +
@@ -576,14 +569,14 @@ class Checker {
                           DiagnosticKind::NameClash);
         continue;
       }
-      if (type.compare(0, CG_SUPERCLASS_PREFIX.size(), CG_SUPERCLASS_PREFIX) != 0) continue;
-      const std::string_view below = type.substr(CG_SUPERCLASS_PREFIX.size());
-      const auto symbol = model.symbols.find(below);
+      if (type.compare(0, below.size(), below) != 0) continue;
+      const std::string_view typeBelow = type.substr(below.size());
+      const auto symbol = model.symbols.find(typeBelow);
       if (symbol != Symbols::NONE && usedTypes.holds(typesInUse, symbol)) {
         diagnostics.error(variable->type.range(),
                           "status type " + quoted(type) +
                               " would share its name with the refinement layer's name for " +
-                              quoted(below) + " below it",
+                              quoted(typeBelow) + " below it",
                           DiagnosticKind::NameClash);
       }
     }
@@ -593,7 +586,7 @@ class Checker {
   void checkServices(const ComponentDecl& component, const ServicesSection& section, bool top,
                      Scope typesInUse) {
     const char* const kind = top ? "top" : "bottom";
-    const std::string nestedClass = tolv::upperCase(std::string(component.name.text));
+    const std::string nestedClass = code.nestedClassOf(component.name.text);
     const Scope services = serviceNames.open();
     const Scope allServices = sectionServices.open();
     for (const ServiceDecl& service : section.services) {
@@ -778,7 +771,7 @@ class Checker {
           .warning(DiagnosticKind::BottomService, demon.service.range(),
                    "service " + qualified + " is a bottom service, but the trigger calls it "
                    "through " + quoted(memberName(provider->name.text, "::",
-                                              tolv::upperCase(std::string(provider->name.text)))) +
+                                              code.nestedClassOf(provider->name.text))) +
                        ", which declares only top services")
           .note(service->name.range(), "declared here");
     }
@@ -788,13 +781,13 @@ class Checker {
   // name for the type below, its function initializeConstraint and its
   // pointer to the provider, and names the provider's nested class.
   void checkTriggerClassNames(const DemonDecl& demon, const ComponentDecl& provider) {
-    static const std::string INITIALIZE_CONSTRAINT = "initializeConstraint";
+    const std::string_view member = code.triggerMember;
     const std::string type(demon.statusType.text);
     const std::string providerName(provider.name.text);
-    const std::string providerType = providerName + "::" + tolv::upperCase(providerName);
-    const std::string pointer = providerName + "P";
-    const std::string below = CG_SUPERCLASS_PREFIX + type;
-    if (type == INITIALIZE_CONSTRAINT || type == pointer) {
+    const std::string providerType = providerName + "::" + code.nestedClassOf(providerName);
+    const std::string pointer = code.providerPointer(providerName);
+    const std::string below = std::string(code.belowPrefix) + type;
+    if (type == member || type == pointer) {
       diagnostics.error(demon.statusType.range(),
                         "status type " + quoted(type) + " would give the trigger class the name " +
                             (type == pointer ? "of its pointer to " + quoted(providerType)
@@ -809,7 +802,7 @@ class Checker {
     }
     const char* const hiddenBy = providerName == type    ? "the trigger class's own name"
                                  : providerName == below ? "its name for the status type below"
-                                 : providerName == INITIALIZE_CONSTRAINT
+                                 : providerName == member
                                      ? "its member function"
                                      : nullptr;
     if (hiddenBy) {
@@ -826,9 +819,8 @@ class Checker {
   // name that the layers above take from below.
   void checkTriggerLayerNames() {
     for (const HeaderName& header : headers) {
-      if (header.kind != HeaderKind::ConstraintTrigger) continue;
-      const std::string_view layer =
-          std::string_view(header.fileName).substr(0, header.fileName.size() - DOT_H.size());
+      if (roleOf(header) != HeaderRole::TriggerLayer) continue;
+      const std::string_view layer = layerOf(header);
       const auto symbol = model.symbols.find(layer);
       if (symbol == Symbols::NONE || !statusTypes[symbol]) continue;
       const RefineDecl& refinement = model.refinements[header.declaration];
@@ -851,33 +843,56 @@ class Checker {
     return false;
   }
 
+  HeaderRole roleOf(const HeaderName& header) const { return code.factsOf(header.kind).role; }
+
+  // The class or layer that a header declares bears the name of its file,
+  // less the suffix.
+  std::string_view layerOf(const HeaderName& header) const {
+    return std::string_view(header.fileName)
+        .substr(0, header.fileName.size() - code.headerSuffix.size());
+  }
+
+  // The header of the layer template of that name, if any: found by its
+  // guard, which is looked up only for a name with a '_' (every layer's
+  // has one, and builtin words none), so that type text of builtin words
+  // builds no string.
+  const HeaderName* layerNamed(std::string_view name) const {
+    if (name.find('_') == std::string_view::npos) return nullptr;
+    const auto found = byGuard.find(code.includeGuard(name));
+    if (found == byGuard.end()) return nullptr;
+    const HeaderName& header = *found->second;
+    const HeaderRole role = roleOf(header);
+    const bool layer = role == HeaderRole::StatusLayer || role == HeaderRole::TriggerLayer;
+    return layer && layerOf(header) == name ? &header : nullptr;
+  }
+
   // Headers whose files or include guards coincide would overwrite or hide
   // each other; a file name longer than a file system allows cannot be
   // written. Files the headers by guard for the checks of names.
   void indexHeaders() {
-    headers = headerNamesOf(model);
-    if (!umbrellaFileName.empty()) headers.push_back(umbrellaHeaderName(umbrellaFileName));
+    headers = code.headersOf(model, choice);
     byGuard.reserve(headers.size());
     std::vector<bool> componentSeen(model.symbols.size(), false);
     bool fromDuplicate = false;
     for (const HeaderName& header : headers) {
       // A component declared twice is reported as such, not once more here.
-      // Its status type refinement header follows its interface header.
-      if (header.kind == HeaderKind::Interface) {
+      // Its other headers follow its interface header.
+      const HeaderKindFacts& facts = code.factsOf(header.kind);
+      if (facts.role == HeaderRole::InterfaceClass) {
         const auto symbol = model.components[header.declaration].name.symbol;
         fromDuplicate = componentSeen[symbol];
         componentSeen[symbol] = true;
-      } else if (header.kind != HeaderKind::StatusTypeRefinement) {
+      } else if (facts.source != HeaderSource::Component) {
         fromDuplicate = false;
       }
       if (fromDuplicate) continue;
       // Its name and guard were checked with the command line.
-      if (header.kind == HeaderKind::Umbrella) {
+      if (facts.role == HeaderRole::Umbrella) {
         indexUmbrellaHeader(header);
         continue;
       }
       if (header.fileName.size() > MAX_HEADER_FILE_NAME_BYTES) {
-        const SourceRange where = factsOf(header.kind).source == HeaderSource::Refinement
+        const SourceRange where = facts.source == HeaderSource::Refinement
                                       ? SourceRange{header.where, REFINE_LENGTH}
                                       : model.components[header.declaration].name.range();
         diagnostics.error(where,
@@ -927,42 +942,56 @@ class Checker {
                       DiagnosticKind::HeaderClash);
   }
 
-  // The umbrella header defines a stack and its base for each component that
-  // trigger layers refine, and a provider base for each with top services,
-  // all at global scope, beside the classes and layers of every header and
-  // what the standard library and the compilers define. Every component of
-  // the model is checked, imported ones too: the umbrella header of the
-  // library that declares it defines them, and is included with this one.
-  void checkUmbrellaDefinitions() {
+  // Some headers declare names at global scope for components, beside the
+  // classes and layers of every header and what the standard library and
+  // the compilers define: the umbrella header a stack and its base for each
+  // component that trigger layers refine, and a provider base for each with
+  // top services. The umbrella header's are checked for every component of
+  // the model, imported ones too: the umbrella header of the library that
+  // declares one defines them, and is included with this one.
+  void checkDeclaredNames() {
+    const bool declaring = std::any_of(headers.begin(), headers.end(), [&](const HeaderName& h) {
+      return !code.factsOf(h.kind).declares.empty();
+    });
+    if (!declaring) return;
     std::unordered_set<std::string_view> refined;
     for (const HeaderName& header : headers) {
-      if (header.kind == HeaderKind::ConstraintTrigger) refined.insert(header.baseName);
+      if (roleOf(header) == HeaderRole::TriggerLayer) refined.insert(header.baseName);
     }
-    for (const ComponentDecl& component : model.components) {
-      if (components[component.name.symbol] != &component) continue;
-      if (refined.count(component.name.text) && component.status) {
-        checkUmbrellaDefinition(component, stackBaseName(component.name.text), "base of the stack");
-        checkUmbrellaDefinition(component, stackName(component.name.text), "layer stack");
-      }
-      if (hasTopServices(component)) {
-        checkUmbrellaDefinition(component, providerName(component.name.text), "provider base");
+    const auto isOf = [&](const ComponentDecl& component, DeclaredName::Of of) {
+      return of == DeclaredName::Of::WithTopServices
+                 ? hasTopServices(component)
+                 : refined.count(component.name.text) && component.status;
+    };
+    for (const HeaderName& header : headers) {
+      const HeaderKindFacts& facts = code.factsOf(header.kind);
+      if (facts.declares.empty()) continue;
+      const auto check = [&](const ComponentDecl& component) {
+        if (components[component.name.symbol] != &component) return;
+        for (const DeclaredName& declared : facts.declares) {
+          if (!isOf(component, declared.of)) continue;
+          checkDeclaredName(header, component, declared.name(component.name.text), declared.what);
+        }
+      };
+      if (facts.source == HeaderSource::Component) {
+        check(model.components[header.declaration]);
+      } else {
+        for (const ComponentDecl& component : model.components) check(component);
       }
     }
   }
 
-  void checkUmbrellaDefinition(const ComponentDecl& component, const std::string& defined,
-                               const char* what) {
+  void checkDeclaredName(const HeaderName& header, const ComponentDecl& component,
+                         const std::string& defined, const char* what) {
     std::string taken;
     std::vector<Note> notes;
     const auto symbol = model.symbols.find(defined);
-    const auto header = byGuard.find(GenCppClassDeclaration::includeGuard(defined));
     if (symbol != Symbols::NONE && components[symbol]) {
       taken = "the name of component " + quoted(defined);
       notes.push_back({components[symbol]->name.range(), "declared here"});
-    } else if (header != byGuard.end() && header->second->kind != HeaderKind::Umbrella &&
-               header->second->fileName == defined + DOT_H) {
-      taken = "the name of the layer template of " + quoted(header->second->fileName);
-      notes.push_back(comesFrom(*header->second));
+    } else if (const HeaderName* layer = layerNamed(defined)) {
+      taken = "the name of the layer template of " + quoted(layer->fileName);
+      notes.push_back(comesFrom(*layer));
     } else if (isUsedByGeneratedCode(defined)) {
       taken = "a name that the generated code uses";
     } else if (isPredefinedMacro(defined) || isStandardLibraryMacro(defined)) {
@@ -974,16 +1003,17 @@ class Checker {
     }
     diagnostics
         .error(component.name.range(),
-               "the umbrella header " + quoted(umbrellaFileName) + " would define " +
-                   quoted(defined) + ", the " + what + " of component " +
-                   quoted(component.name.text) + ", which is " + taken,
+               "the " + std::string(code.factsOf(header.kind).what) + " " +
+                   quoted(header.fileName) + " would define " + quoted(defined) + ", the " +
+                   what + " of component " + quoted(component.name.text) + ", which is " + taken,
                DiagnosticKind::NameClash)
         .notes(std::move(notes));
   }
 
   const ModelAst& model;
   Diagnostics& diagnostics;
-  const std::string umbrellaFileName;  // empty: no umbrella header
+  const GeneratedCode& code;
+  const HeaderChoice& choice;
   ModelResolution resolution;
   std::vector<HeaderName> headers;
   std::unordered_map<std::string_view, const HeaderName*> byGuard;
@@ -1006,6 +1036,6 @@ class Checker {
 }  // namespace
 
 ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics,
-                           const std::string& umbrellaFileName) {
-  return Checker(model, diagnostics, umbrellaFileName).run();
+                           const GeneratedCode& code, const HeaderChoice& choice) {
+  return Checker(model, diagnostics, code, choice).run();
 }

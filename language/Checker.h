@@ -5,16 +5,18 @@
 
 #include "language/Ast.h"
 #include "language/Diagnostics.h"
+#include "language/GeneratedCode.h"
 #include "language/ModelResolution.h"
 
 // Checks everything the generators assume of a model and everything that
 // would make its headers clash or fail to compile: names, duplicates,
 // unknown names, collisions inside generated classes and between headers.
 // Reports each problem; the model may be built when no error was reported,
-// by what the names refer to, as the checker resolved them. With an
-// `umbrellaFileName` (which umbrellaNameProblem accepts), the umbrella header
-// of that name is one of the model's headers, and what it defines is checked.
+// by what the names refer to, as the checker resolved them. The headers are
+// those that `code` says the model gives for `choice`, which may name an
+// umbrella header (of a name that the command line accepted); what each
+// declares is checked.
 ModelResolution checkModel(const ModelAst& model, Diagnostics& diagnostics,
-                           const std::string& umbrellaFileName = "");
+                           const GeneratedCode& code, const HeaderChoice& choice = {});
 
 #endif

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "language/DocComments.h"
 #include "language/Keywords.h"
 #include "language/Lexer.h"
 #include "language/ModelTypes.h"
@@ -197,14 +198,16 @@ class Layout {
 
   // Ends the line and indents the next; keeps one blank line where the
   // source had any, except at the start and end of a block and inside an
-  // item.
+  // item, but for one after a doc comment, which it detaches from what
+  // follows.
   void startLine(bool closesBlock) {
     const bool continuation = inContinuation();
     const std::size_t indentation = static_cast<std::size_t>(depth) * 2 + (continuation ? 2 : 0);
     out.reserve(2 * lineEnd.size() + indentation);
     if (!out.empty()) {
       out.put(lineEnd);
-      if (newlinesBeforePending >= 2 && !afterOpeningBrace && !closesBlock && !continuation) {
+      if (newlinesBeforePending >= 2 && !afterOpeningBrace && !closesBlock &&
+          (!continuation || afterDocComment)) {
         out.put(lineEnd);
       }
     }
@@ -221,8 +224,14 @@ class Layout {
     }
   }
 
+  // A doc comment that is a block and stands before a token on its line
+  // documents the declaration that the token starts: after a token that
+  // ends its line, it starts the next line, so as to stay on the
+  // declaration's.
   void placeComment(const Element& comment, bool endsLine) {
-    if (!out.empty() && newlinesBeforePending == 0) {
+    const bool leadingDocBlock = comment.kind == Element::Kind::BlockComment && !endsLine &&
+                                 mayBeDocComment(comment.text);
+    if (!out.empty() && newlinesBeforePending == 0 && !(breakDue && leadingDocBlock)) {
       // On the line of what stands before it: a comment that ends the line,
       // or follows the end of an item, trails it.
       out.reserve(2);
@@ -233,6 +242,7 @@ class Layout {
     appendComment(comment);
     if (comment.kind == Element::Kind::LineComment || endsLine) breakDue = true;
     afterComment = true;
+    afterDocComment = mayBeDocComment(comment.text) && !isTrailingDocComment(comment.text);
     afterOpeningBrace = false;
   }
 
@@ -268,6 +278,7 @@ class Layout {
     }
     lastToken = token.token;
     afterComment = false;
+    afterDocComment = false;
     afterOpeningBrace = token.token == TokenKind::LeftBrace;
   }
 
@@ -319,6 +330,7 @@ class Layout {
   TokenKind lastToken = TokenKind::EndOfFile;  // none yet
   bool breakDue = false;
   bool afterComment = false;
+  bool afterDocComment = false;  // one that documents what follows it
   bool afterOpeningBrace = false;
 };
 

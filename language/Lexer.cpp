@@ -6,6 +6,7 @@
 #include <string>
 
 #include "language/BinaryText.h"
+#include "language/DocComments.h"
 
 namespace {
 
@@ -180,6 +181,13 @@ void Lexer::advance() {
   ++pos;
 }
 
+// The comment that ends here and starts at `begin`, on `startLine`.
+void Lexer::keep(std::size_t begin, int startLine) {
+  const Comment comment{text.substr(begin, pos - begin), startLine, line};
+  if (keptComments) keptComments->push_back(comment);
+  if (keptDocComments && mayBeDocComment(comment.text)) keptDocComments->push_back(comment);
+}
+
 void Lexer::skipBlanksAndComments() {
   while (pos < text.size()) {
     const unsigned char c = text[pos];
@@ -189,7 +197,7 @@ void Lexer::skipBlanksAndComments() {
       const std::size_t begin = pos;
       // To the end of the line, which it does not pass: no line to count.
       while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') ++pos;
-      if (keptComments) keptComments->push_back({text.substr(begin, pos - begin), line});
+      keep(begin, line);
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
       const std::size_t begin = pos;
       const int startLine = line;
@@ -205,7 +213,7 @@ void Lexer::skipBlanksAndComments() {
       }
       advance();
       advance();
-      if (keptComments) keptComments->push_back({text.substr(begin, pos - begin), startLine});
+      keep(begin, startLine);
     } else {
       return;
     }

@@ -51,10 +51,11 @@ inline constexpr ByteTable BYTES{};
 
 }  // namespace lexing
 
-// A comment as the file writes it, and the line it starts on.
+// A comment as the file writes it, and the lines it starts and ends on.
 struct Comment {
   std::string_view text;
   int line;
+  int endLine;
 };
 
 // Splits a model file into tokens, one at a time. Comments and white space
@@ -114,6 +115,9 @@ class Lexer {
   // its line, the line end left out), is appended to `comments` as it is
   // passed: those before a token are there once next() has given it.
   void keepComments(std::vector<Comment>* comments) { keptComments = comments; }
+  // The same, of the comments that may be doc comments alone (see
+  // DocComments.h), for the parser.
+  void keepDocComments(std::vector<Comment>* comments) { keptDocComments = comments; }
 
   // Just after the token before the one that next() gave last.
   SourceLocation endOfPrevious() const {
@@ -145,11 +149,13 @@ class Lexer {
   void reportBytes(std::size_t begin, std::size_t end);
   void advance();
   void skipBlanksAndComments();
+  void keep(std::size_t begin, int startLine);
 
   std::string_view text;
   std::uint32_t file;  // a run never has four billion files
   Diagnostics& diagnostics;
   std::vector<Comment>* keptComments = nullptr;
+  std::vector<Comment>* keptDocComments = nullptr;
   std::size_t pos = 0;
   std::size_t lineStart = 0;
   int line = 1;

@@ -29,7 +29,7 @@ LoadedModel::LoadedModel(const ModelAst& model, const ModelResolution& resolutio
 }
 
 LoadedModel::LoadedModel(Planned, const ModelAst& model, const ModelResolution& resolution)
-    : source(&model), resolution(&resolution) {
+    : source(&model), resolution(&resolution), docComments(model.docComments) {
   plan();
 }
 
@@ -96,8 +96,9 @@ void LoadedModel::plan() {
   for (const std::string* text : cppTypeTexts) cppTypes.emplace_back(*text);
   statusTypes.reserve(model.statusTypes.size());
   for (const StatusTypeDecl& type : model.statusTypes) {
-    statusTypes.emplace_back(std::string(type.name.text),
-                             &cppTypes[cppTypeIndex.at(type.wrapped.text)]);
+    statusTypes
+        .emplace_back(std::string(type.name.text), &cppTypes[cppTypeIndex.at(type.wrapped.text)])
+        .setDocComment(docOf(type.name.where));
   }
   componentsBuilt.assign(model.components.size(), 0);
   variables.allocate(next.firstVariable);
@@ -131,8 +132,9 @@ void LoadedModel::buildComponent(std::size_t index) {
       for (const VariableDecl& variable : component.status->variables) {
         const std::size_t at = place.firstVariable + made.variables;
         const std::uint32_t type = resolution->variableTypes[at];
-        const StatusVariable& added =
+        StatusVariable& added =
             variables.make(at, std::string(variable.name.text), &statusTypes[type]).object;
+        added.setDocComment(docOf(variable.name.where));
         ++made.variables;
         statusAPI->addStatusVar(std::string(variable.name.text), &added);
       }
@@ -148,8 +150,10 @@ void LoadedModel::buildComponent(std::size_t index) {
             services.make(place.firstService[s] + made.services[s], std::string(service.name.text),
                           sections[s], typeOf(service.returnType));
         ++made.services[s];
+        added.setDocComment(docOf(service.name.where));
         for (const ParameterDecl& parameter : service.parameters) {
-          added.appendParameter(std::string(parameter.name.text), typeOf(parameter.type));
+          added.appendParameter(std::string(parameter.name.text), typeOf(parameter.type),
+                                docOf(parameter.name.where));
         }
         sections[s]->addService(&added);
       }
@@ -159,6 +163,7 @@ void LoadedModel::buildComponent(std::size_t index) {
                                      sections[0], sections[1])
                                .object;
     made.component = true;
+    added.setDocComment(docOf(component.name.where));
     if (statusAPI) statusAPI->setParent(&added);
     for (ServicesAPI* section : sections) {
       if (section) section->setContainer(&added);
@@ -183,13 +188,16 @@ void LoadedModel::destroyComponent(std::size_t index, const Made& made) {
 }
 
 void LoadedModel::buildRefinements() {
-  for (const ModelResolution::Refinement& links : resolution->refinements) {
+  for (std::size_t index = 0; index < resolution->refinements.size(); ++index) {
+    const ModelResolution::Refinement& links = resolution->refinements[index];
     const ServiceInterface& service =
         services[places[links.provider].firstService[links.bottom ? 1 : 0] + links.service];
     const StatusVariableDemon& addedDemon =
         demons.emplace_back(&statusTypes[links.statusType], &service);
     const ModeComponent& refined = components[links.refined].object;
-    refinements.emplace_back(refined.getStatusInterface(), &addedDemon,
-                             &components[links.referenced].object);
+    refinements
+        .emplace_back(refined.getStatusInterface(), &addedDemon,
+                      &components[links.referenced].object)
+        .object.setDocComment(docOf(source->refinements[index].where));
   }
 }

@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "language/Ast.h"
-#include "language/HeaderNames.h"
 #include "language/ModelResolution.h"
 #include "model/ModeComponent.h"
 #include "model/ServiceInterface.h"
@@ -107,6 +107,13 @@ class LoadedModel {
 
   void plan();
   const Type* typeOf(const TypeText& type) const;
+  // The text of the doc comment of the declaration at `declared`, held
+  // here; null for none.
+  const std::string* docOf(const SourceLocation& declared) const {
+    if (docComments.empty()) return nullptr;
+    const auto found = docComments.find(declared);
+    return found == docComments.end() ? nullptr : &found->second;
+  }
   // What of one component has been made so far.
   struct Made {
     bool statusAPI = false;
@@ -121,6 +128,8 @@ class LoadedModel {
 
   const ModelAst* source;
   const ModelResolution* resolution;
+  // A copy: the objects outlive the syntax tree.
+  const std::unordered_map<SourceLocation, std::string, SourceLocationHash> docComments;
 
   std::vector<CppType> cppTypes;
   std::unordered_map<std::string_view, std::size_t> cppTypeIndex;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "language/Ast.h"
-#include "language/HeaderNames.h"
+#include "language/GeneratedCode.h"
 
 // What the names of a model refer to, as the checker resolved them: indices
 // into the model's declarations (the first of two of one name). Loading the
@@ -32,8 +32,8 @@ struct ModelResolution {
   // type, with it; every other type is a C++ type.
   std::unordered_map<const TypeText*, std::uint32_t> statusTypeTexts;
   std::vector<Refinement> refinements;  // one per refinement
-  // Every header of the model, as headerNamesOf gives them: the checks need
-  // them, and a large model's take a while to make.
+  // Every header of the model, as the generated code's description gives
+  // them: the checks need them, and a large model's take a while to make.
   std::vector<HeaderName> headers;
 };
 

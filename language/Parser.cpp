@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "language/DocComments.h"
 #include "language/Keywords.h"
 #include "language/Names.h"
-#include "language/Suggestions.h"
 #include "language/ModelTypes.h"
+#include "language/Suggestions.h"
 #include "language/WordLists.h"
 
 namespace {
@@ -27,8 +28,12 @@ class Parser {
   Parser(Lexer& lexer, ModelAst& model, Diagnostics& diagnostics,
          std::vector<TypeSpelling>* typeSpellings)
       : lexer(lexer), model(model), diagnostics(diagnostics), typeSpellings(typeSpellings) {
+    lexer.keepDocComments(&docComments);
     lexer.next(current);
   }
+  ~Parser() { lexer.keepDocComments(nullptr); }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   void run() {
     try {
@@ -98,23 +103,32 @@ class Parser {
 
   // status NAME : TYPE ;
   void parseStatusType() {
+    const DocComment leading = leadingDoc();
     advance();
     StatusTypeDecl decl;
     decl.name = expectName();
     expect(TokenKind::Colon);
-    const auto& wrapped = collectType(TokenKind::Semicolon, TokenKind::Semicolon);
+    const auto& wrapped =
+        collectType(TokenKind::Semicolon, TokenKind::Semicolon, TypeEnd::AlsoAtNextDeclaration);
     decl.wrapped = typeOf(wrapped, wrapped.size(), TypePlace::StatusType);
+    const int end = peek().where.line;
     expect(TokenKind::Semicolon);
+    document(decl.name.where, leading, trailingDoc(end));
     model.statusTypes.push_back(std::move(decl));
   }
 
   // component NAME { SECTION... }
   void parseComponent() {
+    const DocComment leading = leadingDoc();
     advance();
     ComponentDecl decl;
     decl.name = expectName();
+    const int opening = peek().where.line;
     expect(TokenKind::LeftBrace);
-    parseBlock([&] { parseSection(decl); });
+    DocComment trailing = trailingDoc(opening);
+    const int closing = parseBlock([&] { parseSection(decl); });
+    if (trailing.empty()) trailing = trailingDoc(closing);
+    document(decl.name.where, leading, trailing);
     model.components.push_back(std::move(decl));
   }
 
@@ -127,7 +141,7 @@ class Parser {
       variableBuffer.clear();
       parseBlock([&] { parseVariable(variableBuffer); });
       movedInto(section.variables, variableBuffer);
-      keepFirst(component.status, std::move(section), textOf(Keyword::Status), component.name);
+      keepFirst(component.status, std::move(section), ::textOf(Keyword::Status), component.name);
     } else if (atWord(Keyword::Top) || atWord(Keyword::Bottom)) {
       const bool top = atWord(Keyword::Top);
       advance();
@@ -137,7 +151,7 @@ class Parser {
       parseBlock([&] { parseService(serviceBuffer); });
       movedInto(section.services, serviceBuffer);
       keepFirst(top ? component.top : component.bottom, std::move(section),
-                textOf(top ? Keyword::Top : Keyword::Bottom), component.name);
+                ::textOf(top ? Keyword::Top : Keyword::Bottom), component.name);
     } else {
       failExpecting(STARTS_SECTION);
     }
@@ -170,42 +184,63 @@ class Parser {
 
   // STATUS_TYPE NAME ;
   void parseVariable(std::vector<VariableDecl>& variables) {
+    const DocComment leading = leadingDoc();
     VariableDecl decl;
     decl.type = expectName();
     decl.name = expectName();
+    const int end = peek().where.line;
     expect(TokenKind::Semicolon);
+    document(decl.name.where, leading, trailingDoc(end));
     variables.push_back(std::move(decl));
   }
 
   // RETURN_TYPE NAME ( TYPE NAME, ... ) ;
+  // A parameter's trailing doc comment is on the line of its name or of
+  // the ',' after it, before the next parameter.
   void parseService(std::vector<ServiceDecl>& services) {
+    const DocComment leading = leadingDoc();
     ServiceDecl decl;
     const auto& head = collectType(TokenKind::LeftParen, TokenKind::LeftParen);
     splitTypeAndName(head, TypePlace::ReturnType, decl.returnType, decl.name);
     expect(TokenKind::LeftParen);
     if (!at(TokenKind::RightParen)) {
       while (true) {
+        const DocComment parameterLeading = leadingDoc();
         const auto& parameter = collectType(TokenKind::Comma, TokenKind::RightParen);
         ParameterDecl p;
         splitTypeAndName(parameter, TypePlace::Parameter, p.type, p.name);
+        DocComment parameterTrailing = trailingDoc(p.name.where.line);
+        const bool more = at(TokenKind::Comma);
+        if (more) {
+          const int comma = peek().where.line;
+          advance();
+          if (parameterTrailing.empty()) parameterTrailing = trailingDoc(comma);
+        }
+        document(p.name.where, parameterLeading, parameterTrailing);
         decl.parameters.push_back(std::move(p));
-        if (!at(TokenKind::Comma)) break;
-        advance();
+        if (!more) break;
       }
     }
     expect(TokenKind::RightParen);
+    const int end = peek().where.line;
     expect(TokenKind::Semicolon);
+    document(decl.name.where, leading, trailingDoc(end));
     services.push_back(std::move(decl));
   }
 
   // refine COMPONENT { demon TYPE invokes COMPONENT.SERVICE; references COMPONENT; }
   void parseRefinement() {
+    const DocComment leading = leadingDoc();
     RefineDecl decl;
     decl.where = peek().where;
     advance();
     decl.component = expectName();
+    const int opening = peek().where.line;
     expect(TokenKind::LeftBrace);
-    parseBlock([&] { parseRefinementItem(decl); });
+    DocComment trailing = trailingDoc(opening);
+    const int closing = parseBlock([&] { parseRefinementItem(decl); });
+    if (trailing.empty()) trailing = trailingDoc(closing);
+    document(decl.where, leading, trailing);
     model.refinements.push_back(std::move(decl));
   }
 
@@ -223,7 +258,7 @@ class Parser {
       demon.service = expectName();
       expect(TokenKind::Semicolon);
       if (refinement.demon) {
-        const auto length = static_cast<std::uint32_t>(textOf(Keyword::Demon).size());
+        const auto length = static_cast<std::uint32_t>(::textOf(Keyword::Demon).size());
         diagnostics
             .error({where, length},
                    "refinement of '" + std::string(refinement.component.text) +
@@ -253,8 +288,9 @@ class Parser {
   }
 
   // Items until the closing brace; an item with a syntax error is skipped.
+  // Returns the closing brace's line.
   template <typename ParseItem>
-  void parseBlock(ParseItem parseItem) {
+  int parseBlock(ParseItem parseItem) {
     while (!at(TokenKind::RightBrace)) {
       if (at(TokenKind::EndOfFile)) fail("'}'");
       try {
@@ -263,20 +299,28 @@ class Parser {
         skipItem();
       }
     }
+    const int line = peek().where.line;
     advance();
+    return line;
   }
 
   // Types ------------------------------------------------------------------
 
+  // Whether a type may also end where a declaration starts, or the file
+  // ends: a status type's ';' left out.
+  enum class TypeEnd { AtStop, AlsoAtNextDeclaration };
+
   // The tokens of a type (and maybe a name after it) up to `stop` or
   // `alsoStop` outside brackets, which stay unconsumed; the brackets are
   // matched. The result lives in one buffer, reused by the next call.
-  const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop) {
+  const std::vector<Token>& collectType(TokenKind stop, TokenKind alsoStop,
+                                        TypeEnd end = TypeEnd::AtStop) {
     std::vector<Token>& collected = typeTokens;
     collected.clear();
     typeBrackets.clear();
     while (true) {
       const Token& token = peek();
+      if (end == TypeEnd::AlsoAtNextDeclaration && runsIntoNextDeclaration(collected)) break;
       const TypeBrackets::Step step = typeBrackets.take(token.kind, stop, alsoStop);
       if (step == TypeBrackets::Step::Ends) break;
       if (step == TypeBrackets::Step::Refused) fail(typeBrackets.expected());
@@ -287,6 +331,18 @@ class Parser {
     }
     if (collected.empty()) fail("a type");
     return collected;
+  }
+
+  // Whether the whole type `collected` runs into the end of the file, or
+  // into a declaration's first word on a later line: no type goes on with
+  // such a word, so its ';' is missing (and is reported where it belongs).
+  bool runsIntoNextDeclaration(const std::vector<Token>& collected) const {
+    return !collected.empty() &&
+           (at(TokenKind::EndOfFile) ||
+            (atDeclarationStart() && peek().where.line > collected.back().where.line)) &&
+           readModelType(collected.data(), collected.size(), collected.size(),
+                         TypePlace::StatusType)
+               .ok();
   }
 
   // The range of tokens on one line covers them; of tokens across lines, the first.
@@ -329,16 +385,83 @@ class Parser {
     name = nameOf(tokens.back());
   }
 
+  // Doc comments -----------------------------------------------------------
+
+  // Doc comments, first to last, by their place among those that the lexer
+  // kept; none when empty. Places, as more are kept while a declaration is
+  // read.
+  struct DocComment {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool empty() const { return first == end; }
+  };
+
+  // The doc comment before the current token, which starts a declaration:
+  // the doc comments among those between it and the token before that end
+  // on its line or the line before, each the line after the one before,
+  // none a trailing one, and none on the line of the token before (a comment
+  // there trails it) but a block that ends on the declaration's line.
+  DocComment leadingDoc() const {
+    const int previousLine = consumed > 0 ? lexer.endOfPrevious().line : 0;
+    const int line = peek().where.line;
+    int nextLine = line;
+    std::size_t first = docComments.size();
+    while (first > beforeCurrent) {
+      const Comment& comment = docComments[first - 1];
+      const bool blockOnTheLine = comment.text[1] == '*' && comment.endLine == line;
+      if (isTrailingDocComment(comment.text) || comment.endLine < nextLine - 1 ||
+          comment.endLine > nextLine || (comment.line <= previousLine && !blockOnTheLine)) {
+        break;
+      }
+      nextLine = comment.line;
+      --first;
+    }
+    return {first, docComments.size()};
+  }
+
+  // The trailing doc comment, after the token before the current one, that
+  // starts on `line`, where the declaration ended.
+  DocComment trailingDoc(int line) const {
+    for (std::size_t at = beforeCurrent; at < docComments.size(); ++at) {
+      const Comment& comment = docComments[at];
+      if (comment.line != line) break;
+      if (isTrailingDocComment(comment.text)) return {at, at + 1};
+    }
+    return {};
+  }
+
+  // Keeps the doc comment of the declaration at `declared`: the leading
+  // one, then the trailing one.
+  void document(const SourceLocation& declared, const DocComment& leading,
+                const DocComment& trailing) {
+    if (leading.empty() && trailing.empty()) return;
+    std::string text;
+    if (!leading.empty()) text = textOf(leading);
+    if (!trailing.empty()) {
+      const std::string after = textOf(trailing);
+      if (!text.empty() && !after.empty()) text += '\n';
+      text += after;
+    }
+    if (!text.empty()) model.docComments.emplace(declared, std::move(text));
+  }
+
+  std::string textOf(const DocComment& doc) const {
+    return docTextOf(&docComments[doc.first], &docComments[doc.end - 1]);
+  }
+
   // Tokens -----------------------------------------------------------------
 
   const Token& peek() const { return current; }
+  // The doc comments between the token before and the new current one are
+  // those kept from `beforeCurrent` on.
   void advance() {
+    beforeCurrent = docComments.size();
     lexer.next(current);
     ++consumed;
   }
   bool at(TokenKind kind) const { return peek().kind == kind; }
   bool atWord(Keyword keyword) const {
-    return at(TokenKind::Identifier) && peek().text == textOf(keyword);
+    return at(TokenKind::Identifier) && peek().text == ::textOf(keyword);
   }
 
   Name nameOf(const Token& identifier) {
@@ -392,7 +515,7 @@ class Parser {
     fail(listedKeywords(place), keywordsStarting(place));
   }
   [[noreturn]] void failExpecting(Keyword keyword) {
-    fail(quotedList({textOf(keyword)}), {textOf(keyword)});
+    fail(quotedList({::textOf(keyword)}), {::textOf(keyword)});
   }
 
   // Recovery ---------------------------------------------------------------
@@ -447,6 +570,8 @@ class Parser {
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress
+  std::vector<Comment> docComments;  // those of the file that may be doc comments
+  std::size_t beforeCurrent = 0;     // the first of them after the token before the current one
   ModelAst& model;
   Diagnostics& diagnostics;
   std::vector<TypeSpelling>* typeSpellings;

@@ -1,6 +1,7 @@
 #ifndef LANGUAGE_SOURCELOCATION_H
 #define LANGUAGE_SOURCELOCATION_H
 
+#include <cstddef>
 #include <cstdint>
 
 // A place in a model file: the file's index in the order the files were
@@ -10,6 +11,18 @@ struct SourceLocation {
   std::uint32_t file = 0;
   int line = 0;
   int column = 0;
+};
+
+inline bool operator==(const SourceLocation& a, const SourceLocation& b) {
+  return a.file == b.file && a.line == b.line && a.column == b.column;
+}
+
+struct SourceLocationHash {
+  std::size_t operator()(const SourceLocation& at) const {
+    return (static_cast<std::size_t>(at.file) * 0x9E3779B9u) ^
+           (static_cast<std::size_t>(static_cast<unsigned>(at.line)) << 20) ^
+           static_cast<std::size_t>(static_cast<unsigned>(at.column));
+  }
 };
 
 inline bool operator<(const SourceLocation& a, const SourceLocation& b) {

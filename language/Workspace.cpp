@@ -129,7 +129,7 @@ ModelCheck& Workspace::check(const std::vector<std::string>& namedFiles) {
   for (const std::string& path : namedFiles) reader.readNamed(path);
   reader.readImports();
   if (made.unreadable.empty() && !made.diagnostics.hasErrors()) {
-    made.resolution = checkModel(made.model, made.diagnostics, umbrellaFileName);
+    made.resolution = checkModel(made.model, made.diagnostics, code, choice);
     made.resolved = true;
   }
   return made;

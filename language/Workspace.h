@@ -8,6 +8,7 @@
 
 #include "language/Ast.h"
 #include "language/Diagnostics.h"
+#include "language/GeneratedCode.h"
 #include "language/ModelFile.h"
 #include "language/ModelResolution.h"
 #include "language/SourceFiles.h"
@@ -70,17 +71,21 @@ struct ModelCheck {
 class Workspace {
  public:
   // A check keeps `errorLimit` errors at most and then stops (0: no limit;
-  // see Diagnostics::stopAfterErrors). With an `umbrellaFileName`, each
-  // check checks the umbrella header of that name with the model's headers
-  // (see checkModel).
-  Workspace(SourceProvider& provider, std::vector<std::string> importDirs,
-            WarningSettings warnings = {}, std::size_t errorLimit = 0,
-            std::string umbrellaFileName = "")
+  // see Diagnostics::stopAfterErrors). Each check checks the headers that
+  // `code` says that the model gives for `choice` (see checkModel).
+  Workspace(SourceProvider& provider, const GeneratedCode& code,
+            std::vector<std::string> importDirs, WarningSettings warnings = {},
+            std::size_t errorLimit = 0, HeaderChoice choice = {})
       : provider(provider),
+        code(code),
         importDirs(std::move(importDirs)),
         warnings(std::move(warnings)),
         errorLimit(errorLimit),
-        umbrellaFileName(std::move(umbrellaFileName)) {}
+        choice(std::move(choice)) {}
+  // The description is kept, not copied: it must outlive the workspace.
+  Workspace(SourceProvider& provider, GeneratedCode&& code, std::vector<std::string> importDirs,
+            WarningSettings warnings = {}, std::size_t errorLimit = 0,
+            HeaderChoice choice = {}) = delete;
 
   // A new check in place of the last one, which goes.
   ModelCheck& check(const std::vector<std::string>& namedFiles);
@@ -89,10 +94,11 @@ class Workspace {
 
  private:
   SourceProvider& provider;
+  const GeneratedCode& code;
   const std::vector<std::string> importDirs;
   const WarningSettings warnings;
   const std::size_t errorLimit;
-  const std::string umbrellaFileName;
+  const HeaderChoice choice;
   std::unique_ptr<ModelCheck> current;
 };
 

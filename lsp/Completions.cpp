@@ -165,23 +165,26 @@ std::vector<CompletionCandidate> completionsOf(const CompletionContext& context,
   using Expected = CompletionContext::Expected;
   std::vector<CompletionCandidate> candidates;
   std::set<std::string> seen;
-  const auto offer = [&](std::string label, int kind, std::string detail) {
+  const ModelAst* model = index ? &index->check().model : nullptr;
+  const auto offer = [&](std::string label, int kind, std::string detail,
+                         const SourceLocation* declared = nullptr) {
     if (label.compare(0, context.typed.size(), context.typed) != 0) return;
     if (!seen.insert(label).second) return;
-    candidates.push_back({std::move(label), kind, std::move(detail)});
+    candidates.push_back(
+        {std::move(label), kind, std::move(detail), std::string(declared ? model->docOf(*declared) : "")});
   };
   for (const std::string& keyword : context.keywords) offer(keyword, KIND_KEYWORD, "");
-  if (!index) return candidates;
-  const ModelAst& model = index->check().model;
+  if (!model) return candidates;
   switch (context.expected) {
     case Expected::StatusTypes:
-      for (const StatusTypeDecl& type : model.statusTypes) {
-        offer(std::string(type.name.text), KIND_STRUCT, "status type : " + type.wrapped.text);
+      for (const StatusTypeDecl& type : model->statusTypes) {
+        offer(std::string(type.name.text), KIND_STRUCT, "status type : " + type.wrapped.text,
+              &type.name.where);
       }
       break;
     case Expected::Components:
-      for (const ComponentDecl& component : model.components) {
-        offer(std::string(component.name.text), KIND_CLASS, "component");
+      for (const ComponentDecl& component : model->components) {
+        offer(std::string(component.name.text), KIND_CLASS, "component", &component.name.where);
       }
       break;
     case Expected::Services:
@@ -190,7 +193,8 @@ std::vector<CompletionCandidate> completionsOf(const CompletionContext& context,
           if (!*section) continue;
           for (const ServiceDecl& service : (*section)->services) {
             offer(std::string(service.name.text), KIND_METHOD,
-                  std::string(section == &component->top ? "top" : "bottom") + " service");
+                  std::string(section == &component->top ? "top" : "bottom") + " service",
+                  &service.name.where);
           }
         }
       }
@@ -216,12 +220,13 @@ std::vector<CompletionItem> completion(Documents& documents, const TextDocumentP
       if (path.compare(0, context.typed.size(), context.typed) != 0) continue;
       const bool folder = path.back() == '/';
       items.push_back({path, folder ? KIND_FOLDER : KIND_FILE, "",
-                       path.substr(slash == std::string::npos ? 0 : slash + 1)});
+                       path.substr(slash == std::string::npos ? 0 : slash + 1), ""});
     }
     return items;
   }
   for (CompletionCandidate& candidate : completionsOf(context, place->check->index.get())) {
-    items.push_back({std::move(candidate.label), candidate.kind, std::move(candidate.detail), ""});
+    items.push_back({std::move(candidate.label), candidate.kind, std::move(candidate.detail), "",
+                     std::move(candidate.documentation)});
   }
   return items;
 }

@@ -32,6 +32,7 @@ struct CompletionCandidate {
   std::string label;
   int kind;  // the protocol's CompletionItemKind
   std::string detail;
+  std::string documentation;  // the declaration's doc comment, if any
 };
 
 // The names that fit a context, of `index` (which may be null), in order;

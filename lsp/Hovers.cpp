@@ -2,7 +2,9 @@
 
 #include <sstream>
 
-#include "language/HeaderNames.h"
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
+
 
 namespace {
 
@@ -10,6 +12,12 @@ namespace {
 constexpr std::size_t MOST_USES = 12;
 
 std::string code(std::string_view text) { return "`" + std::string(text) + "`"; }
+
+// A declaration's doc comment as a paragraph of its own, if it has one.
+std::string docParagraph(const ModelIndex& index, const SourceLocation& declared) {
+  const std::string_view text = index.check().model.docOf(declared);
+  return text.empty() ? "" : std::string(text) + "\n\n";
+}
 
 std::string signatureOf(const ServiceDecl& service) {
   std::string text = service.returnType.text + " " + std::string(service.name.text) + "(";
@@ -40,7 +48,8 @@ std::string statusTypeHover(const ModelIndex& index, const std::string& name) {
   std::ostringstream out;
   const StatusTypeDecl* type = index.statusType(name);
   if (!type) return "";
-  out << "```mc\nstatus " << name << " : " << type->wrapped.text << ";\n```\n";
+  out << "```mc\nstatus " << name << " : " << type->wrapped.text << ";\n```\n"
+      << docParagraph(index, type->name.where);
   out << "A status type wrapping the C++ type " << code(type->wrapped.text)
       << " (its `DATATYPE`).\n";
   std::vector<std::string> uses;
@@ -87,7 +96,7 @@ std::string componentHover(const ModelIndex& index, const std::string& name) {
   const ComponentDecl* component = index.component(name);
   if (!component) return "";
   std::ostringstream out;
-  out << "```mc\ncomponent " << name << "\n```\n";
+  out << "```mc\ncomponent " << name << "\n```\n" << docParagraph(index, component->name.where);
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
@@ -123,13 +132,23 @@ std::string serviceHover(const ModelIndex& index, const std::string& key) {
   if (!component) return "";
   const FoundService found = serviceNamed(*component, key.substr(dot + 1));
   if (!found.service) return "";
-  return "```cpp\n" + signatureOf(*found.service) + "\n```\nA " + (found.bottom ? "bottom" : "top") +
-         " service of " + code(component->name.text) + ".\n";
+  std::string parameters;
+  for (const ParameterDecl& parameter : found.service->parameters) {
+    const std::string_view doc = index.check().model.docOf(parameter.name.where);
+    if (!doc.empty()) {
+      parameters += "- " + code(parameter.name.text) + ": " + std::string(doc) + "\n";
+    }
+  }
+  if (!parameters.empty()) parameters += "\n";
+  return "```cpp\n" + signatureOf(*found.service) + "\n```\n" +
+         docParagraph(index, found.service->name.where) + parameters + "A " +
+         (found.bottom ? "bottom" : "top") + " service of " + code(component->name.text) + ".\n";
 }
 
-// What the demon's layer does, as its header says it: the status type's
+// What the demon's layer does, in its header's words: the status type's
 // class in the layer assigns and then calls the service through the
-// pointer P that initializeConstraint set.
+// pointer PROVIDERP to the provider's class PROVIDER::PROVIDER (upper-cased),
+// which initializeConstraint sets and a provider derives from.
 std::string demonHover(const ModelIndex& index, std::uint32_t refinementIndex) {
   const ModelAst& model = index.check().model;
   if (refinementIndex >= model.refinements.size()) return "";
@@ -138,14 +157,19 @@ std::string demonHover(const ModelIndex& index, std::uint32_t refinementIndex) {
   const DemonDecl& demon = *refinement.demon;
   const std::string type(demon.statusType.text), provider(demon.provider.text),
       service(demon.service.text);
+  const std::string pointer = generatedCode().providerPointer(provider);
+  const std::string providerClass = provider + "::" + generatedCode().nestedClassOf(provider);
   std::ostringstream out;
   out << "\n---\nDemon: in the refinement of " << code(refinement.component.text) << ", ";
   out << code("void operator=( const DATATYPE& d)") << " of " << code(type)
-      << " assigns, then calls " << code("P->" + service + "()") << " when " << code("P")
-      << " is set; " << code("void initializeConstraint(" + provider + "* ptr )")
-      << " sets " << code("P") << " to the " << code(provider) << " to call.\n";
+      << " assigns, then calls " << code(pointer + "->" + service + "()") << " when "
+      << code(pointer) << " is set; "
+      << code("void initializeConstraint(" + providerClass + "* ptr )") << " sets "
+      << code(pointer) << " to the " << code(providerClass) << " to call, the class that "
+      << code(provider) << "'s implementation derives from.\n";
   for (const HeaderName& header : headerNamesOf(model)) {
-    if (header.kind == HeaderKind::ConstraintTrigger && header.declaration == refinementIndex) {
+    if (generatedCode().factsOf(header.kind).role == HeaderRole::TriggerLayer &&
+        header.declaration == refinementIndex) {
       std::string layer = header.fileName;
       if (layer.size() > 2 && layer.compare(layer.size() - 2, 2, ".H") == 0) {
         layer.resize(layer.size() - 2);

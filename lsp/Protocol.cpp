@@ -285,6 +285,12 @@ void writeJson(JsonWriter& out, const CompletionItem& item) {
   out.key("kind").number(item.kind);
   if (!item.detail.empty()) member(out, "detail", item.detail);
   if (!item.insertText.empty()) member(out, "insertText", item.insertText);
+  if (!item.documentation.empty()) {
+    out.key("documentation").beginObject();
+    member(out, "kind", "markdown");
+    member(out, "value", item.documentation);
+    out.endObject();
+  }
   out.endObject();
 }
 

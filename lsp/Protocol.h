@@ -153,9 +153,10 @@ struct PrepareRenameResult {
 
 struct CompletionItem {
   std::string label;
-  int kind = 0;             // the protocol's CompletionItemKind
-  std::string detail;       // empty: none
-  std::string insertText;   // empty: none
+  int kind = 0;              // the protocol's CompletionItemKind
+  std::string detail;        // empty: none
+  std::string insertText;    // empty: none
+  std::string documentation;  // Markdown; empty: none
 };
 
 // The protocol's SymbolKind values used here.

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "generators/HeaderKinds.h"
 #include "language/Keywords.h"
 #include "language/Names.h"
 #include "lsp/Uris.h"
@@ -80,7 +81,8 @@ std::string errorAfter(Documents& documents, const std::vector<RootCheck*>& chec
     for (const Diagnostic* diagnostic : check->check->diagnostics.sorted()) {
       if (diagnostic->severity == Severity::Error) before.insert(diagnostic->message);
     }
-    Workspace trial(renamed, check->flags.importDirs, check->flags.warnings, check->flags.maxErrors);
+    Workspace trial(renamed, generatedCode(), check->flags.importDirs, check->flags.warnings,
+                    check->flags.maxErrors);
     const ModelCheck& after = trial.check({check->path});
     for (const Diagnostic* diagnostic : after.diagnostics.sorted()) {
       if (diagnostic->severity != Severity::Error) continue;

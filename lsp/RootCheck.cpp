@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "generators/HeaderKinds.h"
+
 std::optional<std::uint32_t> RootCheck::fileOf(const std::string& normalPath) const {
   for (std::size_t file = 0; file < paths.size(); ++file) {
     if (paths[file] == normalPath) return static_cast<std::uint32_t>(file);
@@ -29,7 +31,8 @@ void RootCheck::run(SourceProvider& sources, ModelOptions withFlags) {
   index.reset();
   lines.clear();
   check = nullptr;
-  workspace = std::make_unique<Workspace>(sources, flags.importDirs, flags.warnings, flags.maxErrors);
+  workspace = std::make_unique<Workspace>(sources, generatedCode(), flags.importDirs, flags.warnings,
+                                          flags.maxErrors);
   check = &workspace->check({path});
   paths.clear();
   for (std::size_t file = 0; file < check->sources.size(); ++file) {

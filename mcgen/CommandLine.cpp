@@ -3,7 +3,7 @@
 #include <utility>
 #include <string_view>
 
-#include "language/HeaderNames.h"
+#include "generators/HeaderNames.h"
 
 namespace {
 
@@ -92,6 +92,13 @@ const std::vector<Option>& options() {
          line.umbrella = value;
          return true;
        }},
+      {{"--doc-comments", nullptr, OptionValue::None, nullptr, {}, nullptr,
+        "write the model's doc comments into the headers as '///' comments, each above the "
+        "class, typedef, function or layer of its declaration, for Doxygen and editors"},
+       [](CommandLine& line, const std::string&, std::string&) {
+         line.docComments = true;
+         return true;
+       }},
       {{"--prune", nullptr, OptionValue::None, nullptr, {}, nullptr,
         "after a successful run, remove the headers that earlier runs on the same model files "
         "wrote into the output folder and this one no longer writes"},
@@ -111,6 +118,13 @@ const std::vector<Option>& options() {
         "FILE, one a line; a FILE that holds them already is left alone"},
        [](CommandLine& line, const std::string& value, std::string&) {
          line.outputsFile = value;
+         return true;
+       }},
+      {{"--names-file", nullptr, OptionValue::File, "FILE", {}, nullptr,
+        "after a successful run, or with --list-outputs, write the names of the headers, without "
+        "the output folder, into FILE, one a line; a FILE that holds them already is left alone"},
+       [](CommandLine& line, const std::string& value, std::string&) {
+         line.namesFile = value;
          return true;
        }},
       {{"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
@@ -290,7 +304,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
   const std::pair<bool, const char*> headerRunOnly[] = {
       {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
       {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
-      {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.outputsFile.empty(), "--outputs-file"}, {!line.namesFile.empty(), "--names-file"},
       {!line.aheadOfBuild.empty(), "--ahead-of-build"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (line.graph && given) {

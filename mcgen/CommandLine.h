@@ -22,9 +22,11 @@ struct CommandLine {
   std::string depfileTarget;  // empty: the stamp and the headers
   std::string stamp;    // empty: none
   std::string outputsFile;  // empty: none
+  std::string namesFile;    // empty: none
   std::string aheadOfBuild;  // the anchor; empty: an ordinary run
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
+  bool docComments = false;  // the model's doc comments in the headers
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers

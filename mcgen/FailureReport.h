@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "language/HeaderNames.h"
+#include "language/GeneratedCode.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 

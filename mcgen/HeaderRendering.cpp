@@ -2,15 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <streambuf>
 
-#include "generators/GenConstraintTriggerRefinements.h"
-#include "generators/GenModeComponentInterface.h"
-#include "generators/GenStatusTypeRefinement.h"
-#include "mcgen/UmbrellaHeader.h"
+#include "generators/HeaderKinds.h"
 
 namespace {
 
@@ -113,32 +109,6 @@ class StringSink : public TextSink {
   std::string& text;
 };
 
-struct HeaderSources {
-  LoadedModel& model;
-  const UmbrellaContents* umbrella;
-};
-
-// How each kind of header is rendered, in the order of HeaderKind.
-using Renderer = void (*)(const HeaderName&, const HeaderSources&, std::ostream&);
-const Renderer RENDERERS[] = {
-    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
-      GenModeComponentInterface generator(out, header.baseName);
-      sources.model.component(header.declaration).Accept(generator);
-    },
-    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
-      GenStatusTypeRefinement generator(out, header.baseName);
-      sources.model.component(header.declaration).Accept(generator);
-    },
-    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
-      GenConstraintTriggerRefinements generator(out, header.baseName);
-      sources.model.refinement(header.declaration).Accept(generator);
-    },
-    [](const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
-      writeUmbrellaHeader(header, *sources.umbrella, out);
-    },
-};
-static_assert(std::size(RENDERERS) == HEADER_KIND_COUNT, "a kind without its renderer");
-
 }  // namespace
 
 // The stream over its block buffer.
@@ -159,7 +129,7 @@ HeaderRenderer::HeaderRenderer() : stream(std::make_unique<Stream>()) {}
 HeaderRenderer::~HeaderRenderer() = default;
 
 void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSink& sink,
-                            const UmbrellaContents* umbrella) {
+                            const RenderOptions& options) {
   std::ostream& out = stream->out;
   // Each header starts from a stream as fresh as a new one, whatever the
   // last one left (a failure, a format).
@@ -168,18 +138,18 @@ void HeaderRenderer::render(const HeaderName& header, LoadedModel& model, TextSi
   out.width(0);
   out.precision(6);
   stream->buffer.startFor(sink);
-  RENDERERS[static_cast<int>(header.kind)](header, HeaderSources{model, umbrella}, out);
+  headerKind(header.kind).render(header, HeaderSources{model, options}, out);
   stream->buffer.drain();
 }
 
 void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text,
-                  const UmbrellaContents* umbrella) {
+                  const RenderOptions& options) {
   text.clear();
   StringSink sink(text);
-  renderHeader(header, model, sink, umbrella);
+  renderHeader(header, model, sink, options);
 }
 
 void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink,
-                  const UmbrellaContents* umbrella) {
-  HeaderRenderer().render(header, model, sink, umbrella);
+                  const RenderOptions& options) {
+  HeaderRenderer().render(header, model, sink, options);
 }

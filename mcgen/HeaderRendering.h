@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "language/HeaderNames.h"
+#include "generators/HeaderKinds.h"
+#include "language/GeneratedCode.h"
 #include "language/LoadedModel.h"
-#include "language/UmbrellaContents.h"
 
 // Takes the text of a header a block at a time, as it is rendered.
 class TextSink {
@@ -28,10 +28,9 @@ class HeaderRenderer {
   HeaderRenderer(const HeaderRenderer&) = delete;
   HeaderRenderer& operator=(const HeaderRenderer&) = delete;
 
-  // Gives the text of one header, as its generator writes it, to `sink`;
-  // the umbrella header is written from `umbrella`.
+  // Gives the text of one header, as its generator writes it, to `sink`.
   void render(const HeaderName& header, LoadedModel& model, TextSink& sink,
-              const UmbrellaContents* umbrella = nullptr);
+              const RenderOptions& options = {});
 
  private:
   class Stream;
@@ -40,12 +39,12 @@ class HeaderRenderer {
 
 // Gives the text of one header, as its generator writes it, to `sink`.
 void renderHeader(const HeaderName& header, LoadedModel& model, TextSink& sink,
-                  const UmbrellaContents* umbrella = nullptr);
+                  const RenderOptions& options = {});
 
 // Puts the text of one header into `text`, replacing what it held. Reusing
 // one string for every header saves allocating and faulting in fresh memory
 // for each.
 void renderHeader(const HeaderName& header, LoadedModel& model, std::string& text,
-                  const UmbrellaContents* umbrella = nullptr);
+                  const RenderOptions& options = {});
 
 #endif

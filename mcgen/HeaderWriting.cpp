@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "generators/HeaderKinds.h"
 #include "mcgen/HeaderPlacement.h"
 #include "mcgen/HeaderRendering.h"
 
@@ -90,7 +91,7 @@ void ModelInProgress::tellWaiting() {
 }
 
 LoadedModel* ModelInProgress::waitFor(const HeaderName& header) {
-  const bool wholeModel = factsOf(header.kind).source != HeaderSource::Component;
+  const bool wholeModel = headerKind(header.kind).facts.source != HeaderSource::Component;
   const auto isReady = [&] {
     return failed || (wholeModel ? complete.load() : ready[header.declaration].load());
   };
@@ -107,7 +108,7 @@ std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderNam
                                                      ModelInProgress& progress,
                                                      HeaderFolder& folder, WorkerThreads& threads,
                                                      unsigned workers,
-                                                     const UmbrellaContents* umbrella) {
+                                                     const RenderOptions& options) {
   std::vector<HeaderOutcome> outcomes(headers.size());
   std::atomic<std::size_t> nextHeader{0};
   std::atomic<bool> stopped{false};
@@ -127,7 +128,7 @@ std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderNam
         LoadedModel* const model = progress.waitFor(headers[index]);
         if (!model) return;
         HeaderPlacement placement(folder, headers[index].fileName, text);
-        renderer.render(headers[index], *model, placement, umbrella);
+        renderer.render(headers[index], *model, placement, options);
         HeaderOutcome& outcome = outcomes[index];
         outcome.result = placement.finish(outcome.reason);
         outcome.digest = placement.digest();

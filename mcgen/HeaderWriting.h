@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "language/HeaderNames.h"
+#include "generators/HeaderKinds.h"
+#include "language/GeneratedCode.h"
 #include "language/LoadedModel.h"
-#include "language/UmbrellaContents.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/WorkerThreads.h"
 
@@ -64,15 +64,16 @@ class ModelInProgress {
 // `threads`): each thread first builds components while any are left, then
 // takes headers, each rendered once what it needs is built. The outcomes are
 // in the order of `headers`, so whatever the threads did first, what is
-// reported of a run is the same every time. The umbrella header, if among
-// `headers`, is written from `umbrella`. An exception on a thread (out
+// reported of a run is the same every time; each is rendered with `options`
+// (the umbrella header, if among `headers`, from its contents). An exception
+// on a thread (out
 // of memory) stops the others, and is thrown again here once they have
 // stopped.
 std::vector<HeaderOutcome> writeHeadersWhileBuilding(const std::vector<HeaderName>& headers,
                                                      ModelInProgress& progress,
                                                      HeaderFolder& folder, WorkerThreads& threads,
                                                      unsigned workers,
-                                                     const UmbrellaContents* umbrella = nullptr);
+                                                     const RenderOptions& options = {});
 
 // The threads worth starting to put `headers`, from a model of `modelBytes`
 // bytes of text, into `folder` on this machine.

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "mcgen/FaultPoints.h"
-#include "language/HeaderNames.h"
+#include "generators/HeaderNames.h"
 #include "language/ModelFile.h"
 #include "language/PosixFiles.h"
+#include "mcgen/FaultPoints.h"
 #include "mcgen/RunTemporaries.h"
 
 namespace {

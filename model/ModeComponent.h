@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/Documented.h"
+
 class MCASVisitor;
 class StatusAPI;
 class ServicesAPI;
@@ -11,7 +13,7 @@ class StatusAPIRefinement;
 
 // A named component: a status interface and a top and a bottom services
 // interface, each of which may be absent (null).
-class ModeComponent {
+class ModeComponent : public Documented {
  public:
   ModeComponent(const std::string& name, const StatusAPI* statusInterface,
                 const ServicesAPI* topInterface, const ServicesAPI* bottomInterface);

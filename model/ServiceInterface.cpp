@@ -8,8 +8,17 @@
 
 void ServiceInterface::Accept(MCASVisitor& visitor) const { visitor.visitServiceInterface(this); }
 
-void ServiceInterface::appendParameter(const std::string& name, const Type* type) {
+void ServiceInterface::appendParameter(const std::string& name, const Type* type,
+                                       const std::string* docComment) {
   parameters.emplace_back(name, type);
+  if (!docComment) return;
+  parameterDocs.resize(parameters.size());
+  parameterDocs.back().setDocComment(docComment);
+}
+
+const std::string& ServiceInterface::getParameterDocComment(std::size_t index) const {
+  static const Documented none;
+  return (index < parameterDocs.size() ? parameterDocs[index] : none).getDocComment();
 }
 
 const Type* ServiceInterface::lookupParameter(const std::string& name) const {

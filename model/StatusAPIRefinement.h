@@ -1,6 +1,8 @@
 #ifndef MODEL_STATUSAPIREFINEMENT_H
 #define MODEL_STATUSAPIREFINEMENT_H
 
+#include "model/Documented.h"
+
 class MCASVisitor;
 class ModeComponent;
 class StatusAPI;
@@ -8,7 +10,7 @@ class StatusVariableDemon;
 
 // Refines a status interface by a demon; references the component whose
 // service the demon invokes.
-class StatusAPIRefinement {
+class StatusAPIRefinement : public Documented {
  public:
   StatusAPIRefinement(const StatusAPI* refined, const StatusVariableDemon* demonType,
                       const ModeComponent* references)

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "model/Documented.h"
+
 class MCASVisitor;
 class ServiceInterface;
 
@@ -28,7 +30,7 @@ class CppType : public Type {
 };
 
 // A named status type whose values are of a wrapped C++ type.
-class StatusType : public Type {
+class StatusType : public Type, public Documented {
  public:
   StatusType(const std::string& typeName, const CppType* wrappedType);
   ~StatusType() override;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FormattingPromises.h"
@@ -22,6 +24,19 @@ namespace {
 const fs::path SOURCE_DIR = fs::path(MODEGEN_TEST_SOURCE_DIR) / "..";
 
 bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Comments of every kind, as the text before and after a comment's number;
+// doc comments too, what each documents must stay.
+const std::pair<const char*, const char*> COMMENTS[] = {
+    {"// line comment ", "  \n"},
+    {"/* block ", " */"},
+    {"/* over\n   two lines ", " */\n"},
+    {"\n// on a line of its own ", "\n"},
+    {"\n/// doc comment ", "\n"},
+    {"///< trailing doc comment ", "\n"},
+    {"/** doc block ", " */"},
+    {"\n/// detached doc comment ", "\n\n"},
+};
 
 // The model's tokens with blanks, line breaks and comments of every kind
 // between them, at random; with `crlf`, every line ends in CRLF.
@@ -40,20 +55,8 @@ std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
     }
     if (choose.percent(8)) {
       const std::string id = std::to_string(++comments);
-      switch (choose.below(4)) {
-        case 0:
-          text += "// line comment " + id + "  \n";
-          break;
-        case 1:
-          text += "/* block " + id + " */";
-          break;
-        case 2:
-          text += "/* over\n   two lines " + id + " */\n";
-          break;
-        default:
-          text += "\n// on a line of its own " + id + "\n";
-          break;
-      }
+      const auto& [before, after] = COMMENTS[choose.below(std::size(COMMENTS))];
+      text += before + id + after;
       if (choose.percent(50)) text += ' ';
     }
     text += token.text;

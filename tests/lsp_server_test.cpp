@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Golden.h"
 #include "LspSession.h"
 #include "Process.h"
 
@@ -32,12 +33,13 @@ std::string withRoot(std::string text, const fs::path& root) {
   return text;
 }
 
-// A small model of two files that imports one into the other.
+// A small model of two files that imports one into the other, with doc
+// comments after the declarations of the one.
 const char* const LIB =
-    "status STATUS_POSITION : int;\n"
-    "component vp {\n"
+    "status STATUS_POSITION : int;  ///< Where the view is.\n"
+    "component vp {  ///< The view.\n"
     "  bottom {\n"
-    "    void update_view(int index, float offset);\n"
+    "    void update_view(/** The row. */ int index, float offset);  ///< Redraws it.\n"
     "  }\n"
     "}\n";
 const char* const APP =
@@ -111,13 +113,13 @@ TEST_F(LanguageServerTest, NavigationAcrossImports) {
        {{"context", {{"includeDeclaration", true}}}},
        R"([{"range":{"end":{"character":15,"line":0},"start":{"character":7,"line":0}},"uri":"ROOT/app.mc"}])"},
       {"completion of components after invokes", "textDocument/completion", 8, 32,
-       json::object(), R"([{"detail":"component","kind":7,"label":"sb"},{"detail":"component","kind":7,"label":"vp"}])"},
+       json::object(), R"([{"detail":"component","kind":7,"label":"sb"},{"detail":"component","documentation":{"kind":"markdown","value":"The view."},"kind":7,"label":"vp"}])"},
       {"completion of a component's services after its dot", "textDocument/completion", 8, 35,
-       json::object(), R"([{"detail":"bottom service","kind":2,"label":"update_view"}])"},
+       json::object(), R"([{"detail":"bottom service","documentation":{"kind":"markdown","value":"Redraws it."},"kind":2,"label":"update_view"}])"},
       {"completion of a typed prefix", "textDocument/completion", 8, 36, json::object(),
-       R"([{"detail":"bottom service","kind":2,"label":"update_view"}])"},
+       R"([{"detail":"bottom service","documentation":{"kind":"markdown","value":"Redraws it."},"kind":2,"label":"update_view"}])"},
       {"completion of status types where a variable starts", "textDocument/completion", 3, 4,
-       json::object(), R"([{"detail":"status type : int","kind":22,"label":"STATUS_POSITION"}])"},
+       json::object(), R"([{"detail":"status type : int","documentation":{"kind":"markdown","value":"Where the view is."},"kind":22,"label":"STATUS_POSITION"}])"},
       {"completion of a refinement's keywords", "textDocument/completion", 9, 2, json::object(),
        R"([{"kind":14,"label":"demon"},{"kind":14,"label":"references"}])"},
       {"completion of a section's keywords", "textDocument/completion", 5, 2, json::object(),
@@ -144,15 +146,17 @@ TEST_F(LanguageServerTest, HoverSaysWhatTheHeadersSay) {
     int line, character;
     std::vector<std::string> says;
   } cases[] = {
-      {"a status type: its C++ type and uses", 3, 8,
-       {"status STATUS_POSITION : int;", "C++ type `int`", "status variable `sb.position`",
-        "the demon of the refinement of `sb`"}},
-      {"a component: its sections in short", 9, 14,
-       {"component vp", "- bottom: 1 service (`update_view`)", "`vp.H`"}},
-      {"a service in a demon: its signature and the trigger", 8, 40,
-       {"void update_view(int index, float offset)", "A bottom service of `vp`",
-        "`P->update_view()`", "`void initializeConstraint(vp* ptr )`",
+      {"a status type: its C++ type, doc comment and uses", 3, 8,
+       {"status STATUS_POSITION : int;\n```\nWhere the view is.\n\n", "C++ type `int`",
+        "status variable `sb.position`", "the demon of the refinement of `sb`"}},
+      {"a component: its doc comment and sections in short", 9, 14,
+       {"component vp\n```\nThe view.\n\n", "- bottom: 1 service (`update_view`)", "`vp.H`"}},
+      {"a service in a demon: its signature, doc comments and the trigger", 8, 40,
+       {"void update_view(int index, float offset)\n```\nRedraws it.\n\n- `index`: The row.\n",
+        "A bottom service of `vp`",
         "`sb_status_constraint_STATUS_POSITION_updates_vp`"}},
+      {"the provider in a demon: the class that it derives from", 8, 33,
+       {"component vp", "the class that `vp`'s implementation derives from"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +165,30 @@ TEST_F(LanguageServerTest, HoverSaysWhatTheHeadersSay) {
     for (const std::string& part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text;
   }
   EXPECT_TRUE(answer("textDocument/hover", at(app, 6, 0))["result"].is_null());
+}
+
+// Over any name of a demon, the hover quotes the trigger layer's C++ as the
+// header that mcgen writes spells it.
+TEST_F(LanguageServerTest, HoverOverADemonQuotesItsHeader) {
+  const auto run = runProcess(MCGEN_PATH, {"-o", "gen", "app.mc"}, folder.string());
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  const std::string header =
+      readFile((folder / "gen" / "sb_status_constraint_STATUS_POSITION_updates_vp.H").string());
+  const std::vector<std::string> quoted = {"vpP->update_view()", "vpP",
+                                           "void initializeConstraint(vp::VP* ptr )", "vp::VP"};
+  const struct {
+    const char* name;
+    int character;
+  } names[] = {{"the status type", 10}, {"the provider", 33}, {"the service", 40}};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.name);
+    const json answered = answer("textDocument/hover", at(app, 8, name.character));
+    const std::string text = answered["result"]["contents"]["value"].get<std::string>();
+    for (const std::string& code : quoted) {
+      EXPECT_NE(text.find("`" + code + "`"), std::string::npos) << code << " in\n" << text;
+      EXPECT_NE(header.find(code), std::string::npos) << code << " in\n" << header;
+    }
+  }
 }
 
 TEST_F(LanguageServerTest, RenameEditsEveryFileOrSaysWhyNot) {

@@ -123,31 +123,44 @@ TEST(DependencyFile, ATargetGivenIsTheOneTarget) {
 }
 
 // For a build that declares the headers: the list as --list-outputs prints
-// it, rewritten only when it changes, so that its time says when the set of
-// headers changed; --model names a model as an argument after the options.
-TEST(DependencyFile, TheOutputsFileChangesOnlyWithTheSetOfHeaders) {
+// it, and the list of their names, each rewritten only when it changes, so
+// that its time says when the set of headers changed; --model names a model
+// as an argument after the options. The names do not depend on how the
+// output folder is spelled: a listing without -o leaves alone what a run
+// with it wrote.
+TEST(DependencyFile, TheOutputsAndNamesFilesChangeOnlyWithTheSetOfHeaders) {
   TempDir dir;
   writeFiles(dir.path(), {{"m.mc", "component a { }\ncomponent b { }\n"}});
-  const auto listed = mcgen({"--list-outputs", "--outputs-file", "m.list", "-o", "gen",
-                             "--model=m.mc"}, dir);
+  const auto listed = mcgen({"--list-outputs", "--outputs-file", "m.list", "--names-file",
+                             "m.names", "-o", "gen", "--model=m.mc"}, dir);
   ASSERT_EQ(0, listed.exitStatus) << listed.err;
   EXPECT_EQ("gen/a.H\ngen/b.H\n", listed.out);
   EXPECT_EQ(listed.out, readFile((dir / "m.list").string()));
+  EXPECT_EQ("a.H\nb.H\n", readFile((dir / "m.names").string()));
   EXPECT_FALSE(fs::exists(dir / "gen")) << "--list-outputs writes no header";
 
+  const std::vector<std::string> run = {"-o", "gen", "--outputs-file", "m.list", "--names-file",
+                                        "./gen/../m.names", "m.mc"};
   setOldMtime(dir / "m.list");
+  setOldMtime(dir / "m.names");
   writeFile(dir / "m.mc", "component a { top { void run(); } }\ncomponent b { }\n");
-  ASSERT_EQ(0, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  ASSERT_EQ(0, mcgen(run, dir).exitStatus);
   EXPECT_EQ(OLD_TIME, mtimeOf(dir / "m.list")) << "the same headers: the list left alone";
+  EXPECT_EQ(OLD_TIME, mtimeOf(dir / "m.names")) << "the same headers: the names left alone";
+  const auto unplaced = mcgen({"--list-outputs", "--names-file", "m.names", "m.mc"}, dir);
+  EXPECT_EQ("a.H\nb.H\n", unplaced.out);
+  EXPECT_EQ(OLD_TIME, mtimeOf(dir / "m.names")) << "listed without -o: the names left alone";
 
   writeFile(dir / "m.mc", "component a { }\ncomponent c { }\n");
-  ASSERT_EQ(0, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  ASSERT_EQ(0, mcgen(run, dir).exitStatus);
   EXPECT_EQ("gen/a.H\ngen/c.H\n", readFile((dir / "m.list").string()));
+  EXPECT_EQ("a.H\nc.H\n", readFile((dir / "m.names").string()));
 
   // Not after an error.
   writeFile(dir / "m.mc", "component a { }\ncomponent a { }\n");
-  EXPECT_EQ(1, mcgen({"-o", "gen", "--outputs-file", "m.list", "m.mc"}, dir).exitStatus);
+  EXPECT_EQ(1, mcgen(run, dir).exitStatus);
   EXPECT_EQ("gen/a.H\ngen/c.H\n", readFile((dir / "m.list").string()));
+  EXPECT_EQ("a.H\nc.H\n", readFile((dir / "m.names").string()));
 }
 
 // A build's early check: never fails and shows its diagnostics; after an

@@ -494,7 +494,8 @@ TEST(McgenRobustness, TheCountLineSaysHowManyFailedForWhichReason) {
     std::string expected;
     for (const char* reason : c.reasons) {
       const std::string fileName = "h" + std::to_string(headers.size()) + ".H";
-      headers.push_back({HeaderKind::Interface, headers.size(), "h", fileName, "H_H", {}});
+      // Of any kind: the report names files alone.
+      headers.push_back({HeaderKind{0}, headers.size(), "h", fileName, "H_H", {}});
       outcomes.push_back({*reason ? HeaderWrite::Failed : HeaderWrite::Written, reason, {}});
       if (*reason && headers.size() <= 20) {
         expected += "mcgen: cannot write out/" + fileName + ": " + reason + "\n";

@@ -11,6 +11,7 @@
 #include "Golden.h"
 #include "Process.h"
 #include "Sanitizers.h"
+#include "generators/HeaderKinds.h"
 #include "language/Checker.h"
 #include "language/DiagnosticKind.h"
 #include "language/Lexer.h"
@@ -263,6 +264,8 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"-fmax-errors", "m.mc"}, "mcgen: option '-fmax-errors' takes a number of errors, not 'm.mc'\n"},
       {{"--graph=dot", "--prune", "m.mc"},
        "mcgen: options '--graph' and '--prune' cannot be given together\n"},
+      {{"--graph=dot", "--names-file", "m.names", "m.mc"},
+       "mcgen: options '--graph' and '--names-file' cannot be given together\n"},
       {{"--depfile-target", "x.stamp", "m.mc"},
        "mcgen: option '--depfile-target' needs '--depfile'\n"},
       {{"--if-unstamped", "m.mc"}, "mcgen: option '--if-unstamped' needs '--stamp'\n"},
@@ -442,7 +445,7 @@ TEST(Mcgen, AModelBuiltOnManyThreadsGivesTheHeadersOfOneBuiltInTurn) {
   const std::size_t file = files.add("many.mc", text);
   Lexer lexer(files.text(file), file, diagnostics);
   parseModel(lexer, model, diagnostics);
-  const ModelResolution resolution = checkModel(model, diagnostics);
+  const ModelResolution resolution = checkModel(model, diagnostics, generatedCode());
   ASSERT_FALSE(diagnostics.hasErrors());
   LoadedModel inTurn(model, resolution);
   std::vector<std::string> expectedFiles{".mcgen-outputs"};

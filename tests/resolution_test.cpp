@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "generators/HeaderKinds.h"
 #include "language/Checker.h"
 #include "language/Lexer.h"
 #include "language/Parser.h"
@@ -23,7 +24,7 @@ TEST(Resolution, RecordsWhatEachNameRefersTo) {
       "refine c { demon T invokes p.b; }\n");
   Lexer lexer(files.text(file), file, diagnostics);
   parseModel(lexer, model, diagnostics);
-  const ModelResolution resolution = checkModel(model, diagnostics);
+  const ModelResolution resolution = checkModel(model, diagnostics, generatedCode());
   ASSERT_FALSE(diagnostics.hasErrors());
 
   EXPECT_EQ((std::vector<std::uint32_t>{1, 0}), resolution.variableTypes);

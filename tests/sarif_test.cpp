@@ -1,5 +1,5 @@
-// SARIF logs validate against the official SARIF 2.1.0 schema, checked with
-// Python's jsonschema; the test is skipped where either is missing. What the
+// SARIF logs validate against the official SARIF 2.1.0 schema (a copy in
+// tests/data/schemas/), checked with Python's jsonschema. What the
 // logs hold is shown by the cases of diagnostics_test.cpp that ask for SARIF.
 #include <gtest/gtest.h>
 
@@ -8,38 +8,18 @@
 #include <vector>
 
 #include "Golden.h"
+#include "JsonSchema.h"
 #include "Process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SKIPPED = 77;
-
-const char* const VALIDATE =
-    "import json, sys\n"
-    "try:\n"
-    "    import jsonschema\n"
-    "except ImportError:\n"
-    "    sys.exit(77)\n"
-    "schema = json.load(open(sys.argv[1]))\n"
-    "for path in sys.argv[2:]:\n"
-    "    try:\n"
-    "        jsonschema.validate(json.load(open(path)), schema)\n"
-    "    except Exception as error:\n"
-    "        print(path + ': ' + str(error)[:2000])\n"
-    "        sys.exit(1)\n";
-
-// Validates the logs; skips the calling test without Python, jsonschema or
-// the schema.
+// Validates the logs against the schema.
 void expectValid(const std::vector<std::string>& logs, const fs::path& dir) {
-  if (!fs::exists(MODEGEN_SARIF_SCHEMA)) GTEST_SKIP() << "no schema at " MODEGEN_SARIF_SCHEMA;
-  std::vector<std::string> arguments{"-c", VALIDATE, MODEGEN_SARIF_SCHEMA};
-  arguments.insert(arguments.end(), logs.begin(), logs.end());
-  const ProcessResult run = runProcess("python3", arguments, dir);
-  if (run.exitStatus == SKIPPED || run.exitStatus == 127) GTEST_SKIP() << "no python3 jsonschema";
-  EXPECT_EQ(0, run.exitStatus) << run.out << run.err;
+  expectValidAgainstSchema(MODEGEN_SARIF_SCHEMA, logs, dir);
 }
+
 
 TEST(Sarif, TheExpectedLogsValidate) {
   const fs::path cases = fs::path(MODEGEN_TEST_DATA_DIR) / "diagnostics";

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "generators/HeaderKinds.h"
 #include "language/Checker.h"
 #include "language/Lexer.h"
 #include "language/Parser.h"
@@ -23,7 +24,7 @@ std::string diagnosticsOf(const std::string& text, ModelAst& model) {
   const std::size_t file = files.add("m.mc", text);
   Lexer lexer(files.text(file), file, diagnostics);
   parseModel(lexer, model, diagnostics);
-  if (!diagnostics.hasErrors()) checkModel(model, diagnostics);
+  if (!diagnostics.hasErrors()) checkModel(model, diagnostics, generatedCode());
   std::ostringstream printed;
   diagnostics.print(printed, DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
   return printed.str();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "generators/HeaderKinds.h"
 #include "language/MemorySources.h"
 #include "language/Workspace.h"
 
@@ -86,7 +87,7 @@ TEST_P(WorkspaceCases, ReadsAndChecksAsMcgenDoes) {
   const WorkspaceCase& c = GetParam();
   MemorySources memory;
   for (const auto& [path, text] : c.files) memory.set(path, text);
-  Workspace workspace(memory, c.importDirs);
+  Workspace workspace(memory, generatedCode(), c.importDirs);
   EXPECT_EQ(outcomeOf(workspace.check(c.named)), c.outcome);
 }
 
@@ -104,7 +105,7 @@ TEST(Workspace, ChecksAgainAfterAChangeAndTellsWhereImportsLed) {
   MemorySources memory;
   memory.set("app.mc", "import \"lib.mc\";\ncomponent app { status { T t; } }\n");
   memory.set("lib.mc", "status U : int;\n");
-  Workspace workspace(memory, {});
+  Workspace workspace(memory, generatedCode(), {});
   const ModelCheck& first = workspace.check({"app.mc"});
   EXPECT_FALSE(first.succeeded());
   ASSERT_EQ(first.importedFiles.size(), 1u);

@@ -4,6 +4,8 @@
 # grammar (editors/vscode/syntaxes/*.test.mc).
 # usage: run.sh vim|emacs|vscode MCGEN
 # (MCGEN: the formatter, which the samples' layout must be that of.)
+#    or: run.sh vsix OUT_DIR
+# (the VS Code extension's package, made into OUT_DIR and checked.)
 # Exit status 77: the editor (or node and the npm packages) is missing; with
 # MODEGEN_REQUIRE_INTEGRATIONS=1 that is a failure instead.
 set -eu
@@ -17,6 +19,16 @@ skip() {
   echo "skipped: $1"
   [ "${MODEGEN_REQUIRE_INTEGRATIONS:-0}" = 1 ] && exit 1
   exit 77
+}
+
+# The npm packages of package-lock.json, installed beside the extension or,
+# for a copy of the tree, where MODEGEN_NODE_MODULES says; skipped without
+# node or without the package PACKAGE among them.
+node_modules() {  # node_modules PACKAGE
+  command -v node >/dev/null || skip "node is not installed (Debian: apt-get install nodejs npm)"
+  modules="$editors/vscode/node_modules"
+  [ -d "$modules" ] || modules="${MODEGEN_NODE_MODULES:-$modules}"
+  [ -d "$modules/$1" ] || skip "the npm packages are not installed (npm ci in editors/vscode)"
 }
 
 case "$editor" in
@@ -46,17 +58,17 @@ case "$editor" in
     echo "emacs: every face, the indentation and the settings as expected"
     ;;
   vscode)
-    command -v node >/dev/null || skip "node is not installed (Debian: apt-get install nodejs npm)"
-    # The packages of package-lock.json, installed beside the extension or,
-    # for a copy of the tree, where MODEGEN_NODE_MODULES says.
-    modules="$editors/vscode/node_modules"
-    [ -d "$modules" ] || modules="${MODEGEN_NODE_MODULES:-$modules}"
-    [ -d "$modules/vscode-tmgrammar-test" ] ||
-      skip "the npm packages are not installed (npm ci in editors/vscode)"
+    node_modules vscode-tmgrammar-test
     NODE_PATH="$modules" node "$editors/vscode/test/run.js"
     ;;
+  vsix)
+    # vsce runs npm for the extension's bundling script.
+    node_modules @vscode/vsce
+    command -v npm >/dev/null || skip "npm is not installed (Debian: apt-get install npm)"
+    NODE_PATH="$modules" node "$editors/vscode/test/package.js" "$2"
+    ;;
   *)
-    echo "usage: run.sh vim|emacs|vscode MCGEN" >&2
+    echo "usage: run.sh vim|emacs|vscode MCGEN, or run.sh vsix OUT_DIR" >&2
     exit 2
     ;;
 esac

@@ -12,9 +12,9 @@
 # The walks declare no repository nlohmann_json, which mcgen and the rule do
 # not need; the language server, @modegen//:mcgen-lsp, is built once, with
 # the lines of the docs that provide it, and asked to initialize.
-# Bazel builds offline: the workspace gets rules_java from Debian's package
-# and a stand-in rules_cc (tests/bazel/rules_cc) that forwards to Bazel's own
-# C++ rules.
+# Bazel builds offline, with the WORKSPACE and .bazelrc of the docs as they
+# stand: rules_java from Debian's package, and modegen's stand-in rules_cc
+# (bazel/rules_cc), which forwards to Bazel's own C++ rules.
 #
 #   tests/bazel/run.sh WORK_DIR VERSION
 #
@@ -70,7 +70,7 @@ workspaces=()
 # Each output base is a server of its own; none outlives the test, and
 # --max_idle_secs stops one that a killed test leaves behind. The system's
 # bazelrc stays: Debian's names Bazel's install base there (and asks for
-# --sandbox_debug, which each build turns off again).
+# --sandbox_debug, which the docs' .bazelrc turns off again).
 bz() {
   bazel --nohome_rc --output_user_root="$root" --max_idle_secs=300 "$@"
 }
@@ -97,18 +97,12 @@ extracted="$(awk -v ws="$ws" '
   inside && /^```$/ { inside = 0; close(file); print path; path = ""; next }
   inside { print > file }
 ' "$source_dir/docs/build-integration.md" | sort | tr '\n' ' ')"
-[ "$extracted" = "BUILD.bazel MODULE.bazel WORKSPACE alarm/BUILD.bazel alarm/alarm.mc devices/BUILD.bazel devices/devices.mc main.cpp " ] ||
+[ "$extracted" = ".bazelrc BUILD.bazel MODULE.bazel WORKSPACE alarm/BUILD.bazel alarm/alarm.mc devices/BUILD.bazel devices/devices.mc main.cpp " ] ||
   fail "docs/build-integration.md: the example's files are '$extracted'"
 # mcgen and the rule need no JSON library: the walks build without one.
 if grep -q nlohmann_json "$ws/WORKSPACE"; then fail "the example's WORKSPACE names nlohmann_json"; fi
 mkdir -p "$ws/third_party"
 ln -s "$source_dir" "$ws/third_party/modegen"
-# What this offline machine adds: rules_java and rules_cc from this machine.
-cat >>"$ws/WORKSPACE" <<EOF
-
-local_repository(name = "rules_cc", path = "$here/rules_cc")
-local_repository(name = "rules_java", path = "/usr/share/bazel/rules/java")
-EOF
 # A model of the same name beside the importing one, in no target: a build
 # that read an undeclared file would find it first and fail.
 cat >"$ws/alarm/devices.mc" <<'EOF'
@@ -123,7 +117,7 @@ cache_flags=()
 
 # mcgen, a tool of the build, is built without optimisation: most of the
 # test's time is its first build, and the steps do not depend on it.
-build_flags=(--jobs="$jobs" --color=no --curses=no --noshow_progress --nosandbox_debug
+build_flags=(--jobs="$jobs" --color=no --curses=no --noshow_progress
              --host_compilation_mode=fastbuild)
 
 build() {  # build: the status is the build's
@@ -250,6 +244,13 @@ level 3.5"
   if build; then fail "the build succeeded"; fi
   expect "error lines" "$(grep -c "^alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$out")" 1
   grep -q "did you mean 'light'?" "$out" || { cat "$out" >&2; fail "no suggestion"; }
+  # Near the top of a short output, not under the sandbox's set-up that
+  # Debian's --sandbox_debug adds (line 103 of 118 with it).
+  local at lines
+  at="$(grep -n -m1 "^alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$out" | cut -d: -f1)"
+  lines="$(wc -l <"$out")"
+  [ "$at" -le 10 ] && [ "$lines" -le 25 ] ||
+    { cat "$out" >&2; fail "mcgen's diagnostic at line $at of Bazel's $lines"; }
   # No header of the failed target, whole or in part, nor anything else.
   local left
   left="$(ls -A "$ws/bazel-bin/alarm/alarm.mode_headers" 2>/dev/null | tr '\n' ' ')"

@@ -54,7 +54,7 @@ build() {
   [ "$1" = failed ] && [ "$status" = 0 ] && fail "the build succeeded"
   configured=no
   grep -q "Regenerating build files" "$work/build.out" && configured=yes
-  mcgen_runs="$(grep -c "Generating .*-headers with a custom command" "$work/build.out" || true)"
+  mcgen_runs="$(grep -c "Generating .* with a custom command" "$work/build.out" || true)"
   compiled="$({ diff "$work/before" "$work/after" || true; } | sed -n 's/^> \([^ ]*\) .*/\1/p' | sort |
               tr '\n' ' ' | sed 's/ $//')"
   return 0
@@ -146,6 +146,10 @@ build failed
 grep -q "alarm/alarm.mc:[0-9]*:[0-9]*: error: " "$work/build.out" || fail "no located diagnostic"
 (cd "$build" && find devices alarm -name '*.H' -exec md5sum {} + | sort) >"$work/headers.after"
 cmp -s "$work/headers.before" "$work/headers.after" || fail "headers changed"
+# There when Meson configures, the error stops the configuration with it.
+step="a model error, configured afresh"
+if meson setup "$work/fresh" "$src" >"$work/build.out" 2>&1; then fail "meson setup succeeded"; fi
+grep -q "alarm.mc:[0-9]*:[0-9]*: error: .*'glow'" "$work/build.out" || fail "no located diagnostic"
 step="the error fixed"
 cp "$work/alarm.mc.before" "$src/alarm/alarm.mc"
 build ok

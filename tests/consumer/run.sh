@@ -3,7 +3,9 @@
 # and checks at each step of its life what the build runs and rewrites:
 # against the installed package and with modegen added by add_subdirectory,
 # each with Ninja, Ninja Multi-Config (Debug and Release from one tree) and
-# Unix Makefiles, and by FetchContent with Ninja. Also checks modegen.pc,
+# Unix Makefiles, and by FetchContent with Ninja (none of them builds the
+# language server); and once with the release that the documentation's
+# FetchContent snippet pins, from a fresh clone. Also checks modegen.pc,
 # builds the thermostat with the Makefile of docs/build-integration.md, also
 # under make -j8, and the consumer with Meson (meson.sh). Needs cmake, ninja,
 # make, pkg-config, meson and a C++ compiler; MODEGEN_JOBS sets the build's
@@ -278,6 +280,13 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
     "alarm.H alarm_status_constraint_LEVEL_updates_lamp.H alarm_status_type_refinement.H "
   program_prints "lamp: light
 level 2, meter is an interface: 1"
+  # A project that adds modegen builds mcgen, and nothing of the language server.
+  if [ "$1" != installed ]; then
+    [ -n "$(find "$build" -path '*/CMakeFiles/mcgen.dir/*' -name '*.o')" ] ||
+      fail "$step: no object of mcgen's in the build"
+    expect "objects of the language server" \
+      "$(find "$build" -path '*/lsp/CMakeFiles/*' -name '*.o' | wc -l)" 0
+  fi
   # SYSTEM and OPTIONS reach the compiler and mcgen.
   grep -rqE --include='*.ninja' --include=flags.make -- "-isystem [^ ]*generated/devices" "$build" ||
     fail "$step: the devices' folder is no system include folder"
@@ -374,19 +383,47 @@ level 2, meter is an interface: 1"
 }
 
 # --- FetchContent, as the documentation writes it -----------------------------
-# Its snippet with the URL of a clone of this repository's last commit, and
-# the release's tag there: a release tags its commit vVERSION, and the
-# snippet must name the tag of the project's version.
+# Its snippet pins a release by the commit that CHANGELOG.md names for the
+# project's version. That commit must be in this tree's history (so in main's,
+# once this tree is merged there: a commit cannot name itself), resolve in a
+# fresh clone of that history alone, and build the consumer project there.
+# (A consumer project that comes to need more than that release has fails
+# here: the next release is due.) The tag form that the documentation gives
+# names the same release, and a published tag of it must be on that commit.
+# The walks below fetch this tree's own commit with the same snippet.
 version="$(sed -n 's/^project(modegen VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
-fetch_snippet="$work/fetch_modegen.cmake"
+release="$(sed -n "/^## \[$version\]/,/^## /p" "$source_dir/CHANGELOG.md" |
+  grep -o '\b[0-9a-f]\{40\}\b' | head -n 1 || true)"
+[ -n "$release" ] || fail "CHANGELOG.md names no commit for its release $version"
+documented_snippet="$work/fetch_modegen.documented.cmake"
 sed -n '/<!-- FetchContent snippet/,/^```$/p' "$source_dir/docs/build-integration.md" |
-  sed -n '/^```cmake$/,/^```$/{/^```/d;p;}' >"$fetch_snippet"
-grep -q "GIT_TAG v$version)" "$fetch_snippet" ||
-  fail "the FetchContent snippet of docs/build-integration.md does not name v$version"
-git clone -q --bare "$source_dir" "$work/modegen.git"
-git -C "$work/modegen.git" rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
-  git -C "$work/modegen.git" tag "v$version" HEAD
-replace "$fetch_snippet" "https://example.org/modegen.git" "file://$work/modegen.git"
+  sed -n '/^```cmake$/,/^```$/{/^```/d;p;}' >"$documented_snippet"
+grep -q "GIT_TAG $release)" "$documented_snippet" ||
+  fail "the FetchContent snippet of docs/build-integration.md does not pin $release, the commit of $version in CHANGELOG.md"
+grep -qF "\`GIT_TAG v$version\`" "$source_dir/docs/build-integration.md" ||
+  fail "docs/build-integration.md does not give the tag form, GIT_TAG v$version"
+git clone -q --bare --single-branch --no-tags "$source_dir" "$work/modegen.git"
+head_commit="$(git -C "$source_dir" rev-parse HEAD)"
+[ "$(git -C "$work/modegen.git" rev-parse HEAD)" = "$head_commit" ] ||
+  fail "the fresh clone is not of this tree's commit"
+git -C "$work/modegen.git" cat-file -e "$release^{commit}" 2>/dev/null ||
+  fail "$release, the commit of $version in CHANGELOG.md, is not in a fresh clone of this tree"
+git -C "$work/modegen.git" merge-base --is-ancestor "$release" HEAD ||
+  fail "$release, the commit of $version in CHANGELOG.md, is not in this tree's history"
+if tagged="$(git -C "$source_dir" rev-parse -q --verify "refs/tags/v$version^{commit}")"; then
+  [ "$tagged" = "$release" ] || fail "the tag v$version is on $tagged, CHANGELOG.md names $release"
+fi
+replace "$documented_snippet" "https://example.org/modegen.git" "file://$work/modegen.git"
+pinned="$work/fetchcontent-release"
+cp -r "$here/project" "$pinned"
+cmake -S "$pinned" -B "$pinned/build" -G Ninja -DMODEGEN_FETCH_SNIPPET="$documented_snippet" \
+  >"$work/build.out" 2>&1 &&
+  cmake --build "$pinned/build" -j "$jobs" --target alarm_panel >>"$work/build.out" 2>&1 ||
+  { cat "$work/build.out" >&2; fail "the documented FetchContent snippet does not build the consumer project"; }
+"$pinned/build/alarm_panel" | grep -q "lamp: light" || fail "the program of the pinned release"
+echo "ok: the FetchContent snippet pins $version by its commit, which a fresh clone has, and builds the consumer project"
+fetch_snippet="$work/fetch_modegen.cmake"
+sed "s/GIT_TAG $release)/GIT_TAG $head_commit)/" "$documented_snippet" >"$fetch_snippet"
 
 for generator in Ninja "Unix Makefiles"; do
   walk installed "$generator"

@@ -38,6 +38,11 @@ if not client then
   put("no client: the file type is " .. vim.bo.filetype)
   return finish()
 end
+-- The plugin's file type, syntax and settings: a line only when one is amiss.
+if vim.bo.filetype ~= "mc" or vim.b.current_syntax ~= "mc" or vim.bo.formatprg ~= "mcgen --format -" then
+  put("the plugin: filetype " .. vim.bo.filetype .. ", syntax " .. tostring(vim.b.current_syntax)
+    .. ", formatprg " .. vim.bo.formatprg)
+end
 local uri = vim.uri_from_bufnr(buf)
 
 if not vim.wait(10000, function() return diagnostics["app.mc"] ~= nil end, 10) then

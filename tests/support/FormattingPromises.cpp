@@ -2,8 +2,9 @@
 
 #include <sstream>
 
+#include "generators/HeaderKinds.h"
+#include "generators/HeaderNames.h"
 #include "language/Formatter.h"
-#include "language/HeaderNames.h"
 #include "language/Lexer.h"
 #include "language/LoadedModel.h"
 #include "language/MemorySources.h"
@@ -136,17 +137,21 @@ std::string brokenFormattingPromise(std::string_view text) {
 ModelOutcome outcomeOf(const ModelFiles& files, const std::vector<std::string>& named) {
   MemorySources memory;
   for (const auto& [path, text] : files) memory.set(path, text);
-  Workspace workspace(memory, {});
+  Workspace workspace(memory, generatedCode(), {});
   ModelCheck& check = workspace.check(named);
   std::ostringstream printed;
   check.diagnostics.print(printed,
                           DiagnosticOutput{DiagnosticOutput::Format::Text, false, false, ""});
   ModelOutcome outcome;
   outcome.diagnostics = withoutPlaces(printed.str());
+  // In the order of their declarations, which formatting keeps.
+  std::map<SourceLocation, std::string> docComments(check.model.docComments.begin(),
+                                                    check.model.docComments.end());
+  for (auto& [declared, text] : docComments) outcome.docComments.push_back(std::move(text));
   if (!check.succeeded()) return outcome;
   LoadedModel loaded(check.model, check.resolution);
   for (const HeaderName& header : headerNamesOfNamedFiles(check.model, check.sources)) {
-    renderHeader(header, loaded, outcome.headers[header.fileName]);
+    renderHeader(header, loaded, outcome.headers[header.fileName], RenderOptions{nullptr, true});
   }
   return outcome;
 }
@@ -163,5 +168,6 @@ std::string brokenModelPromise(const ModelFiles& files, const std::vector<std::s
     return "the diagnostics changed:\n" + before.diagnostics + "----\n" + after.diagnostics;
   }
   if (before.headers != after.headers) return "the headers changed";
+  if (before.docComments != after.docComments) return "the doc comments changed";
   return "";
 }

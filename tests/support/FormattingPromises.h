@@ -28,15 +28,18 @@ using ModelFiles = std::vector<std::pair<std::string, std::string>>;
 
 // What a check of the model, of the `named` files, says and writes: its diagnostics, printed
 // without source lines and with their places taken out ("m0.mc: error:
-// ..."), and each header of the named files, by file name.
+// ..."), each header of the named files, by file name, with the model's doc
+// comments, and the text of each doc comment, in the order of the files.
 struct ModelOutcome {
   std::string diagnostics;
   std::map<std::string, std::string> headers;
+  std::vector<std::string> docComments;
 };
 ModelOutcome outcomeOf(const ModelFiles& files, const std::vector<std::string>& named);
 
 // When every file of the model parses: its files formatted give the same
-// headers, byte for byte, and the same diagnostics apart from their places.
+// headers, byte for byte, the same doc comments, and the same diagnostics
+// apart from their places.
 std::string brokenModelPromise(const ModelFiles& files, const std::vector<std::string>& named);
 
 #endif

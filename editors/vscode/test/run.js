@@ -156,7 +156,9 @@ function contributions() {
   const settings = packageJson.contributes.configuration.properties;
   assert.strictEqual(settings['mc.languageServer.path'].scope, 'machine');
   assert.ok(packageJson.activationEvents.includes('onLanguage:mc'));
-  assert.strictEqual(packageJson.main, './extension.js');
+  // VS Code loads the bundle that vsce's prepublish step makes of extension.js.
+  assert.strictEqual(packageJson.main, './dist/extension.js');
+  assert.match(packageJson.scripts.bundle, /^esbuild extension\.js --bundle .*--outfile=dist\/extension\.js$/);
 }
 
 // The extension with the vscode module and the language client stood in

@@ -1,4 +1,4 @@
-#include "language/UmbrellaContents.h"
+#include "generators/UmbrellaContents.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "emit/Naming.h"
 #include "emit/tolv.h"
+#include "generators/HeaderKinds.h"
 #include "language/Names.h"
 
 namespace {
@@ -106,10 +106,6 @@ std::string providerName(std::string_view component) {
   return std::string(component) + "_provider";
 }
 
-bool hasTopServices(const ComponentDecl& component) {
-  return component.top && !component.top->services.empty();
-}
-
 UmbrellaContents umbrellaContentsOf(const ModelAst& model, const std::vector<HeaderName>& headers,
                                     const std::function<bool(const ComponentDecl&)>& declaredHere) {
   UmbrellaContents contents;
@@ -130,13 +126,21 @@ UmbrellaContents umbrellaContentsOf(const ModelAst& model, const std::vector<Hea
   }
   contents.standardHeaders.assign(standardHeaders.begin(), standardHeaders.end());
 
-  // Interface headers first: the trigger layers name their providers' classes.
-  for (const HeaderName& header : headers) {
-    if (header.kind == HeaderKind::Interface) contents.interfaces.push_back(header.fileName);
+  // Each kind's headers where its row ranks them.
+  std::vector<std::pair<UmbrellaRank, HeaderKind>> ranked;
+  for (std::size_t kind = 0; kind < headerKinds().size(); ++kind) {
+    const UmbrellaRank rank = headerKinds()[kind].umbrella;
+    if (rank.block > 0) ranked.emplace_back(rank, static_cast<HeaderKind>(kind));
   }
-  for (const HeaderKind kind : {HeaderKind::StatusTypeRefinement, HeaderKind::ConstraintTrigger}) {
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.first.block, a.first.order) < std::pair(b.first.block, b.first.order);
+  });
+  for (std::size_t at = 0; at < ranked.size(); ++at) {
+    if (at == 0 || ranked[at].first.block != ranked[at - 1].first.block) {
+      contents.includes.emplace_back();
+    }
     for (const HeaderName& header : headers) {
-      if (header.kind == kind) contents.layers.push_back(header.fileName);
+      if (header.kind == ranked[at].second) contents.includes.back().push_back(header.fileName);
     }
   }
 
@@ -152,14 +156,16 @@ UmbrellaContents umbrellaContentsOf(const ModelAst& model, const std::vector<Hea
   std::unordered_map<std::string_view, const HeaderName*> statusLayerOf;
   std::unordered_map<std::string_view, std::vector<const HeaderName*>> triggersOf;
   for (const HeaderName& header : headers) {
-    if (header.kind == HeaderKind::StatusTypeRefinement) {
+    const HeaderRole role = headerKind(header.kind).facts.role;
+    if (role == HeaderRole::StatusLayer) {
       statusLayerOf.emplace(header.baseName, &header);
-    } else if (header.kind == HeaderKind::ConstraintTrigger) {
+    } else if (role == HeaderRole::TriggerLayer) {
       triggersOf[header.baseName].push_back(&header);
     }
   }
+  // A layer bears the name of its header's file, less the suffix.
   const auto layerName = [](const HeaderName& header) {
-    return header.fileName.substr(0, header.fileName.size() - DOT_H.size());
+    return header.fileName.substr(0, header.fileName.rfind('.'));
   };
   for (const ComponentDecl& component : model.components) {
     const auto triggers = triggersOf.find(component.name.text);

@@ -1,12 +1,11 @@
-#include "language/HeaderNames.h"
+#include "generators/HeaderNames.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string_view>
 
 #include "emit/GenCppClassDeclaration.h"
-#include "emit/Naming.h"
-#include "emit/tolv.h"
+#include "generators/HeaderKinds.h"
 #include "language/Names.h"
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 HeaderName named(HeaderKind kind, std::size_t declaration, std::string_view baseName,
                  std::string fileName, const SourceLocation& where) {
   // The writer is given the file name's stem (the class or layer name).
-  const std::string stem = fileName.substr(0, fileName.size() - DOT_H.size());
+  const std::string stem = fileName.substr(0, fileName.rfind('.'));
   return {kind,
           declaration,
           std::string(baseName),
@@ -22,15 +21,6 @@ HeaderName named(HeaderKind kind, std::size_t declaration, std::string_view base
           GenCppClassDeclaration::includeGuard(stem),
           where};
 }
-
-const HeaderKindFacts KIND_FACTS[] = {
-    {HeaderSource::Component, "interface header"},
-    {HeaderSource::Component, "status type refinement header"},
-    {HeaderSource::Refinement, "constraint trigger header"},
-    {HeaderSource::Model, "umbrella header"},
-};
-
-static_assert(std::size(KIND_FACTS) == HEADER_KIND_COUNT, "a kind without its facts");
 
 constexpr std::string_view UMBRELLA_SUFFIXES[] = {".h", ".H", ".hh", ".hpp", ".hxx"};
 
@@ -52,12 +42,16 @@ std::string umbrellaGuardStem(const std::string& fileName) {
   return stem;
 }
 
+// Whether a run that makes `choice` writes headers of `kind`.
+bool chosen(const HeaderChoice& choice, HeaderKind kind) {
+  return headerKind(kind).facts.byDefault ||
+         std::find(choice.optional.begin(), choice.optional.end(), kind) != choice.optional.end();
+}
+
 }  // namespace
 
-const HeaderKindFacts& factsOf(HeaderKind kind) { return KIND_FACTS[static_cast<int>(kind)]; }
-
 HeaderName umbrellaHeaderName(const std::string& fileName) {
-  return {HeaderKind::Umbrella,
+  return {umbrellaHeaderKind(),
           0,
           "",
           fileName,
@@ -98,47 +92,53 @@ const Name* referencedComponent(const RefineDecl& refinement) {
   return nullptr;
 }
 
-std::vector<HeaderName> headerNamesOf(const ModelAst& model) {
+std::vector<HeaderName> headerNamesOf(const ModelAst& model, const HeaderChoice& choice) {
+  const std::vector<HeaderKindRow>& kinds = headerKinds();
+  // The kinds of header of each source, in the order of the table.
+  std::vector<HeaderKind> ofComponents, ofRefinements;
+  for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+    if (!kinds[kind].fileName || !chosen(choice, static_cast<HeaderKind>(kind))) continue;
+    (kinds[kind].facts.source == HeaderSource::Component ? ofComponents : ofRefinements)
+        .push_back(static_cast<HeaderKind>(kind));
+  }
   // Sized up front: a model of 10^5 headers otherwise moves them all some
-  // seventeen times as the vector grows.
-  std::size_t count = model.components.size();
-  for (const ComponentDecl& component : model.components) count += component.status ? 1 : 0;
-  for (const RefineDecl& refinement : model.refinements) count += refinement.demon ? 1 : 0;
+  // seventeen times as the vector grows. Room for a header of each kind of
+  // each declaration; the pages of what is left unused are never touched.
   std::vector<HeaderName> headers;
-  headers.reserve(count);
-  for (std::size_t i = 0; i < model.components.size(); ++i) {
-    const ComponentDecl& component = model.components[i];
-    headers.push_back(named(HeaderKind::Interface, i, component.name.text,
-                            CG_InterfaceHeaderFileName(std::string(component.name.text)),
-                            component.name.where));
-    if (component.status) {
-      headers.push_back(named(HeaderKind::StatusTypeRefinement, i, component.name.text,
-                              CG_StatusTypeRefinementFileName(std::string(component.name.text)),
-                              component.status->where));
+  headers.reserve(model.components.size() * ofComponents.size() +
+                  model.refinements.size() * ofRefinements.size() + 1);
+  std::string fileName;
+  SourceLocation where;
+  const auto add = [&](const std::vector<HeaderKind>& ofSource, std::size_t declaration,
+                       std::string_view baseName) {
+    for (const HeaderKind kind : ofSource) {
+      if (!kinds[kind].fileName(model, declaration, fileName, where)) continue;
+      headers.push_back(named(kind, declaration, baseName, std::move(fileName), where));
     }
+  };
+  for (std::size_t i = 0; i < model.components.size(); ++i) {
+    add(ofComponents, i, model.components[i].name.text);
   }
   for (std::size_t i = 0; i < model.refinements.size(); ++i) {
-    const RefineDecl& refinement = model.refinements[i];
-    if (!refinement.demon) continue;
-    headers.push_back(named(HeaderKind::ConstraintTrigger, i, refinement.component.text,
-                            CG_ConstraintUpdateRefinementFileName(
-                                std::string(refinement.component.text),
-                                std::string(refinement.demon->statusType.text),
-                                std::string(referencedComponent(refinement)->text)),
-                            refinement.where));
+    add(ofRefinements, i, model.refinements[i].component.text);
+  }
+  if (!choice.umbrellaFileName.empty()) {
+    headers.push_back(umbrellaHeaderName(choice.umbrellaFileName));
   }
   return headers;
 }
 
-std::vector<HeaderName> headerNamesOfNamedFiles(const ModelAst& model, const SourceFiles& files) {
-  return headerNamesOfNamedFiles(headerNamesOf(model), files);
+std::vector<HeaderName> headerNamesOfNamedFiles(const ModelAst& model, const SourceFiles& files,
+                                                const HeaderChoice& choice) {
+  return headerNamesOfNamedFiles(headerNamesOf(model, choice), files);
 }
 
 std::vector<HeaderName> headerNamesOfNamedFiles(std::vector<HeaderName> headers,
                                                 const SourceFiles& files) {
   headers.erase(std::remove_if(headers.begin(), headers.end(),
                                [&](const HeaderName& header) {
-                                 return factsOf(header.kind).source != HeaderSource::Model &&
+                                 return headerKind(header.kind).facts.source !=
+                                            HeaderSource::Model &&
                                         files.imported(header.where.file);
                                }),
                 headers.end());

@@ -1,10 +1,10 @@
-#ifndef MCGEN_UMBRELLAHEADER_H
-#define MCGEN_UMBRELLAHEADER_H
+#ifndef GENERATORS_UMBRELLAHEADER_H
+#define GENERATORS_UMBRELLAHEADER_H
 
 #include <ostream>
 
-#include "language/HeaderNames.h"
-#include "language/UmbrellaContents.h"
+#include "generators/UmbrellaContents.h"
+#include "language/GeneratedCode.h"
 
 // Writes the umbrella header `header` that holds `contents`.
 void writeUmbrellaHeader(const HeaderName& header, const UmbrellaContents& contents,

@@ -1,5 +1,5 @@
-#ifndef LANGUAGE_UMBRELLACONTENTS_H
-#define LANGUAGE_UMBRELLACONTENTS_H
+#ifndef GENERATORS_UMBRELLACONTENTS_H
+#define GENERATORS_UMBRELLACONTENTS_H
 
 #include <functional>
 #include <string>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "language/Ast.h"
-#include "language/HeaderNames.h"
+#include "language/GeneratedCode.h"
 
 // What the umbrella header of a run holds: one header that includes all a
 // program needs of the model, in an order that compiles, and defines the
@@ -27,8 +27,10 @@ struct UmbrellaContents {
     std::string name, services;  // "display_provider", "display::DISPLAY"
   };
 
-  std::vector<std::string> standardHeaders;     // "<string>": those the model's C++ types name
-  std::vector<std::string> interfaces, layers;  // header file names, in the order included
+  std::vector<std::string> standardHeaders;  // "<string>": those the model's C++ types name
+  // Header file names, in the order included, in blocks: the interface
+  // headers first, as the trigger layers name their providers' classes.
+  std::vector<std::vector<std::string>> includes;
   std::vector<Provider> providers;
   std::vector<Stack> stacks;
 };
@@ -37,10 +39,6 @@ struct UmbrellaContents {
 std::string stackBaseName(std::string_view component);
 std::string stackName(std::string_view component);
 std::string providerName(std::string_view component);
-
-// Whether a component's umbrella definitions exist: a stack for one that
-// trigger layers refine, a provider base for one with top services.
-bool hasTopServices(const ComponentDecl& component);
 
 // The umbrella header of a run over a checked model whose headers are
 // `headers` (all of them, imported ones too): it includes every header, and

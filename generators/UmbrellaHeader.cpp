@@ -1,4 +1,4 @@
-#include "mcgen/UmbrellaHeader.h"
+#include "generators/UmbrellaHeader.h"
 
 #include <cstddef>
 #include <string>
@@ -32,8 +32,9 @@ void writeUmbrellaHeader(const HeaderName& header, const UmbrellaContents& conte
          "// layers refine.\n\n";
   includeEach(contents.standardHeaders, "", "", out);
   out << "#include \"mode_support.h\"\n\n";
-  includeEach(contents.interfaces, "\"", "\"", out);
-  includeEach(contents.layers, "\"", "\"", out);
+  for (const std::vector<std::string>& block : contents.includes) {
+    includeEach(block, "\"", "\"", out);
+  }
   if (!contents.providers.empty()) {
     out << "// A base for each class that provides a component's top services: it adds\n"
            "// the virtual destructor that the interface class's nested class lacks.\n";

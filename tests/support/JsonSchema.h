@@ -1,0 +1,23 @@
+// Validation of JSON files against a JSON Schema, with Python's jsonschema
+// (Debian's python3-jsonschema).
+#ifndef MODEGEN_TESTS_JSON_SCHEMA_H
+#define MODEGEN_TESTS_JSON_SCHEMA_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A Python interpreter that imports jsonschema: `python3` on the PATH, else
+// Debian's /usr/bin/python3 (a Python of its own on the PATH does not see
+// Debian's packages); empty where neither does.
+std::string pythonWithJsonSchema();
+
+// Validates each of `documents` (paths, relative to `dir` or absolute)
+// against the schema at `schema`. The calling test is skipped where no
+// Python has jsonschema, and fails instead under
+// MODEGEN_REQUIRE_INTEGRATIONS=1.
+void expectValidAgainstSchema(const std::filesystem::path& schema,
+                              const std::vector<std::string>& documents,
+                              const std::filesystem::path& dir);
+
+#endif
