@@ -112,7 +112,8 @@ class Documents {
   // document's check reads, each checked as it is found; they replace the
   // checks of the last search when it ends.
   struct Search {
-    std::size_t folder = 0;  // of workspaceFolders
+    Search() {}  // clang takes one with initializers for no default until Documents is whole
+    std::size_t folder = 0;  // of the workspace's folders
     std::optional<std::filesystem::recursive_directory_iterator> entries;
     std::size_t visited = 0;
     std::vector<std::unique_ptr<RootCheck>> found;

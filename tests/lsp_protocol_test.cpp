@@ -324,7 +324,7 @@ TEST(LanguageServerProtocol, APositionInsideACharacterIsItsStart) {
                             {"text", "x"}};
     const LspRun run = runLanguageServer(
         SERVER, {},
-        sessionOf({opening(file, text), change(file, 2, {insertion}),
+        sessionOf({opening(file, text), change(file, 2, json::array({insertion})),
                    request(1, "textDocument/formatting",
                            {{"textDocument", {{"uri", uriOf(file)}}},
                             {"options", {{"tabSize", 2}, {"insertSpaces", true}}}})},
