@@ -387,11 +387,26 @@ void Documents::publishDiagnostics() {
       }
     }
   }
+  // Each check's diagnostics by file, sorted once.
+  std::map<const RootCheck*, std::vector<std::vector<const Diagnostic*>>> byFile;
+  const auto diagnosticsIn = [&](const RootCheck& check,
+                                  std::uint32_t file) -> const std::vector<const Diagnostic*>& {
+    auto found = byFile.find(&check);
+    if (found == byFile.end()) {
+      found = byFile.emplace(&check, std::vector<std::vector<const Diagnostic*>>(check.paths.size())).first;
+      for (const Diagnostic* diagnostic : check.check->diagnostics.sorted()) {
+        if (diagnostic->where.start.file < check.paths.size()) {
+          found->second[diagnostic->where.start.file].push_back(diagnostic);
+        }
+      }
+    }
+    return found->second[file];
+  };
   std::map<std::string, std::vector<PublishedDiagnostic>> now;
   for (const auto& [identity, owner] : owners) {
     const std::string& path = owner.check->paths[owner.file];
     if (!owner.readByOpen && !inWorkspace(path)) continue;
-    now[path] = diagnosticsOfFile(*owner.check, owner.file);
+    now[path] = diagnosticsOfFile(*owner.check, owner.file, diagnosticsIn(*owner.check, owner.file));
   }
   for (const auto& [path, root] : unreadable) {
     if (!documents.count(path) && !inWorkspace(path)) continue;
@@ -429,11 +444,8 @@ void Documents::publishDiagnostics() {
   }
 }
 
-std::vector<PublishedDiagnostic> Documents::diagnosticsOfFile(RootCheck& check, std::uint32_t file) {
-  std::vector<const Diagnostic*> inFile;
-  for (const Diagnostic* diagnostic : check.check->diagnostics.sorted()) {
-    if (diagnostic->where.start.file == file) inFile.push_back(diagnostic);
-  }
+std::vector<PublishedDiagnostic> Documents::diagnosticsOfFile(
+    RootCheck& check, std::uint32_t file, const std::vector<const Diagnostic*>& inFile) {
   std::vector<PublishedDiagnostic> list;
   // The check's own file says when the server's limit stopped it.
   const auto toldOfLimit = [&] {

@@ -129,7 +129,9 @@ class Documents {
   bool searchOn();
   void completeWorkspace();
   void publishDiagnostics();
-  std::vector<PublishedDiagnostic> diagnosticsOfFile(RootCheck& check, std::uint32_t file);
+  // What is published of `file` of `check`, whose diagnostics are `inFile`.
+  std::vector<PublishedDiagnostic> diagnosticsOfFile(RootCheck& check, std::uint32_t file,
+                                                     const std::vector<const Diagnostic*>& inFile);
   RootCheck* checkFor(const std::string& path);
   // The identity of the file at `path`, as the checks read it.
   std::optional<FileIdentity> identityOf(const std::string& path);
