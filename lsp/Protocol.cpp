@@ -89,9 +89,12 @@ class IdFinder : public nlohmann::json_sax<Json> {
   bool end_object() override { return close(); }
   bool start_array(std::size_t) override { return open(); }
   bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+    problem = error.what();
     return false;
   }
+
+  std::string problem;  // why the text is not JSON; empty for JSON
 
  private:
   bool scalar(Json value) {
@@ -122,8 +125,12 @@ void member(JsonWriter& out, const char* name, const std::string& text) {
 bool readMessage(const std::string& text, Json& message, LspError& error, Json& id) {
   id = nullptr;
   if (nestingOf(text, MOST_NESTING) > MOST_NESTING) {
+    // An id is told only of a message that is JSON, as JSON-RPC says.
     IdFinder finder;
-    Json::sax_parse(text, &finder);
+    if (!Json::sax_parse(text, &finder)) {
+      error = {ErrorCode::ParseError, "not JSON: " + finder.problem};
+      return false;
+    }
     id = std::move(finder.id);
     error = {ErrorCode::InvalidRequest,
              "a message nested more than " + std::to_string(MOST_NESTING) + " levels deep"};

@@ -116,6 +116,10 @@ TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
        INITIALIZE + frameText(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"a":"[[[","b":)" +
                               nested(1000000) + "}}") + SHUTDOWN + EXIT,
        0, {"null -32600"}},
+      {"JSON nested a million deep that ends short, with an id", INITIALIZE +
+           frameText(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":)" +
+                     nested(1000000)) + SHUTDOWN + EXIT,
+       0, {"null -32700"}},
       {"nesting as deep as the server takes, the message itself one level", INITIALIZE +
            frameText(R"({"jsonrpc":"2.0","id":5,"method":"mcgen/unknown","params":)" + nested(63) + "}") +
            SHUTDOWN + EXIT,
