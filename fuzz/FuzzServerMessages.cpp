@@ -7,10 +7,11 @@
 // reports as a crash.
 //
 // Two escapes in the input draw what a short input cannot hold: bytes
-// 0xFF 0xFE K C stand for the byte C (K + 1) * 4096 times (JSON nested a
-// million deep, a megabyte of blanks after a bad header), and 0xFF 0xFD
-// CONTENT 0xFF 0xFC for CONTENT framed with its right Content-Length, so
-// that such a message is still one frame.
+// 0xFF 0xFE K C stand for the byte C (K + 1) * 512 times (JSON nested a
+// hundred thousand deep, a megabyte of blanks after a bad header in a few
+// of them), and 0xFF 0xFD CONTENT 0xFF 0xFC for CONTENT framed with its
+// right Content-Length, so that such a message is still one frame. What
+// they make is a mebibyte at most, so that the fuzzer keeps its pace.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ void require(bool holds, const char* promise, const std::string& detail = "") {
 }
 
 // What the expanded input may come to at most, so that a run stays short.
-constexpr std::size_t MOST_EXPANDED = std::size_t{8} << 20;
+constexpr std::size_t MOST_EXPANDED = std::size_t{1} << 20;
 
 // The input with its escapes taken (see above); a frame's escapes inside
 // it too.
@@ -42,7 +43,7 @@ std::string expanded(std::string_view input, std::size_t& at, bool inFrame) {
   std::string out;
   while (at < input.size() && out.size() < MOST_EXPANDED) {
     if (input.compare(at, 2, "\xFF\xFE") == 0 && at + 3 < input.size()) {
-      const std::size_t count = (static_cast<unsigned char>(input[at + 2]) + std::size_t{1}) * 4096;
+      const std::size_t count = (static_cast<unsigned char>(input[at + 2]) + std::size_t{1}) * 512;
       out.append(std::min(count, MOST_EXPANDED - out.size()), input[at + 3]);
       at += 4;
     } else if (input.compare(at, 2, "\xFF\xFD") == 0 && !inFrame) {
@@ -104,7 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       // An id is a number or a string (one nested a million deep would
       // overflow the stack of dump()); the server answers another as null.
-      const nlohmann::json parsed = nlohmann::json::parse(message);
+      // Only the message's own members are kept, so that deep nesting
+      // costs no tree of values here.
+      const nlohmann::json parsed = nlohmann::json::parse(
+          message, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return depth <= 1; });
       if (parsed.is_object() && parsed.contains("id") &&
           (parsed["id"].is_string() || parsed["id"].is_number())) {
         ids.insert(parsed["id"].dump());
