@@ -7,11 +7,11 @@
 // reports as a crash.
 //
 // Two escapes in the input draw what a short input cannot hold: bytes
-// 0xFF 0xFE K C stand for the byte C (K + 1) * 512 times (JSON nested a
-// hundred thousand deep, a megabyte of blanks after a bad header in a few
-// of them), and 0xFF 0xFD CONTENT 0xFF 0xFC for CONTENT framed with its
-// right Content-Length, so that such a message is still one frame. What
-// they make is a mebibyte at most, so that the fuzzer keeps its pace.
+// 0xFF 0xFE K C stand for the byte C (K + 1) * 256 times (JSON nested tens
+// of thousands deep, a megabyte of blanks after a bad header in sixteen of
+// them), and 0xFF 0xFD CONTENT 0xFF 0xFC for CONTENT framed with its right
+// Content-Length, so that such a message is still one frame. What they
+// make is a mebibyte at most, so that the fuzzer keeps its pace.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -79,12 +79,19 @@ bool FrameReader::readLine(std::string& line, bool& overlong) {
 bool FrameReader::skipToLength() {
   static const std::string NAME = "content-length:";
   while (true) {
-    for (; used + NAME.size() <= buffer.size(); ++used) {
-      bool matches = true;
-      for (std::size_t i = 0; matches && i < NAME.size(); ++i) {
-        matches = std::tolower(static_cast<unsigned char>(buffer[used + i])) == NAME[i];
+    while (used + NAME.size() <= buffer.size()) {
+      const std::size_t start = buffer.find_first_of("cC", used);
+      if (start == std::string::npos || start + NAME.size() > buffer.size()) {
+        used = start == std::string::npos ? buffer.size() : start;
+        break;
       }
+      bool matches = true;
+      for (std::size_t i = 1; matches && i < NAME.size(); ++i) {
+        matches = std::tolower(static_cast<unsigned char>(buffer[start + i])) == NAME[i];
+      }
+      used = start;
       if (matches) return true;
+      ++used;
     }
     // What is left may be the start of the name.
     if (!fill()) {

@@ -48,19 +48,23 @@ TextRange rangeOf(const Json& range) {
 std::size_t nestingOf(const std::string& text, std::size_t most) {
   std::size_t depth = 0, deepest = 0;
   bool inString = false;
-  for (std::size_t at = 0; at < text.size() && deepest <= most; ++at) {
+  // From one byte that matters to the next: the text between (a string's
+  // most of all) is passed over by the library's search.
+  for (std::size_t at = text.find_first_of(inString ? "\\\"" : "\"[]{}");
+       at != std::string::npos && deepest <= most;
+       at = text.find_first_of(inString ? "\\\"" : "\"[]{}", at + 1)) {
     const char c = text[at];
     if (inString) {
       if (c == '\\') {
         ++at;
-      } else if (c == '"') {
+      } else {
         inString = false;
       }
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
       deepest = std::max(deepest, ++depth);
-    } else if ((c == ']' || c == '}') && depth > 0) {
+    } else if (depth > 0) {
       --depth;
     }
   }
