@@ -1,5 +1,6 @@
 #include "language/OptionSyntax.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "language/Suggestions.h"
@@ -19,9 +20,13 @@ std::string neededValue(const OptionForm& option) {
     case OptionValue::Folder: return "a folder";
     case OptionValue::File: return "a file";
     case OptionValue::FileName: return "a file name";
+    case OptionValue::Generator: return "a generator's name";
     case OptionValue::Warning: return "a warning name";
     case OptionValue::Number: return "a number";
-    case OptionValue::Choice: return quotedList(option.choices);
+    case OptionValue::Revision: return "a git revision or a folder";
+    case OptionValue::Choice:
+    case OptionValue::OptionalChoice:
+    case OptionValue::ChoiceList: return quotedList(option.choices);
     case OptionValue::None: break;
   }
   return "";
@@ -96,7 +101,8 @@ bool readOption(const std::vector<const OptionForm*>& forms,
   const std::string written = option.longName && startsWith(argument, option.longName)
                                   ? option.longName
                                   : option.shortName;
-  const bool takesValue = option.value != OptionValue::None;
+  const bool optional = option.value == OptionValue::OptionalChoice;
+  const bool takesValue = option.value != OptionValue::None && (!optional || hasAttached);
   if (!takesValue && hasAttached) {
     error = "option '" + written + "' takes no value";
     return false;
@@ -106,16 +112,31 @@ bool readOption(const std::vector<const OptionForm*>& forms,
     error = "option '" + written + "' needs " + neededValue(option);
     return false;
   }
-  if (option.value == OptionValue::Choice) {
+  std::vector<std::string> chosen;
+  if (option.value == OptionValue::ChoiceList) {
+    chosen = commaSeparated(value);
+  } else if (option.value == OptionValue::Choice || (optional && takesValue)) {
+    chosen.push_back(value);
+  }
+  for (const std::string& choice : chosen) {
     bool known = false;
-    for (const std::string_view choice : option.choices) known = known || choice == value;
-    if (!known) {
-      error = "option '" + written + "' takes " + quotedList(option.choices) + ", not '" + value +
-              "'" + didYouMean(closestName(value, option.choices));
-      return false;
-    }
+    for (const std::string_view each : option.choices) known = known || each == choice;
+    if (known) continue;
+    error = "option '" + written + "' takes " + quotedList(option.choices) + ", not '" + choice +
+            "'" + didYouMean(closestName(choice, option.choices));
+    return false;
   }
   return true;
+}
+
+std::vector<std::string> commaSeparated(const std::string& text) {
+  std::vector<std::string> items;
+  for (std::string::size_type start = 0; start <= text.size();) {
+    const auto end = std::min(text.find(',', start), text.size());
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
 }
 
 std::string didYouMean(const std::optional<std::string>& name) {

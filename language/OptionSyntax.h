@@ -21,8 +21,12 @@ enum class OptionValue : std::uint8_t {
   Folder,
   File,
   FileName,  // the name of a file of the output folder, without a folder
+  Generator,  // a generator's name, with '=' and its options after it
   Number,   // a count, in digits
   Choice,   // one of a fixed set
+  OptionalChoice,  // one of a fixed set after '=', or none ("--lint", "--lint=minimal")
+  ChoiceList,      // some of a fixed set, separated by commas
+  Revision,        // a git revision or a folder
   Warning,  // a warning's name, with what may stand before it ("no-", "error=")
 };
 
@@ -43,13 +47,17 @@ struct OptionForm {
 
 // The option of `forms` that the argument at `at` (which starts with "-")
 // names, into `form`, with its value, the next argument's when the argument
-// holds none (`at` then moves on to it). False, with `error` saying what is
-// wrong, for an argument that names no option of `forms` or gives one a
-// value it does not take: none for an option that takes none, one of its
-// choices for a choice.
+// holds none (`at` then moves on to it); an optional value stands after '='
+// only, so that "--lint app.mc" lints app.mc. False, with `error` saying
+// what is wrong, for an argument that names no option of `forms` or gives
+// one a value it does not take: none for an option that takes none, one of
+// its choices for a choice, some of them for a list.
 bool readOption(const std::vector<const OptionForm*>& forms,
                 const std::vector<std::string>& arguments, std::size_t& at, std::size_t& form,
                 std::string& value, std::string& error);
+
+// "a,b" as "a" and "b"; "a," as "a" and "".
+std::vector<std::string> commaSeparated(const std::string& text);
 
 // "; did you mean 'NAME'?", or nothing without a name.
 std::string didYouMean(const std::optional<std::string>& name);

@@ -422,7 +422,7 @@ void Documents::publishDiagnostics() {
     if (!now.count(path) && text != "[]") now[path];
   }
   for (auto& [path, list] : now) {
-    JsonWriter listed;
+    MessageWriter listed;
     writeJson(listed, list);
     const std::string text = listed.take();
     const auto old = published.find(path);

@@ -6,7 +6,7 @@
 namespace {
 
 // The start of every message sent: {"jsonrpc":"2.0",
-void startMessage(JsonWriter& out) {
+void startMessage(MessageWriter& out) {
   out.beginObject();
   out.key("jsonrpc").string("2.0");
 }
@@ -31,7 +31,7 @@ void LanguageServer::Notifier::logMessage(MessageType type, const std::string& m
 
 template <typename Params>
 void LanguageServer::sendNotification(const char* method, const Params& params) {
-  JsonWriter out;
+  MessageWriter out;
   startMessage(out);
   out.key("method").string(method);
   writeJson(out.key("params"), params);
@@ -40,7 +40,7 @@ void LanguageServer::sendNotification(const char* method, const Params& params) 
 }
 
 void LanguageServer::sendError(const Json& id, const LspError& error) {
-  JsonWriter out;
+  MessageWriter out;
   startMessage(out);
   writeJson(out.key("id"), id);
   out.key("error").beginObject();
@@ -109,7 +109,7 @@ void LanguageServer::request(const Json& id, const std::string& name, const Json
     sendError(id, {ErrorCode::MethodNotFound, "unknown method " + name});
     return;
   }
-  JsonWriter out;
+  MessageWriter out;
   startMessage(out);
   writeJson(out.key("id"), id);
   out.key("result");

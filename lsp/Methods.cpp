@@ -25,7 +25,7 @@ struct FeatureTypes<Result (*)(Documents&, const Params&)> {
 };
 
 template <auto feature>
-void answer(MethodContext& context, const Json& params, JsonWriter& result) {
+void answer(MethodContext& context, const Json& params, MessageWriter& result) {
   typename FeatureTypes<decltype(feature)>::ParamsType typed;
   fromJson(params, typed);
   writeJson(result, feature(context.documents, typed));
@@ -62,7 +62,7 @@ PositionEncoding agreedEncoding(const std::vector<std::string>& offered) {
   return PositionEncoding::Utf16;
 }
 
-void initialize(MethodContext& context, const Json& params, JsonWriter& result) {
+void initialize(MethodContext& context, const Json& params, MessageWriter& result) {
   if (context.session.initialized) {
     throw LspError{ErrorCode::RequestFailed, "initialize was already sent"};
   }
@@ -83,7 +83,7 @@ void initialize(MethodContext& context, const Json& params, JsonWriter& result) 
   writeJson(result, answer);
 }
 
-void shutdown(MethodContext& context, const Json&, JsonWriter& result) {
+void shutdown(MethodContext& context, const Json&, MessageWriter& result) {
   context.session.shutDown = true;
   result.null();
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "lsp/Documents.h"
-#include "lsp/JsonWriter.h"
+#include "lsp/MessageWriter.h"
 #include "lsp/Protocol.h"
 
 // Where the session stands: initialize, shutdown and exit move it on.
@@ -29,7 +29,7 @@ struct Method {
   std::string_view name;
   // A request's handler writes its result; a notification's has none. One
   // of the two is set. Each throws LspError for what it refuses.
-  void (*request)(MethodContext& context, const Json& params, JsonWriter& result);
+  void (*request)(MethodContext& context, const Json& params, MessageWriter& result);
   void (*notification)(MethodContext& context, const Json& params);
   // What initialize's answer advertises for the method, merged into its
   // capabilities (as a JSON merge patch); null for nothing.

@@ -120,7 +120,7 @@ class IdFinder : public nlohmann::json_sax<Json> {
   bool atId = false;
 };
 
-void member(JsonWriter& out, const char* name, const std::string& text) {
+void member(MessageWriter& out, const char* name, const std::string& text) {
   out.key(name).string(text);
 }
 
@@ -238,7 +238,7 @@ void fromJson(const Json& json, InitializeParams& params) {
 
 // ---- Results
 
-void writeJson(JsonWriter& out, const TextRange& range) {
+void writeJson(MessageWriter& out, const TextRange& range) {
   const auto position = [&](const char* name, const TextPosition& at) {
     out.key(name).beginObject();
     out.key("line").number(at.line);
@@ -251,14 +251,14 @@ void writeJson(JsonWriter& out, const TextRange& range) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const Location& location) {
+void writeJson(MessageWriter& out, const Location& location) {
   out.beginObject();
   member(out, "uri", location.uri);
   writeJson(out.key("range"), location.range);
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const Hover& hover) {
+void writeJson(MessageWriter& out, const Hover& hover) {
   out.beginObject();
   out.key("contents").beginObject();
   member(out, "kind", "markdown");
@@ -268,14 +268,14 @@ void writeJson(JsonWriter& out, const Hover& hover) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const TextEdit& edit) {
+void writeJson(MessageWriter& out, const TextEdit& edit) {
   out.beginObject();
   writeJson(out.key("range"), edit.range);
   member(out, "newText", edit.newText);
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const WorkspaceEdit& edit) {
+void writeJson(MessageWriter& out, const WorkspaceEdit& edit) {
   out.beginObject();
   out.key("changes").beginObject();
   for (const auto& [uri, edits] : edit.changes) writeJson(out.key(uri), edits);
@@ -283,14 +283,14 @@ void writeJson(JsonWriter& out, const WorkspaceEdit& edit) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const PrepareRenameResult& result) {
+void writeJson(MessageWriter& out, const PrepareRenameResult& result) {
   out.beginObject();
   writeJson(out.key("range"), result.range);
   member(out, "placeholder", result.placeholder);
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const CompletionItem& item) {
+void writeJson(MessageWriter& out, const CompletionItem& item) {
   out.beginObject();
   member(out, "label", item.label);
   out.key("kind").number(item.kind);
@@ -305,7 +305,7 @@ void writeJson(JsonWriter& out, const CompletionItem& item) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const DocumentSymbol& symbol) {
+void writeJson(MessageWriter& out, const DocumentSymbol& symbol) {
   out.beginObject();
   member(out, "name", symbol.name);
   if (!symbol.detail.empty()) member(out, "detail", symbol.detail);
@@ -316,7 +316,7 @@ void writeJson(JsonWriter& out, const DocumentSymbol& symbol) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const SymbolInformation& symbol) {
+void writeJson(MessageWriter& out, const SymbolInformation& symbol) {
   out.beginObject();
   member(out, "name", symbol.name);
   out.key("kind").number(static_cast<int>(symbol.kind));
@@ -325,7 +325,7 @@ void writeJson(JsonWriter& out, const SymbolInformation& symbol) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const PublishedDiagnostic& diagnostic) {
+void writeJson(MessageWriter& out, const PublishedDiagnostic& diagnostic) {
   out.beginObject();
   writeJson(out.key("range"), diagnostic.range);
   out.key("severity").number(diagnostic.severity);
@@ -345,7 +345,7 @@ void writeJson(JsonWriter& out, const PublishedDiagnostic& diagnostic) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const PublishDiagnosticsParams& params) {
+void writeJson(MessageWriter& out, const PublishDiagnosticsParams& params) {
   out.beginObject();
   member(out, "uri", params.uri);
   if (params.version) out.key("version").number(*params.version);
@@ -353,7 +353,7 @@ void writeJson(JsonWriter& out, const PublishDiagnosticsParams& params) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const CodeAction& action) {
+void writeJson(MessageWriter& out, const CodeAction& action) {
   out.beginObject();
   member(out, "title", action.title);
   member(out, "kind", "quickfix");
@@ -365,7 +365,7 @@ void writeJson(JsonWriter& out, const CodeAction& action) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const SemanticTokens& tokens) {
+void writeJson(MessageWriter& out, const SemanticTokens& tokens) {
   out.beginObject();
   out.key("data").beginArray();
   for (const std::uint32_t value : tokens.data) out.number(value);
@@ -373,13 +373,13 @@ void writeJson(JsonWriter& out, const SemanticTokens& tokens) {
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const LogMessageParams& params) {
+void writeJson(MessageWriter& out, const LogMessageParams& params) {
   out.beginObject();
   out.key("type").number(static_cast<int>(params.type));
   member(out, "message", params.message);
   out.endObject();
 }
 
-void writeJson(JsonWriter& out, const Json& json) {
+void writeJson(MessageWriter& out, const Json& json) {
   out.raw(json.dump(-1, ' ', false, Json::error_handler_t::replace));
 }

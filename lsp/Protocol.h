@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lsp/JsonWriter.h"
+#include "lsp/MessageWriter.h"
 #include "lsp/TextPositions.h"
 
 // The Language Server Protocol as the server speaks it: the parameters it
@@ -222,25 +222,25 @@ struct LogMessageParams {
 };
 
 // Each writes its type as the protocol's JSON, as one value.
-void writeJson(JsonWriter& out, const TextRange& range);
-void writeJson(JsonWriter& out, const Location& location);
-void writeJson(JsonWriter& out, const Hover& hover);
-void writeJson(JsonWriter& out, const TextEdit& edit);
-void writeJson(JsonWriter& out, const WorkspaceEdit& edit);
-void writeJson(JsonWriter& out, const PrepareRenameResult& result);
-void writeJson(JsonWriter& out, const CompletionItem& item);
-void writeJson(JsonWriter& out, const DocumentSymbol& symbol);
-void writeJson(JsonWriter& out, const SymbolInformation& symbol);
-void writeJson(JsonWriter& out, const PublishedDiagnostic& diagnostic);
-void writeJson(JsonWriter& out, const PublishDiagnosticsParams& params);
-void writeJson(JsonWriter& out, const CodeAction& action);
-void writeJson(JsonWriter& out, const SemanticTokens& tokens);
-void writeJson(JsonWriter& out, const LogMessageParams& params);
-void writeJson(JsonWriter& out, const Json& json);
-inline void writeJson(JsonWriter& out, std::nullptr_t) { out.null(); }
+void writeJson(MessageWriter& out, const TextRange& range);
+void writeJson(MessageWriter& out, const Location& location);
+void writeJson(MessageWriter& out, const Hover& hover);
+void writeJson(MessageWriter& out, const TextEdit& edit);
+void writeJson(MessageWriter& out, const WorkspaceEdit& edit);
+void writeJson(MessageWriter& out, const PrepareRenameResult& result);
+void writeJson(MessageWriter& out, const CompletionItem& item);
+void writeJson(MessageWriter& out, const DocumentSymbol& symbol);
+void writeJson(MessageWriter& out, const SymbolInformation& symbol);
+void writeJson(MessageWriter& out, const PublishedDiagnostic& diagnostic);
+void writeJson(MessageWriter& out, const PublishDiagnosticsParams& params);
+void writeJson(MessageWriter& out, const CodeAction& action);
+void writeJson(MessageWriter& out, const SemanticTokens& tokens);
+void writeJson(MessageWriter& out, const LogMessageParams& params);
+void writeJson(MessageWriter& out, const Json& json);
+inline void writeJson(MessageWriter& out, std::nullptr_t) { out.null(); }
 
 template <typename T>
-void writeJson(JsonWriter& out, const std::optional<T>& value) {
+void writeJson(MessageWriter& out, const std::optional<T>& value) {
   if (value) {
     writeJson(out, *value);
   } else {
@@ -249,7 +249,7 @@ void writeJson(JsonWriter& out, const std::optional<T>& value) {
 }
 
 template <typename T>
-void writeJson(JsonWriter& out, const std::vector<T>& values) {
+void writeJson(MessageWriter& out, const std::vector<T>& values) {
   out.beginArray();
   for (const T& value : values) writeJson(out, value);
   out.endArray();

@@ -12,7 +12,7 @@
 #include "language/ModelOptions.h"
 #include "language/OptionSyntax.h"
 #include "language/PosixFiles.h"
-#include "language/SourceProvider.h"
+#include "language/DiskSources.h"
 #include "lsp/Framing.h"
 #include "lsp/LanguageServer.h"
 

@@ -7,12 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "graph/GraphFormat.h"
 #include "language/Diagnostics.h"
 #include "language/ModelOptions.h"
 #include "language/OptionSyntax.h"
 
 enum class ColourChoice : std::uint8_t { Auto, Always, Never };
+
+// A generator of the user's own that a run is to run.
+struct GeneratorChoice {
+  std::string name;
+  std::string options;  // OPTIONS of --generator=NAME=OPTIONS
+  std::string program;  // --generator-path; empty: mcgen-gen-NAME, looked for on the PATH
+  bool named = false;   // given by --generator, not by --generator-path alone
+};
+
+// How long a generator may take, in seconds, unless --generator-timeout says.
+constexpr unsigned DEFAULT_GENERATOR_TIMEOUT = 60;
 
 struct CommandLine {
   std::vector<std::string> modelFiles;
@@ -27,10 +39,17 @@ struct CommandLine {
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
   bool docComments = false;  // the model's doc comments in the headers
+  bool mocks = false;        // a gmock class for each component with top services
+  std::string doc;           // "markdown" or "html": reference pages in place of headers
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
   std::string graphOut;              // empty: the graph goes to standard output
+  bool describe = false;   // print the model as JSON instead of writing headers
+  std::string describeOut;  // empty: the JSON goes to standard output
+  std::vector<GeneratorChoice> generators;  // in the order first named
+  unsigned generatorTimeout = DEFAULT_GENERATOR_TIMEOUT;  // 0: no limit
+  bool generatorTimeoutGiven = false;
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
@@ -39,6 +58,13 @@ struct CommandLine {
   bool format = false;
   bool inPlace = false;
   bool check = false;
+  // Report findings instead of writing headers: of lint, with the rules of a
+  // set, and of the comparison with an earlier version (a git revision or a
+  // folder), in the selected categories.
+  std::optional<LintSet> lint;
+  std::string against;  // empty: no comparison
+  BreakingSelection breaking;
+  bool breakingGiven = false;
   bool help = false;
   bool version = false;
 };

@@ -1,25 +1,26 @@
-#ifndef LSP_JSONWRITER_H
-#define LSP_JSONWRITER_H
+#ifndef LSP_MESSAGEWRITER_H
+#define LSP_MESSAGEWRITER_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// JSON text written as it is made, for what the server sends: without the
-// tree of values that a JSON library builds first, whose nodes take many
-// times the bytes of the text (a large model's symbols took 290 bytes of
-// memory for each byte of the model). A string that is not UTF-8 has each
-// bad byte replaced by U+FFFD, as an editor shows it.
+// The JSON text of a message that the server sends, written as it is made
+// into one string, on one line: without the tree of values that a JSON
+// library builds first, whose nodes take many times the bytes of the text
+// (a large model's symbols took 290 bytes of memory for each byte of the
+// model). Strings are escaped as the model's JSON escapes them (a byte that
+// is no UTF-8 becomes U+FFFD).
 //
 // An object's members are a key() and then a value; an array's elements
 // are values. The caller keeps them in order; separators are written here.
-class JsonWriter {
+class MessageWriter {
  public:
   void beginObject();
   void endObject();
   void beginArray();
   void endArray();
-  JsonWriter& key(std::string_view name);
+  MessageWriter& key(std::string_view name);
 
   void string(std::string_view text);
   void number(std::int64_t value);
