@@ -14,12 +14,13 @@
 // that the change was taken).
 //
 // usage: lsp_bench [--edits N] [--memory-edits N] [--tblgen PATH] [--large-only]
-//                  [--symbols-mb N] [MCGEN_LSP]
+//                  [--symbols-mb N] [--changed-mb N] [MCGEN_LSP]
 //   --edits: the changes the medians are over (100)
 //   --memory-edits: the changes before memory is measured again (10000)
 //   --tblgen: tblgen-lsp-server to compare with ("" for none)
 //   --large-only: only the two large documents
 //   --symbols-mb: the size of the model that documentSymbol is asked of (8)
+//   --changed-mb: the size of the document of the 4,000 changes (1)
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -388,7 +389,8 @@ struct LargeFigures {
   double changesMs = 0, wholeMs = 0;
 };
 
-LargeFigures measureLarge(const std::string& command, std::size_t symbolsBytes) {
+LargeFigures measureLarge(const std::string& command, std::size_t symbolsBytes,
+                          std::size_t changedBytes) {
   LargeFigures figures;
   const std::string uri = "file:///lsp-bench/large.mc";  // open, not on disk
   {
@@ -418,7 +420,7 @@ LargeFigures measureLarge(const std::string& command, std::size_t symbolsBytes) 
     Server server({command});
     start(server, "");
     std::vector<int> comments;
-    const std::string text = largeModel(std::size_t{1} << 20, &comments);
+    const std::string text = largeModel(changedBytes, &comments);
     figures.changedBytes = text.size();
     open(server, uri, "mc", text);
     server.diagnosticsOf(uri);
@@ -496,7 +498,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   int edits = 100, memoryEdits = 10000;
   bool largeOnly = false;
-  std::size_t symbolsBytes = 8000000;
+  std::size_t symbolsBytes = 8000000, changedBytes = std::size_t{1} << 20;
   std::string server = MCGEN_LSP_PATH, tblgen = TBLGEN_LSP_PATH;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -510,6 +512,8 @@ int main(int argc, char** argv) {
       largeOnly = true;
     } else if (argument == "--symbols-mb" && i + 1 < argc) {
       symbolsBytes = static_cast<std::size_t>(std::atof(argv[++i]) * 1e6);
+    } else if (argument == "--changed-mb" && i + 1 < argc) {
+      changedBytes = static_cast<std::size_t>(std::atof(argv[++i]) * (1 << 20));
     } else {
       server = argument;
     }
@@ -519,7 +523,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir / "tablegen");
   try {
     if (largeOnly) {
-      printLarge(measureLarge(server, symbolsBytes));
+      printLarge(measureLarge(server, symbolsBytes, changedBytes));
       fs::remove_all(dir);
       return 0;
     }
@@ -537,7 +541,7 @@ int main(int argc, char** argv) {
       const Workload td = writeTableGen(fs::canonical(dir / "tablegen"));
       printRow("tblgen-lsp-server", measure({tblgen}, td, edits, memoryEdits));
     }
-    printLarge(measureLarge(server, symbolsBytes));
+    printLarge(measureLarge(server, symbolsBytes, changedBytes));
   } catch (const std::exception& error) {
     std::cerr << "lsp_bench: " << error.what() << "\n";
     fs::remove_all(dir);
