@@ -154,7 +154,7 @@ std::vector<EngineSpan> spansOf(const PartSpans& recorded, const ModelParts& par
 void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
             EngineResult& result) {
   SourceFiles sources;
-  Diagnostics diagnostics(sources, line.warnings);
+  Diagnostics diagnostics(sources, line.model.warnings);
   ErrorOutput errors(output);
   for (const std::string& path : line.modelFiles) {
     const std::string name = path == "-" ? "<stdin>" : path;
@@ -182,8 +182,8 @@ void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutp
 
 void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
               EngineResult& result) {
-  Workspace workspace(memory, generatedCode(), line.importDirs, line.warnings, line.maxErrors,
-                      headerChoiceOf(line));
+  Workspace workspace(memory, generatedCode(), line.model.importDirs, line.model.warnings,
+                      line.model.maxErrors, headerChoiceOf(line));
   ModelCheck& check = workspace.check(line.modelFiles);
   ErrorOutput errors(output);
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {
