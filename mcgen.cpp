@@ -28,6 +28,7 @@
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
+#include "language/DiskSources.h"
 #include "language/LoadedModel.h"
 #include "language/ModelJson.h"
 #include "language/SourceFiles.h"

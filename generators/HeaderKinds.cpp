@@ -54,12 +54,14 @@ bool constraintTriggerHeader(const ModelAst& model, std::size_t declaration, std
 void renderInterface(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
   GenModeComponentInterface generator(out, header.baseName);
   generator.writeDocComments(sources.options.docComments);
+  generator.reportOriginsTo(sources.options.origins);
   sources.model.component(header.declaration).Accept(generator);
 }
 
 void renderStatusTypeRefinement(const HeaderName& header, const HeaderSources& sources,
                                 std::ostream& out) {
   GenStatusTypeRefinement generator(out, header.baseName);
+  generator.reportOriginsTo(sources.options.origins);
   sources.model.component(header.declaration).Accept(generator);
 }
 
@@ -72,6 +74,7 @@ void renderConstraintTrigger(const HeaderName& header, const HeaderSources& sour
                              std::ostream& out) {
   GenConstraintTriggerRefinements generator(out, header.baseName);
   generator.writeDocComments(sources.options.docComments);
+  generator.reportOriginsTo(sources.options.origins);
   sources.model.refinement(header.declaration).Accept(generator);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emit/TextOrigins.h"
 #include "generators/UmbrellaContents.h"
 #include "language/Ast.h"
 #include "language/GeneratedCode.h"
@@ -35,6 +36,9 @@ struct RenderOptions {
   const UmbrellaContents* umbrella = nullptr;  // for the umbrella header
   bool docComments = false;  // the model's doc comments, as "///" comments
   const PageSources* pages = nullptr;  // for the reference pages
+  // Told which model object each part of a header's text comes from (the
+  // umbrella header's comes from none); the text is the same either way.
+  TextOrigins* origins = nullptr;
 };
 
 // What a header is rendered from.

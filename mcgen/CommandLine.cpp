@@ -9,7 +9,7 @@
 #include "generators/HeaderNames.h"
 #include "language/DiagnosticKind.h"
 #include "language/Suggestions.h"
-#include "mcgen/GeneratorProgram.h"
+#include "mcgen/GeneratorNames.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "language/DiskSources.h"
 #include "language/SourceProvider.h"
 
 // The model files of an earlier version kept in a folder, at the same paths

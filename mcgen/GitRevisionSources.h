@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "language/DiskSources.h"
 #include "language/MemorySources.h"
 #include "language/SourceProvider.h"
 #include "mcgen/GitProcess.h"

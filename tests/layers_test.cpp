@@ -29,6 +29,11 @@ const Layer LAYERS[] = {
     {"findings", {"findings", "language"}},
     {"lsp", {"lsp", "language", "generators", "findings"}},
     {"mcgen", {"mcgen", "language", "generators", "graph", "findings"}},
+    // mcgen run in memory: its command line and rendering, over the
+    // workspace; the model objects and the generators' origins to tell
+    // where each part of a header comes from.
+    {"playground",
+     {"playground", "mcgen", "findings", "generators", "graph", "language", "emit", "model"}},
 };
 
 // The folders that the quoted includes of a file name: "language" for
