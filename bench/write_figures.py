@@ -161,8 +161,9 @@ def format_figures(build, smoke):
 def lsp_figures(build, smoke):
     program = os.path.join(build, "bench", "lsp_bench")
     if not os.path.exists(program):
-        return None, {}
-    options = ["--edits", "2", "--memory-edits", "2"] if smoke else []
+        return None, {}, None
+    options = ["--edits", "2", "--memory-edits", "2", "--symbols-mb", "0.2", "--changed-mb", "0.05"] \
+        if smoke else []
     text = run([program] + options)
     rows = {}
     lines = ["| server | diagnostics | hover | definition | completion | memory 1 | memory N |",
@@ -175,7 +176,14 @@ def lsp_figures(build, smoke):
         lines.append("| %s | %s |" % (" | ".join(cells[:5]), " | ".join(mib)))
     if "mcgen-lsp" not in rows:
         raise SystemExit("lsp_bench printed no figures of mcgen-lsp")
-    return "\n".join(lines), rows
+    # The large documents: request, ms, peak MiB and bytes a byte of the model.
+    large = ["| request | ms | peak MiB | B / model B |", "|---|---:|---:|---:|"]
+    for cells in table_rows(text):
+        if len(cells) == 4 and cells[0] != "request":
+            large.append("| %s |" % " | ".join(cells))
+    if len(large) != 6:
+        raise SystemExit("lsp_bench printed no figures of its four large documents' requests")
+    return "\n".join(lines), rows, "\n".join(large)
 
 
 def build_figures(prefix, models, smoke):
@@ -212,9 +220,10 @@ def main():
     blocks["mcgen_bench"] = "\n\n".join(mcgen_tables)
     blocks["goals"] = goals_table(mcgen_rows)
     blocks["format_bench"] = format_figures(build, smoke)
-    lsp_table, lsp_rows = lsp_figures(build, smoke)
+    lsp_table, lsp_rows, lsp_large = lsp_figures(build, smoke)
     if lsp_table:
         blocks["lsp_bench"] = lsp_table
+        blocks["lsp_large"] = lsp_large
     build_rows = {}
     if prefix:
         for models in ([5] if smoke else [200, 2000]):
