@@ -503,7 +503,7 @@ int run(int argc, char** argv) {
       headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
-  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output);
+  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output, headerChoiceOf(line));
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }

@@ -141,7 +141,7 @@ void Documents::run(RootCheck& root) {
   std::size_t& limit = withFile.options.maxErrors;
   root.errorsLimited = limit == 0 || limit > MOST_DIAGNOSTICS;
   if (root.errorsLimited) limit = MOST_DIAGNOSTICS;
-  root.run(memory, std::move(withFile.options));
+  root.run(memory, std::move(withFile.options), withFile.lint);
 }
 
 std::optional<FileIdentity> Documents::identityOf(const std::string& path) {

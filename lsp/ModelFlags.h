@@ -1,9 +1,11 @@
 #ifndef LSP_MODELFLAGS_H
 #define LSP_MODELFLAGS_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "language/ModelOptions.h"
 #include "language/SourceProvider.h"
 
@@ -15,11 +17,14 @@
 // one argument a line, folders relative to the file's folder. (A database
 // of the build's commands for each model would be looked up here too,
 // before the flags file.)
+// A flags file may also hold "--lint" or "--lint=SET", as mcgen takes it:
+// the server then shows what the lint rules of SET find, as warnings.
 struct ModelFlags {
   ModelOptions options;
   // What was wrong with the project's flags, which are then not used;
   // empty when nothing was.
   std::string problem;
+  std::optional<LintSet> lint = std::nullopt;
 };
 
 ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,

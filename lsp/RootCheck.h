@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "language/ModelOptions.h"
 #include "language/Workspace.h"
 #include "lsp/ModelIndex.h"
@@ -36,8 +37,11 @@ struct RootCheck {
   std::string_view text(std::uint32_t file) const { return check->sources.text(file); }
   const LineIndex& linesOf(std::uint32_t file);
 
-  // Checks the model again, with these flags, reading through `sources`.
-  void run(SourceProvider& sources, ModelOptions withFlags);
+  // Checks the model again, with these flags, reading through `sources`;
+  // with `lint`, a model that checks is linted too, its findings among its
+  // diagnostics.
+  void run(SourceProvider& sources, ModelOptions withFlags,
+           std::optional<LintSet> lint = std::nullopt);
 
  private:
   std::map<std::uint32_t, LineIndex> lines;

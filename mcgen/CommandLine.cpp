@@ -409,7 +409,7 @@ bool findingOptionsFit(const CommandLine& line, std::string& error) {
            {!line.namesFile.empty(), "--names-file"},
            {line.graph.has_value(), "--graph"},     {line.format, "--format"},
            {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {line.describe, "--describe"},
-           {!line.generators.empty(), "--generator"}})) {
+           {!line.generators.empty(), "--generator"},  {!line.doc.empty(), "--doc"}})) {
     error = std::string("options '") + option + "' and '" + name + "' cannot be given together";
     return false;
   }
