@@ -207,13 +207,6 @@ bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
   return allowed;
 }
 
-// The headers that the command line asks for beside those of every run.
-HeaderChoice headerChoiceOf(const CommandLine& line) {
-  HeaderChoice choice{line.umbrella, {}};
-  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
-  return choice;
-}
-
 // Puts each generator's file in the folder as a header is put, its folders
 // made first.
 std::vector<HeaderOutcome> writeGeneratedFiles(const std::vector<GeneratedFile>& files,
@@ -470,7 +463,7 @@ int runAheadOfBuild(const CommandLine& line, Workspace& workspace,
 // A --format run: each file on its own, no model, no header.
 int format(const CommandLine& line, const DiagnosticOutput& output) {
   SourceFiles& sources = keptUntilExit<SourceFiles>();
-  Diagnostics diagnostics(sources, line.warnings);
+  Diagnostics diagnostics(sources, line.model.warnings);
   if (output.format == DiagnosticOutput::Format::Text) {
     const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
     diagnostics.print(std::cerr, output);
@@ -503,14 +496,14 @@ int run(int argc, char** argv) {
 
   // Kept until the process ends: see keptUntilExit.
   Workspace& workspace = keptUntilExit<Workspace>(
-      keptUntilExit<DiskSources>(), generatedCode(), line.importDirs, line.warnings,
-      line.maxErrors,
+      keptUntilExit<DiskSources>(), generatedCode(), line.model.importDirs, line.model.warnings,
+      line.model.maxErrors,
       // A graph run checks the umbrella header too: its diagnostics are those
       // of the run that writes.
       headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
-  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output);
+  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output, headerChoiceOf(line));
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }

@@ -316,37 +316,40 @@ class Checker {
     } else {
       shape = shapeOfType(wrapped);
     }
-    const std::string cannotWrap = "status type " + quote(type.name.text) + " cannot wrap ";
+    // Made only for an error: a model may have 10^5 status types.
+    const auto cannotWrap = [&] {
+      return "status type " + quote(type.name.text) + " cannot wrap ";
+    };
     if (shape.isVoid) {
-      diagnostics.error(type.wrapped.range(), cannotWrap + "void", DiagnosticKind::InvalidType);
+      diagnostics.error(type.wrapped.range(), cannotWrap() + "void", DiagnosticKind::InvalidType);
     } else if (shape.reference) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + "the reference " + quote(wrapped) +
+                        cannotWrap() + "the reference " + quote(wrapped) +
                             "; a status type holds its value",
                         DiagnosticKind::InvalidType);
     } else if (shape.array) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + "the array " + quote(wrapped) +
+                        cannotWrap() + "the array " + quote(wrapped) +
                             "; an array cannot be assigned (a std::array can)",
                         DiagnosticKind::InvalidType);
     } else if (shape.function) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + "the function type " + quote(wrapped) +
+                        cannotWrap() + "the function type " + quote(wrapped) +
                             "; a status type holds a value (a std::function can)",
                         DiagnosticKind::InvalidType);
     } else if (shape.constant) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + quote(wrapped) + "; a const value cannot be assigned",
+                        cannotWrap() + quote(wrapped) + "; a const value cannot be assigned",
                         DiagnosticKind::InvalidType);
     } else if (shape.volatileQualified) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + quote(wrapped) +
+                        cannotWrap() + quote(wrapped) +
                             "; the status type takes its values as references to const "
                             "volatile, which no temporary binds",
                         DiagnosticKind::InvalidType);
     } else if (!shape.unassignable.empty()) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + quote(wrapped) + "; " +
+                        cannotWrap() + quote(wrapped) + "; " +
                             (shape.unassignableIsConst
                                  ? "its " + quote(shape.unassignable) + " cannot be assigned"
                                  : quote(shape.unassignable) + " cannot be copied and assigned"),

@@ -53,6 +53,7 @@ const char* diskOption(const CommandLine& line) {
       {line.generatorTimeoutGiven, "--generator-timeout"},
       {!line.against.empty(), "--against"},
       {line.lint.has_value(), "--lint"},
+      {!line.doc.empty(), "--doc"},
       {line.inPlace, "-i"},
       {line.check, "--check"},
       {line.help, "--help"}};
@@ -153,7 +154,7 @@ std::vector<EngineSpan> spansOf(const PartSpans& recorded, const ModelParts& par
 void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
             EngineResult& result) {
   SourceFiles sources;
-  Diagnostics diagnostics(sources, line.warnings);
+  Diagnostics diagnostics(sources, line.model.warnings);
   ErrorOutput errors(output);
   for (const std::string& path : line.modelFiles) {
     const std::string name = path == "-" ? "<stdin>" : path;
@@ -181,8 +182,8 @@ void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutp
 
 void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
               EngineResult& result) {
-  Workspace workspace(memory, generatedCode(), line.importDirs, line.warnings, line.maxErrors,
-                      HeaderChoice{line.umbrella, {}});
+  Workspace workspace(memory, generatedCode(), line.model.importDirs, line.model.warnings,
+                      line.model.maxErrors, headerChoiceOf(line));
   ModelCheck& check = workspace.check(line.modelFiles);
   ErrorOutput errors(output);
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {
