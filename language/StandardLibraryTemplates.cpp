@@ -124,6 +124,15 @@ constexpr bool sortedBy(const Entry (&entries)[N], Key key) {
 static_assert(sortedBy(TEMPLATES, [](const Template& entry) { return entry.name; }),
               "TEMPLATES must be sorted");
 
+// The entry of that name in a table sorted by name, if any.
+template <typename Entry, std::size_t N>
+const Entry* entryNamed(const Entry (&entries)[N], std::string_view name) {
+  const Entry* found = std::lower_bound(
+      std::begin(entries), std::end(entries), name,
+      [](const Entry& entry, std::string_view wanted) { return entry.name < wanted; });
+  return found != std::end(entries) && found->name == name ? found : nullptr;
+}
+
 const Template* templateNamed(std::string_view name) {
   const auto found = std::lower_bound(
       std::begin(TEMPLATES), std::end(TEMPLATES), name,
@@ -272,7 +281,7 @@ std::string problemOfConstant(const Template& rule, Parameter parameter,
 
 // The standard library's aliases of builtin types, on the targets (LP64).
 struct BuiltinAlias {
-  const char* name;
+  std::string_view name;
   IntegerType type;
 };
 constexpr BuiltinAlias BUILTIN_ALIASES[] = {
@@ -317,7 +326,7 @@ constexpr BuiltinAlias BUILTIN_ALIASES[] = {
 // The aliases of the strings: basic_string or basic_string_view of a
 // character type.
 struct StringAlias {
-  const char* name;
+  std::string_view name;
   const char* template_;
   IntegerType character;
 };
@@ -335,6 +344,10 @@ constexpr StringAlias STRING_ALIASES[] = {
     {"wstring", "basic_string", IntegerType::WcharT},
     {"wstring_view", "basic_string_view", IntegerType::WcharT},
 };
+static_assert(sortedBy(BUILTIN_ALIASES, [](const BuiltinAlias& entry) { return entry.name; }),
+              "BUILTIN_ALIASES must be sorted");
+static_assert(sortedBy(STRING_ALIASES, [](const StringAlias& entry) { return entry.name; }),
+              "STRING_ALIASES must be sorted");
 
 TypeMeaningRef standardClass(std::string name, std::vector<TemplateArgumentMeaning> arguments,
                              std::string text) {
@@ -522,7 +535,7 @@ std::optional<IntegerType> withSign(IntegerType type, bool makeSigned) {
 
 // The type that a transformation trait gives ("remove_const" of its
 // arguments), or none when it cannot be told (a condition not known).
-TypeMeaningRef transformed(const std::string& trait,
+TypeMeaningRef transformed(std::string_view trait,
                            const std::vector<TemplateArgumentMeaning>& arguments,
                            const std::string& text, std::optional<StandardProblem>& problem) {
   const TypeMeaningRef t = arguments.empty() ? nullptr : arguments.front().type;
@@ -589,7 +602,7 @@ TypeMeaningRef transformed(const std::string& trait,
         t->kind == Kind::Integer ? withSign(t->integer, trait == "make_signed") : std::nullopt;
     if (!integer) {
       problem = StandardProblem{
-          quote("std::" + trait) + " takes an integer type other than bool, not " + quote(t->text),
+          quote("std::" + std::string(trait)) + " takes an integer type other than bool, not " + quote(t->text),
           std::size_t{0}, false};
       return nullptr;
     }
@@ -599,7 +612,7 @@ TypeMeaningRef transformed(const std::string& trait,
 }
 
 // The members that are values, not types, of the families.
-bool isValueMember(Family family, const std::string& member) {
+bool isValueMember(Family family, std::string_view member) {
   switch (family) {
     case Family::String:
     case Family::StringView:
@@ -616,7 +629,7 @@ bool isValueMember(Family family, const std::string& member) {
 }
 
 // A member type of a container: what it is, by its name.
-TypeMeaningRef containerMember(const TypeMeaning& owner, Family family, const std::string& member,
+TypeMeaningRef containerMember(const TypeMeaning& owner, Family family, std::string_view member,
                                const std::string& text) {
   const bool mapped = family == Family::Map || family == Family::UnorderedMap;
   const bool keyed = mapped || family == Family::Set || family == Family::UnorderedSet;
@@ -643,7 +656,7 @@ TypeMeaningRef containerMember(const TypeMeaning& owner, Family family, const st
   if (family == Family::Adaptor) {
     if (member == "container_type" ||
         (member == "value_compare" && owner.standardName == "priority_queue")) {
-      return standardClass(owner.standardName + "::" + member, {}, text);
+      return standardClass(owner.standardName + "::" + std::string(member), {}, text);
     }
     return nullptr;
   }
@@ -654,7 +667,7 @@ TypeMeaningRef containerMember(const TypeMeaning& owner, Family family, const st
   }
   const auto classMember = [&](bool copyable = true) {
     auto type =
-        std::make_shared<TypeMeaning>(*standardClass(owner.standardName + "::" + member, {}, text));
+        std::make_shared<TypeMeaning>(*standardClass(owner.standardName + "::" + std::string(member), {}, text));
     type->uncopyable = !copyable;
     return TypeMeaningRef(type);
   };
@@ -693,14 +706,13 @@ TypeMeaningRef standardType(const std::string& name, StandardNameKind kind, std:
     return type;
   }
   if (kind == StandardNameKind::Alias) {
-    for (const BuiltinAlias& alias : BUILTIN_ALIASES) {
-      if (name == alias.name) return integerType(alias.type, std::move(text));
+    if (const BuiltinAlias* alias = entryNamed(BUILTIN_ALIASES, name)) {
+      return integerType(alias->type, std::move(text));
     }
     if (name == "nullptr_t") return typeOfKind(TypeMeaning::Kind::NullPointer, std::move(text));
-    for (const StringAlias& alias : STRING_ALIASES) {
-      if (name != alias.name) continue;
-      return standardClass(alias.template_,
-                           {typeArgument(integerType(alias.character, nameOf(alias.character)))},
+    if (const StringAlias* alias = entryNamed(STRING_ALIASES, name)) {
+      return standardClass(alias->template_,
+                           {typeArgument(integerType(alias->character, nameOf(alias->character)))},
                            std::move(text));
     }
     return opaqueStandardType(name, std::move(text));
@@ -712,19 +724,20 @@ TypeMeaningRef standardSpecialization(const std::string& givenName, StandardName
                                       std::vector<TemplateArgumentMeaning> arguments,
                                       std::string text, std::optional<StandardProblem>& problem) {
   // An alias template of the _t kind stands for its trait's type.
-  std::string name = withoutPmr(givenName);
+  const std::string name = withoutPmr(givenName);
+  const std::string_view n = name;  // compared with literals, with no strlen
   const bool typeAlias = kind == StandardNameKind::AliasTemplate && name.size() > 2 &&
                          name.compare(name.size() - 2, 2, "_t") == 0;
   const std::string trait = typeAlias ? name.substr(0, name.size() - 2) : name;
   if (const Template* rule = templateNamed(trait)) {
-    const std::string quoted = quote("std::" + givenName);
+    const auto quoted = [&] { return quote("std::" + givenName); };
     const std::string parameters = rule->parameters;
     const bool pack = parameters.back() == '*';
     const std::size_t fixed = pack ? parameters.size() - 1 : parameters.size();
     const std::size_t most = pack ? SIZE_MAX : fixed;
     if (arguments.size() < rule->least || arguments.size() > most) {
       const std::size_t bound = arguments.size() < rule->least ? rule->least : most;
-      problem = StandardProblem{quoted + " takes " +
+      problem = StandardProblem{quoted() + " takes " +
                                     (rule->least == most              ? ""
                                      : arguments.size() < rule->least ? "at least "
                                                                       : "at most ") +
@@ -745,7 +758,7 @@ TypeMeaningRef standardSpecialization(const std::string& givenName, StandardName
       }
       if (takesConstant(parameter) != !argument.type) {
         problem = StandardProblem{
-            quoted + " takes " + (takesConstant(parameter) ? "a constant" : "a type") +
+            quoted() + " takes " + (takesConstant(parameter) ? "a constant" : "a type") +
                 " here, not " + (argument.type ? "the type " : "") + quote(argument.text),
             i, false};
         return opaqueStandardType(name, text);
@@ -761,14 +774,14 @@ TypeMeaningRef standardSpecialization(const std::string& givenName, StandardName
       }
     }
   }
-  if (name == "array" || name == "bitset") {
+  if (n == "array" || n == "bitset") {
     // The compilers refuse an object larger than about 2^61 bytes.
     const std::optional<std::uint64_t> count = knownUnsigned(arguments.back().value);
     const std::optional<std::uint64_t> element =
-        name == "bitset" ? std::optional<std::uint64_t>(1) : sizeOf(*arguments.front().type);
+        n == "bitset" ? std::optional<std::uint64_t>(1) : sizeOf(*arguments.front().type);
     constexpr std::uint64_t LARGEST = std::uint64_t{1} << 60;
     if (count && element &&
-        (name == "bitset" ? *count / 8 >= LARGEST
+        (n == "bitset" ? *count / 8 >= LARGEST
                           : *element != 0 && *count >= LARGEST / *element)) {
       problem = StandardProblem{quote(text) +
                                     " would take 2^60 bytes or more, more than any "
@@ -777,16 +790,16 @@ TypeMeaningRef standardSpecialization(const std::string& givenName, StandardName
       return opaqueStandardType(name, text);
     }
   }
-  if (name == "bool_constant") {
+  if (n == "bool_constant") {
     return standardClass("integral_constant",
                          {typeArgument(integerType(IntegerType::Bool, "bool")), arguments.front()},
                          std::move(text));
   }
-  if (name == "index_sequence" || name == "make_index_sequence" ||
-      name == "make_integer_sequence") {
+  if (n == "index_sequence" || n == "make_index_sequence" ||
+      n == "make_integer_sequence") {
     return standardClass("integer_sequence", {}, std::move(text));
   }
-  if (name == "void_t") return typeOfKind(TypeMeaning::Kind::Void, std::move(text));
+  if (n == "void_t") return typeOfKind(TypeMeaning::Kind::Void, std::move(text));
   if (typeAlias) {
     if (familyOf(trait) == Family::TypeTransformation) {
       TypeMeaningRef result = transformed(trait, arguments, text, problem);
@@ -807,6 +820,7 @@ TypeMeaningRef standardSpecialization(const std::string& givenName, StandardName
 
 TypeMeaningRef memberType(const TypeMeaning& owner, const std::string& member, std::string text,
                           std::optional<StandardProblem>& problem) {
+  const std::string_view memberName = member;
   const auto unchecked = [&] {
     problem = StandardProblem{"mcgen does not know the members of " + quote(owner.text) +
                                   ", and so cannot check " + quote(text),
@@ -848,11 +862,11 @@ TypeMeaningRef memberType(const TypeMeaning& owner, const std::string& member, s
       found = containerMember(owner, family, member, text);
       break;
     case Family::Pair:
-      if (member == "first_type") found = argumentType(owner, 0);
-      if (member == "second_type") found = argumentType(owner, 1);
+      if (memberName == "first_type") found = argumentType(owner, 0);
+      if (memberName == "second_type") found = argumentType(owner, 1);
       break;
     case Family::Optional:
-      if (member == "value_type") found = argumentType(owner, 0);
+      if (memberName == "value_type") found = argumentType(owner, 0);
       break;
     case Family::UniquePointer:
     case Family::SharedPointer:
@@ -862,26 +876,26 @@ TypeMeaningRef memberType(const TypeMeaning& owner, const std::string& member, s
       // Of an array, the element.
       const TypeMeaningRef element =
           pointee->kind == TypeMeaning::Kind::Array ? pointee->of : pointee;
-      if (member == "element_type") found = element;
-      if (family == Family::UniquePointer && member == "pointer") found = pointerTo(element, text);
-      if (family == Family::UniquePointer && member == "deleter_type") {
+      if (memberName == "element_type") found = element;
+      if (family == Family::UniquePointer && memberName == "pointer") found = pointerTo(element, text);
+      if (family == Family::UniquePointer && memberName == "deleter_type") {
         found = owner.arguments.size() > 1 && owner.arguments[1].type
                     ? owner.arguments[1].type
                     : standardClass("default_delete", {typeArgument(pointee)}, text);
       }
-      if (family == Family::SharedPointer && member == "weak_type") {
+      if (family == Family::SharedPointer && memberName == "weak_type") {
         found = standardClass("weak_ptr", {typeArgument(pointee)}, text);
       }
       break;
     }
     case Family::Function: {
       const TypeMeaningRef signature = argumentType(owner, 0);
-      if (member == "result_type" && signature) found = signature->of;
+      if (memberName == "result_type" && signature) found = signature->of;
       break;
     }
     case Family::IntegralConstant:
-      if (member == "value_type") found = argumentType(owner, 0);
-      if (member == "type") {
+      if (memberName == "value_type") found = argumentType(owner, 0);
+      if (memberName == "type") {
         auto itself = std::make_shared<TypeMeaning>(owner);
         itself->isConst = itself->isVolatile = false;
         found = itself;
@@ -891,8 +905,8 @@ TypeMeaningRef memberType(const TypeMeaning& owner, const std::string& member, s
     case Family::SizeTrait: {
       const IntegerType integer =
           family == Family::BooleanTrait ? IntegerType::Bool : IntegerType::UnsignedLong;
-      if (member == "value_type") found = integerType(integer, text);
-      if (member == "type") {
+      if (memberName == "value_type") found = integerType(integer, text);
+      if (memberName == "type") {
         found = standardClass("integral_constant",
                               {typeArgument(integerType(integer, nameOf(integer))),
                                constantArgument(Constant::unknown())},
@@ -901,23 +915,23 @@ TypeMeaningRef memberType(const TypeMeaning& owner, const std::string& member, s
       break;
     }
     case Family::Allocator:
-      if (member == "rebind") return unchecked();
-      if (member == "value_type") found = argumentType(owner, 0);
+      if (memberName == "rebind") return unchecked();
+      if (memberName == "value_type") found = argumentType(owner, 0);
       if (const TypeMeaningRef value = argumentType(owner, 0)) {
         const TypeMeaningRef constant = qualified(value, true, false, "const " + value->text);
-        if (member == "pointer") found = pointerTo(value, text);
-        if (member == "const_pointer") found = pointerTo(constant, text);
-        if (member == "reference") found = lvalueReferenceTo(value, text);
-        if (member == "const_reference") found = lvalueReferenceTo(constant, text);
+        if (memberName == "pointer") found = pointerTo(value, text);
+        if (memberName == "const_pointer") found = pointerTo(constant, text);
+        if (memberName == "reference") found = lvalueReferenceTo(value, text);
+        if (memberName == "const_reference") found = lvalueReferenceTo(constant, text);
       }
-      if (member == "size_type") found = integerType(IntegerType::UnsignedLong, text);
-      if (member == "difference_type") found = integerType(IntegerType::Long, text);
-      if (member == "propagate_on_container_move_assignment" || member == "is_always_equal") {
+      if (memberName == "size_type") found = integerType(IntegerType::UnsignedLong, text);
+      if (memberName == "difference_type") found = integerType(IntegerType::Long, text);
+      if (memberName == "propagate_on_container_move_assignment" || memberName == "is_always_equal") {
         found = standardClass("integral_constant", {}, text);
       }
       break;
     case Family::TypeTransformation:
-      if (member == "type") {
+      if (memberName == "type") {
         found = transformed(owner.standardName, owner.arguments, text, problem);
         if (!found && problem) return opaqueStandardType("", text);
       }

@@ -659,36 +659,36 @@ class TypeReader {
     if (!inStd) return false;
     if (components == 1) return true;  // "std" itself
     const StandardName standard = standardName(nameInStd);
-    const std::string quoted = quote("std::" + nameInStd);
+    const auto quoted = [&] { return quote("std::" + nameInStd); };
     named.isStandard = true;
     named.kind = standard.kind;
     if (standard.kind == StandardNameKind::None) {
       if (asType) {
-        std::string message = quoted + " is not a type of the C++ standard library";
+        std::string message = quoted() + " is not a type of the C++ standard library";
         if (std::optional<std::string> closest = closestStandardType(nameInStd)) {
           message += "; did you mean " + quote("std::" + *closest) + "?";
         }
         problem(firstToken, lastToken, std::move(message));
       } else {
-        problem(firstToken, lastToken, quoted + " is not a name of the C++ standard library");
+        problem(firstToken, lastToken, quoted() + " is not a name of the C++ standard library");
       }
       named.isStandard = false;
       return false;
     }
     if (standard.deprecated) {
       problem(firstToken, lastToken,
-              quoted + " is deprecated in C++17, and the compilers warn of its use");
+              quoted() + " is deprecated in C++17, and the compilers warn of its use");
     }
     if (standard.kind == StandardNameKind::Namespace) {
       if (!more && asType) {
-        problem(firstToken, lastToken, quoted + " is a namespace, not a type");
+        problem(firstToken, lastToken, quoted() + " is a namespace, not a type");
       }
       return true;
     }
     if (standard.kind == StandardNameKind::Value) {
       if (asType || more) {
         problem(firstToken, lastToken,
-                quoted + " names a value (an object or a function), not a type");
+                quoted() + " names a value (an object or a function), not a type");
       }
       named.isStandard = false;
       return false;
@@ -697,12 +697,12 @@ class TypeReader {
                             standard.kind == StandardNameKind::AliasTemplate;
     if (isTemplate && !hasArguments) {
       problem(firstToken, lastToken,
-              quoted + " is a template; a type gives its arguments: 'std::" + nameInStd + "<...>'");
+              quoted() + " is a template; a type gives its arguments: 'std::" + nameInStd + "<...>'");
       named.type = opaque(text);
       return false;
     }
     if (!isTemplate && hasArguments) {
-      problem(firstToken, lastToken, quoted + " is not a template");
+      problem(firstToken, lastToken, quoted() + " is not a template");
       named.type = opaque(text);
       return false;
     }
