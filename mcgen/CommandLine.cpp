@@ -173,6 +173,15 @@ const Option OPTIONS[] = {
        line.namesFile = value;
        return true;
      }},
+    {"--commands-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "merge the build's command of each model file (the folder, the import folders and the "
+     "warning options of this run) into FILE, a JSON compilation database such as "
+     "mcgen_commands.json, keeping those of other model files; under a lock on FILE.lock, and "
+     "whatever the check of the model finds",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.commandsOut = value;
+       return true;
+     }},
     {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
      "print a graph of the model's components and triggers, FORMAT dot or mermaid, and write "
      "no header (so not with --list-outputs, --depfile, --stamp or --prune)",
@@ -291,6 +300,7 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
       {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
       {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
       {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
+      {!line.commandsOut.empty(), "--commands-out"},
       {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"}};
   for (const auto& [given, name] : headerRunOnly) {
     if (given) {

@@ -8,7 +8,7 @@ _mcgen_values() {
     -o|--out-dir|--out-dir=|-I|--import-dir|--import-dir=)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -d -- "$2") ;;
-    --model|--model=|--depfile|--depfile=|--depfile-target|--depfile-target=|--stamp|--stamp=|--ahead-of-build|--ahead-of-build=|--outputs-file|--outputs-file=|--names-file|--names-file=|--graph-out|--graph-out=)
+    --model|--model=|--depfile|--depfile=|--depfile-target|--depfile-target=|--stamp|--stamp=|--ahead-of-build|--ahead-of-build=|--outputs-file|--outputs-file=|--names-file|--names-file=|--commands-out|--commands-out=|--graph-out|--graph-out=)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$2") ;;
     --graph|--graph=) mapfile -t COMPREPLY < <(compgen -W 'dot mermaid' -- "$2") ;;
@@ -57,7 +57,7 @@ _mcgen() {
   case "$cur" in
     -W*) mapfile -t COMPREPLY < <(compgen -W '-Wtrigger-arguments -Wno-trigger-arguments -Werror=trigger-arguments -Wno-error=trigger-arguments -Wbottom-service -Wno-bottom-service -Werror=bottom-service -Wno-error=bottom-service -Werror' -- "$cur") ;;
     -*)
-      mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -I --import-dir --model= --depfile --depfile-target --stamp --if-unstamped --ahead-of-build --umbrella --doc-comments --prune --list-outputs --outputs-file --names-file --graph= --graph-out --werror --color= --no-source -fmax-errors= --diagnostics-format= --format -i --in-place --check -h --help --version --' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -I --import-dir --model= --depfile --depfile-target --stamp --if-unstamped --ahead-of-build --umbrella --doc-comments --prune --list-outputs --outputs-file --names-file --commands-out --graph= --graph-out --werror --color= --no-source -fmax-errors= --diagnostics-format= --format -i --in-place --check -h --help --version --' -- "$cur")
       [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null ;;
     *) _mcgen_models "$cur" ;;
   esac
