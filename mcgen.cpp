@@ -11,9 +11,11 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -26,7 +28,9 @@
 #include "graph/ModelGraph.h"
 #include "language/Checker.h"
 #include "language/Diagnostics.h"
+#include "language/DiskSources.h"
 #include "language/LoadedModel.h"
+#include "language/ModelJson.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
 #include "language/Workspace.h"
@@ -37,6 +41,10 @@
 #include "mcgen/DiagnosticSetup.h"
 #include "mcgen/EnoughStack.h"
 #include "mcgen/FailureReport.h"
+#include "mcgen/FindingsRun.h"
+#include "mcgen/GeneratorAnswer.h"
+#include "mcgen/GeneratorFiles.h"
+#include "mcgen/Generators.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/ModelFormatting.h"
@@ -44,7 +52,7 @@
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
 #include "language/PosixFiles.h"
-#include "mcgen/SarifRun.h"
+#include "mcgen/ReportRun.h"
 
 namespace {
 
@@ -85,22 +93,30 @@ int printed(std::string_view text) {
 
 // The dependency file of a run: the stamp, if any, is the first target, as a
 // build rule that uses one names it first among its outputs (Ninja wants the
-// first target to be the rule's first output); then the headers as
-// --list-outputs prints them. Reports a path that it cannot hold.
+// first target to be the rule's first output); then the headers and the
+// generators' files as --list-outputs prints them. The prerequisites are
+// the model files read and the generators' programs. Reports a path that
+// it cannot hold.
 bool dependencyFileOf(const CommandLine& line, const std::vector<HeaderName>& headers,
-                      const SourceFiles& sources, std::string& text) {
+                      const GeneratorResults& generated, const SourceFiles& sources,
+                      std::string& text) {
   std::vector<std::string> targets, prerequisites;
   if (!line.depfileTarget.empty()) {
     targets.push_back(line.depfileTarget);
   } else {
     if (!line.stamp.empty()) targets.push_back(line.stamp);
+    if (!line.describeOut.empty()) targets.push_back(line.describeOut);
     for (const HeaderName& header : headers) {
       targets.push_back(headerPath(line.outDir, header.fileName));
+    }
+    for (const GeneratedFile& file : generated.files) {
+      targets.push_back(headerPath(line.outDir, file.name));
     }
   }
   for (std::size_t file = 0; file < sources.size(); ++file) {
     prerequisites.push_back(sources.name(file));
   }
+  prerequisites.insert(prerequisites.end(), generated.programs.begin(), generated.programs.end());
   std::string unwritable;
   if (dependencyFileText(targets, prerequisites, text, unwritable)) return true;
   std::cerr << "mcgen: cannot write " << line.depfile << ": Make and Ninja would not read '"
@@ -119,14 +135,15 @@ bool writtenFile(const std::string& path, const std::string& text) {
 
 // Whether the files that the run is to write may be written, told before
 // anything is: none of them may be a model file that the run read, the
-// headers included, nor anything that is no place for a file (a folder, a
-// link that leads nowhere). Reports each that may not.
+// headers and generators' files included, nor anything that is no place for
+// a file (a folder, a link that leads nowhere). Reports each that may not.
 bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
-                    const std::vector<HeaderName>& headers) {
+                    const std::vector<HeaderName>& headers,
+                    const GeneratorResults& generated = {}) {
   bool allowed = true;
   const std::pair<const std::string&, const char*> files[] = {
-      {line.graphOut, "write"}, {line.depfile, "write"}, {line.stamp, "touch"},
-      {line.outputsFile, "write"}, {line.namesFile, "write"}};
+      {line.graphOut, "write"}, {line.describeOut, "write"}, {line.depfile, "write"},
+      {line.stamp, "touch"},    {line.outputsFile, "write"}, {line.namesFile, "write"}};
   for (const auto& [path, verb] : files) {
     if (path.empty()) continue;
     const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
@@ -134,7 +151,7 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     std::cerr << "mcgen: cannot " << verb << " " << path << ": " << problem << std::endl;
     allowed = false;
   }
-  if (line.graph) return allowed;
+  if (line.graph || line.describe) return allowed;
   if (const std::string problem = outputFolderProblem(line.outDir); !problem.empty()) {
     std::cerr << "mcgen: cannot write headers into " << line.outDir << ": " << problem
               << std::endl;
@@ -142,12 +159,13 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   }
   // A header is put in place by a rename, so it replaces the file of its
   // name in the folder, and no other: a model file of that name there. Only
-  // a model named like a header (NAME.H or the umbrella header, which
-  // hardly any is) is looked up.
+  // a model named like a header (NAME.H, a page or the umbrella header,
+  // which hardly any is) is looked up.
   std::unordered_set<std::string> headerNames;
   for (std::size_t file = 0; file < check.sources.size(); ++file) {
     const std::filesystem::path model(check.sources.name(file));
-    if (model.extension() != DOT_H && model.filename() != line.umbrella) continue;
+    const bool page = !line.doc.empty() && (model.extension() == ".md" || model.extension() == ".html");
+    if (model.extension() != DOT_H && model.filename() != line.umbrella && !page) continue;
     if (headerNames.empty()) {
       for (const HeaderName& header : headers) headerNames.insert(header.fileName);
     }
@@ -156,6 +174,13 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
     if (outputProblem(header, check.fileIdentities, check.sources).empty()) continue;
     std::cerr << "mcgen: cannot write " << header << ": is " << model.string()
               << ", a model file that this run reads" << std::endl;
+    allowed = false;
+  }
+  for (const GeneratedFile& file : generated.files) {
+    const std::string path = headerPath(line.outDir, file.name);
+    const std::string problem = outputProblem(path, check.fileIdentities, check.sources);
+    if (problem.empty()) continue;
+    std::cerr << "mcgen: cannot write " << path << ": " << problem << std::endl;
     allowed = false;
   }
   return allowed;
@@ -178,6 +203,88 @@ bool mergedCommands(const CommandLine& line) {
   return false;
 }
 
+// Whether each named model file gives a page of a name of its own that is
+// a plain file name; reports each that does not.
+bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
+                  const std::vector<HeaderName>& pages) {
+  bool allowed = true;
+  std::unordered_map<std::string, std::size_t> byName;
+  for (const HeaderName& page : pages) {
+    const std::string& model = sources.name(page.declaration);
+    if (const std::string problem = pageNameProblem(model); !problem.empty()) {
+      std::cerr << "mcgen: cannot name the page of " << model << ": " << problem << std::endl;
+      allowed = false;
+      continue;
+    }
+    const auto [entry, added] = byName.emplace(page.fileName, page.declaration);
+    if (added) continue;
+    std::cerr << "mcgen: cannot write " << headerPath(line.outDir, page.fileName)
+              << " for both " << sources.name(entry->second) << " and " << model << std::endl;
+    allowed = false;
+  }
+  return allowed;
+}
+
+// The headers that the command line asks for beside those of every run.
+HeaderChoice headerChoiceOf(const CommandLine& line) {
+  HeaderChoice choice{line.umbrella, {}};
+  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
+  return choice;
+}
+
+// Puts each generator's file in the folder as a header is put, its folders
+// made first.
+std::vector<HeaderOutcome> writeGeneratedFiles(const std::vector<GeneratedFile>& files,
+                                               HeaderFolder& folder) {
+  std::vector<HeaderOutcome> outcomes(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    HeaderOutcome& outcome = outcomes[i];
+    if (!makeGeneratorFolders(folder.path(), files[i].name, outcome.reason)) continue;
+    outcome.digest = digestOf(files[i].content);
+    outcome.result = folder.write(files[i].name, files[i].content, outcome.reason, &outcome.digest);
+  }
+  return outcomes;
+}
+
+// What a successful run writes last, the stamp at the very end: its time
+// says when the run was complete.
+int finishRun(const CommandLine& line, const std::string& dependencies,
+              const std::string& outputs, const std::string& names) {
+  if (!line.depfile.empty() && !writtenFile(line.depfile, dependencies)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  std::string reason;
+  if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
+    std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  return 0;
+}
+
+// A describe run: the checked model as JSON, on standard output or into its
+// file, and for a build the dependency file and the stamp.
+int describe(const CommandLine& line, const ModelCheck& check) {
+  if (!outputsAllowed(line, check, {})) return EXIT_MODEL_OR_WRITE_ERROR;
+  std::string dependencies;
+  if (!line.depfile.empty() && !dependencyFileOf(line, {}, {}, check.sources, dependencies)) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  std::ostringstream json;
+  writeModelJson(json, check, generatedCode());
+  if (line.describeOut.empty()) {
+    if (const int status = printed(json.str())) return status;
+  } else if (!writtenFile(line.describeOut, json.str())) {
+    return EXIT_MODEL_OR_WRITE_ERROR;
+  }
+  return finishRun(line, dependencies, "", "");
+}
+
 // A run from the reading of the model on, its check made in `workspace`.
 int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
   // The build's commands come from the command line alone, so they are
@@ -190,7 +297,8 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // more than the listing. Whatever changes in the folder meanwhile, the
   // listing only guides how each header is put in place, never whether it is.
   const bool writesLargeModel =
-      !line.listOutputs && !line.graph && bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES;
+      !line.listOutputs && !line.graph && !line.describe &&
+      bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES;
   std::future<std::unique_ptr<HeaderFolder>> listing;
   if (writesLargeModel) {
     try {
@@ -214,16 +322,29 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {
     std::cerr << "mcgen: cannot read " << file.path << ": " << file.reason << std::endl;
   }
-  if (output.format == DiagnosticOutput::Format::Text) check.diagnostics.print(std::cerr, output);
-  if (check.diagnostics.stopped()) {
-    std::cerr << "mcgen: too many errors emitted, stopping now [-fmax-errors="
-              << check.diagnostics.errorLimitOf() << "]" << std::endl;
-  }
-  if (!check.succeeded()) return EXIT_MODEL_OR_WRITE_ERROR;
+  // The diagnostics of the model and of the generators, printed together
+  // in the order of their places.
+  const auto printDiagnostics = [&] {
+    if (output.format == DiagnosticOutput::Format::Text) {
+      check.diagnostics.print(std::cerr, output);
+    }
+    if (check.diagnostics.stopped()) {
+      std::cerr << "mcgen: too many errors emitted, stopping now [-fmax-errors="
+                << check.diagnostics.errorLimitOf() << "]" << std::endl;
+    }
+  };
+  // The generators read the model with every header, so they run before
+  // the headers are taken from it.
+  GeneratorResults generated;
+  const bool generatorsSucceeded = !check.succeeded() || line.generators.empty() ||
+                                   runGenerators(line, check, std::cerr, generated);
+  printDiagnostics();
+  if (!check.succeeded() || !generatorsSucceeded) return EXIT_MODEL_OR_WRITE_ERROR;
   ModelAst& model = check.model;
   ModelResolution& resolution = check.resolution;
   const SourceFiles& sources = check.sources;
 
+  if (line.describe) return describe(line, check);
   if (line.graph) {
     if (!outputsAllowed(line, check, {})) return EXIT_MODEL_OR_WRITE_ERROR;
     const std::string graph = graphText(graphOf(model, resolution, sources), *line.graph);
@@ -242,17 +363,31 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
       return !sources.imported(component.name.where.file);
     });
   }
-  // Made once, by the checker.
-  const std::vector<HeaderName> headers =
-      headerNamesOfNamedFiles(std::move(resolution.headers), sources);
+  // Made once, by the checker; a page run writes pages in their place.
+  std::optional<PageSources> pages;
+  std::vector<HeaderName> headers;
+  if (line.doc.empty()) {
+    headers = headerNamesOfNamedFiles(std::move(resolution.headers), sources);
+  } else {
+    headers = pageNamesOf(sources, headerKindAskedBy("--doc=" + line.doc));
+    if (!pagesAllowed(line, sources, headers)) return EXIT_MODEL_OR_WRITE_ERROR;
+    const ModelGraph graph = graphOf(model, resolution, sources);
+    pages.emplace(PageSources{model, resolution, sources, check.importedFiles,
+                              line.doc == "html" ? inlineSvgOf(graph)
+                                                 : graphText(graph, GraphFormat::Mermaid)});
+  }
   std::string outputs, names;
   if (line.listOutputs || !line.outputsFile.empty()) {
     for (const HeaderName& header : headers) {
       outputs += headerPath(line.outDir, header.fileName) + "\n";
     }
+    for (const GeneratedFile& file : generated.files) {
+      outputs += headerPath(line.outDir, file.name) + "\n";
+    }
   }
   if (!line.namesFile.empty()) {
     for (const HeaderName& header : headers) names += header.fileName + "\n";
+    for (const GeneratedFile& file : generated.files) names += file.name + "\n";
   }
   if (line.listOutputs) {
     if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
@@ -263,12 +398,13 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     }
     return printed(outputs);
   }
-  if (!outputsAllowed(line, check, headers)) return EXIT_MODEL_OR_WRITE_ERROR;
+  if (!outputsAllowed(line, check, headers, generated)) return EXIT_MODEL_OR_WRITE_ERROR;
 
   // The dependency file's text is made before anything is written: a path
   // that it cannot hold stops the run while every file is as it was.
   std::string dependencies;
-  if (!line.depfile.empty() && !dependencyFileOf(line, headers, sources, dependencies)) {
+  if (!line.depfile.empty() &&
+      !dependencyFileOf(line, headers, generated, sources, dependencies)) {
     return EXIT_MODEL_OR_WRITE_ERROR;
   }
 
@@ -289,43 +425,36 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // The model objects are built by all the threads, a few components at a
   // time, and each component's headers rendered as soon as it is built.
   LoadedModel& loaded = keptUntilExit<LoadedModel>(LoadedModel::Planned{}, model, resolution);
-  ModelInProgress progress(loaded, [&model] {
+  ModelInProgress progress(loaded, [&model, &pages] {
     // The model objects hold what the headers need; the syntax tree and its
     // symbols, a third of the memory of a large model, go before the
     // headers take theirs. Freeing them costs little: their items own few
-    // blocks.
-    model = ModelAst();
+    // blocks. Pages are made from the syntax tree.
+    if (!pages) model = ModelAst();
   });
   const std::string runs = runsOf(line.modelFiles);
   folder.journalAs(runs);
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
-  const std::vector<HeaderOutcome> outcomes =
+  std::vector<HeaderOutcome> outcomes =
       writeHeadersWhileBuilding(headers, progress, folder, *threads, workers,
-                                RenderOptions{&umbrella, line.docComments});
-  const bool headersFailed = reportFailedHeaders(std::cerr, headers, outcomes, folder);
+                                RenderOptions{&umbrella, line.docComments, pages ? &*pages : nullptr});
+  std::vector<std::string_view> written;
+  written.reserve(headers.size() + generated.files.size());
+  for (const HeaderName& header : headers) written.push_back(header.fileName);
+  if (!generated.files.empty()) {
+    const std::vector<HeaderOutcome> files = writeGeneratedFiles(generated.files, folder);
+    outcomes.insert(outcomes.end(), files.begin(), files.end());
+    for (const GeneratedFile& file : generated.files) written.push_back(file.name);
+  }
+  const bool headersFailed = reportFailedHeaders(std::cerr, written, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
-  // what this one wrote; it removes nothing after a failed header.
+  // what this one wrote; it removes nothing after a failed file.
   const bool recordKept =
-      keepOutputRecord(folder, runs, headers, outcomes, line.prune, std::cerr);
+      keepOutputRecord(folder, runs, written, outcomes, line.prune, std::cerr);
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
-  // The stamp comes last: its time says when the run was complete.
-  if (!line.depfile.empty() && !writtenFile(line.depfile, dependencies)) {
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
-  if (!line.outputsFile.empty() && !writtenFile(line.outputsFile, outputs)) {
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
-  if (!line.namesFile.empty() && !writtenFile(line.namesFile, names)) {
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
-  std::string reason;
-  if (!line.stamp.empty() && !touchStamp(line.stamp, reason)) {
-    std::cerr << "mcgen: cannot touch " << line.stamp << ": " << reason << std::endl;
-    return EXIT_MODEL_OR_WRITE_ERROR;
-  }
-  return 0;
+  return finishRun(line, dependencies, outputs, names);
 }
 
 // A run as the early check of a build (--ahead-of-build): it never fails,
@@ -370,9 +499,9 @@ int format(const CommandLine& line, const DiagnosticOutput& output) {
     diagnostics.print(std::cerr, output);
     return status;
   }
-  SarifRun sarif;
+  ReportRun report;
   const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
-  sarif.finish(diagnostics, output.toolVersion, status);
+  report.finish(diagnostics, output, status);
   return status;
 }
 
@@ -384,6 +513,11 @@ int run(int argc, char** argv) {
     return EXIT_USAGE;
   }
   if (line.help) return printed(helpText());
+  if (!line.generators.empty() && !generatorsSupported()) {
+    std::cerr << "mcgen: this mcgen runs no generator: it was built without the JSON library "
+                 "nlohmann_json\nTry 'mcgen --help'." << std::endl;
+    return EXIT_USAGE;
+  }
   if (line.version) return printed(std::string("mcgen ") + MCGEN_VERSION + "\n");
   struct stat stamped {};
   if (line.ifUnstamped && ::stat(line.stamp.c_str(), &stamped) == 0) return 0;
@@ -396,15 +530,19 @@ int run(int argc, char** argv) {
       line.maxErrors,
       // A graph run checks the umbrella header too: its diagnostics are those
       // of the run that writes.
-      HeaderChoice{line.umbrella, {}});
+      headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
+  if (line.lint || !line.against.empty()) {
+    if (!line.commandsOut.empty() && !mergedCommands(line)) return EXIT_MODEL_OR_WRITE_ERROR;
+    return runFindings(line, workspace, output);
+  }
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }
-  SarifRun sarif;
+  ReportRun report;
   const int status = generate(line, workspace, output);
-  sarif.finish(workspace.last().diagnostics, output.toolVersion, status);
+  report.finish(workspace.last().diagnostics, output, status);
   return status;
 }
 

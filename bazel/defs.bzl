@@ -14,6 +14,11 @@ removed from it changes the folder, never a BUILD file. A cc_library or
 cc_binary depends on the target as on any C++ library; the support header
 mode_support.h comes with it.
 
+generators are programs named mcgen-gen-NAME (an sh_binary or py_binary of
+that name, say), which mcgen runs as tools of the action (--generator-path):
+their files go into the same folder, beside the headers. generator_options
+gives a generator's OPTIONS by its NAME (--generator=NAME=OPTIONS).
+
 The output group mcgen_commands holds the build's commands of the target's
 models and of its deps' (NAME.mcgen_commands.json, in the shape of
 mcgen_commands.json), for the tools that read a model as its build does:
@@ -74,8 +79,37 @@ def _commands_file(ctx, import_dirs):
     ctx.actions.write(commands, content)
     return commands
 
+_GENERATOR_PREFIX = "mcgen-gen-"
+
+def _generator_name(program):
+    # NAME of mcgen-gen-NAME or mcgen-gen-NAME.EXTENSION, as mcgen takes it.
+    if not program.basename.startswith(_GENERATOR_PREFIX):
+        fail("'%s' is no generator: its program is not named %sNAME" %
+             (program.short_path, _GENERATOR_PREFIX), attr = "generators")
+    return program.basename[len(_GENERATOR_PREFIX):].split(".")[0]
+
+def _generator_programs(ctx):
+    # Each generator's program and what runs it (its runfiles too).
+    programs = []
+    for generator in ctx.attr.generators:
+        files_to_run = generator[DefaultInfo].files_to_run
+        if files_to_run.executable:
+            programs.append((files_to_run.executable, files_to_run))
+            continue
+        files = generator[DefaultInfo].files.to_list()
+        if len(files) != 1:
+            fail("%s is no program" % generator.label, attr = "generators")
+        programs.append((files[0], files[0]))
+    names = [_generator_name(program) for program, _ in programs]
+    for name in ctx.attr.generator_options:
+        if name not in names:
+            fail("generator_options names '%s', which is none of the generators (%s)" %
+                 (name, ", ".join(names)), attr = "generator_options")
+    return programs
+
 def _mode_component_library_impl(ctx):
     _check_warning_options(ctx)
+    generators = _generator_programs(ctx)
     dep_infos = [dep[ModeComponentInfo] for dep in ctx.attr.deps]
     models = depset(ctx.files.srcs, transitive = [info.models for info in dep_infos])
     import_dirs = depset(
@@ -84,10 +118,12 @@ def _mode_component_library_impl(ctx):
         order = "preorder",
     )
 
-    # Only headers end up in the folder: each action starts from an empty
-    # one, and what mcgen keeps there beside the headers (its record of what
-    # it wrote, all named ".mcgen-*") is removed. The fixed PATH is for rm
-    # alone and keeps the action's key the same on every machine.
+    # Only headers and the generators' files end up in the folder: each
+    # action starts from an empty one, and what mcgen keeps there beside them
+    # (its record of what it wrote, all named ".mcgen-*") is removed. The
+    # fixed PATH is for rm (and a generator's "#!/usr/bin/env python3") and
+    # keeps the action's key the same on every machine. Options reach mcgen
+    # as arguments of their own, never through a shell.
     headers = ctx.actions.declare_directory(ctx.label.name + ".mode_headers")
     mcgen_args = ctx.actions.args()
     mcgen_args.add("--out-dir", headers.path)
@@ -95,15 +131,21 @@ def _mode_component_library_impl(ctx):
     mcgen_args.add("--color=never")
     if ctx.attr.werror:
         mcgen_args.add("--werror")
+    if ctx.attr.mocks:
+        mcgen_args.add("--mocks")
     mcgen_args.add_all(ctx.attr.warnings)
+    for program, _ in generators:
+        mcgen_args.add("--generator-path=" + program.path)
+    for name, options in sorted(ctx.attr.generator_options.items()):
+        mcgen_args.add("--generator=%s=%s" % (name, options))
     mcgen_args.add("--")
     mcgen_args.add_all(ctx.files.srcs)
     ctx.actions.run_shell(
         command = 'folder="$1"; shift; "$@" && rm -f -- "$folder"/.mcgen-*',
-        arguments = [headers.path, ctx.executable._mcgen.path, mcgen_args],
+        arguments = [headers.path, ctx.executable.mcgen.path, mcgen_args],
         env = {"PATH": "/bin:/usr/bin"},
         inputs = models,
-        tools = [ctx.executable._mcgen],
+        tools = [ctx.executable.mcgen] + [tool for _, tool in generators],
         outputs = [headers],
         mnemonic = "ModeComponentHeaders",
         progress_message = "Generating the headers of %s" % ctx.label,
@@ -128,7 +170,7 @@ def _mode_component_library_impl(ctx):
         OutputGroupInfo(mcgen_commands = commands),
     ]
 
-mode_component_library = rule(
+_mode_component_library = rule(
     implementation = _mode_component_library_impl,
     doc = "The headers that mcgen writes for the models in srcs, as a C++ library.",
     attrs = {
@@ -142,6 +184,11 @@ mode_component_library = rule(
             doc = "Other mode_component_library targets whose models srcs may import, " +
                   "by their path in the dep's package.",
         ),
+        "mocks": attr.bool(
+            default = False,
+            doc = "Also write the gmock class COMPONENT_mock.H of each component with top " +
+                  "services (--mocks); a test that includes it depends on gmock too.",
+        ),
         "werror": attr.bool(
             default = False,
             doc = "Treat mcgen's warnings as errors (--werror).",
@@ -149,10 +196,20 @@ mode_component_library = rule(
         "warnings": attr.string_list(
             doc = "mcgen's warning options: -Wno-NAME, -WNAME, -Werror=NAME, -Wno-error=NAME.",
         ),
-        "_mcgen": attr.label(
+        "generators": attr.label_list(
+            allow_files = True,
+            cfg = "exec",
+            doc = "Generators of one's own, programs named mcgen-gen-NAME, whose files " +
+                  "join the headers.",
+        ),
+        "generator_options": attr.string_dict(
+            doc = "A generator's OPTIONS by its NAME: --generator=NAME=OPTIONS.",
+        ),
+        "mcgen": attr.label(
             default = Label("//:mcgen"),
             executable = True,
             cfg = "exec",
+            doc = "The mcgen that runs; mode_component_library chooses it.",
         ),
         "_runtime": attr.label(
             default = Label("//:runtime"),
@@ -161,3 +218,16 @@ mode_component_library = rule(
     },
     provides = [CcInfo, ModeComponentInfo],
 )
+
+def mode_component_library(name, generators = [], **kwargs):
+    """The headers that mcgen writes for the models in srcs, as a C++ library.
+
+    With generators, mcgen is the one that runs them, which is built on
+    nlohmann's JSON library; without, the one that needs no library.
+    """
+    _mode_component_library(
+        name = name,
+        generators = generators,
+        mcgen = Label("//:mcgen_with_generators") if generators else Label("//:mcgen"),
+        **kwargs
+    )

@@ -1,16 +1,29 @@
 # modegen_generate_headers(TARGET <name> MODELS <file>... [IMPORT_DIRS <dir>...]
 #                          [OUTPUT_DIR <dir>] [WERROR] [UMBRELLA <file name>]
-#                          [SYSTEM] [OPTIONS <arg>...])
+#                          [MOCKS] [DOCS markdown|html] [SYSTEM] [OPTIONS <arg>...]
+#                          [GENERATORS <name>[=<options>]...] [LINT [LINT_SET <set>]])
 #
 # Makes <name> an INTERFACE library whose include folder holds the headers that
 # mcgen generates from MODELS. The headers are generated at build time, before
 # anything that links <name> is compiled. Relative MODELS and IMPORT_DIRS are
 # taken from the current source folder, a relative OUTPUT_DIR from the current
 # binary folder; OUTPUT_DIR defaults to a folder of <name>'s own there.
-# UMBRELLA has mcgen also write the umbrella header of that name there.
+# UMBRELLA has mcgen also write the umbrella header of that name there; MOCKS
+# the gmock class of each component with top services (--mocks), which a
+# test that links gmock (GTest::gmock) includes after <gmock/gmock.h>. DOCS
+# has mcgen write, in place of headers, the reference page of each model
+# (--doc), into OUTPUT_DIR or a folder "doc" of <name>'s own, and builds them
+# with the build's default target.
 # SYSTEM makes the include folder a system one, so that the consumer's own
 # warnings stop at generated code; OPTIONS are handed to mcgen as they are
-# (-Wno-trigger-arguments, say).
+# (-Wno-trigger-arguments, say). GENERATORS runs generators of one's own
+# (mcgen --generator), whose files join the headers: the program
+# mcgen-gen-<name>, found when the project is configured (find_program, so
+# CMAKE_PROGRAM_PATH or the cache variable MODEGEN_GENERATOR_<name> may
+# name it), a dependency of mcgen's run.
+# LINT runs `mcgen --lint` on the models too (with the rules of LINT_SET:
+# minimal, standard, the default, or comments), again whenever a model it
+# read changes; a finding fails the build of what links <name>.
 #
 # Which headers a model gives is known only once mcgen has read it, so the
 # build does not list them: mcgen's one declared output is a stamp file, its
@@ -38,23 +51,66 @@ cmake_policy(SET CMP0116 OLD)
 
 # Sets `options` to mcgen's options from the function's arguments (arg_*),
 # those that say what to generate; the files of the build's own (stamp,
-# dependency file, output folder) are added by the caller. Also sets
-# `model_options` to those of them that say how a model is read, but for
-# OPTIONS', for the build's commands. A macro, as it runs in every call.
+# dependency file, output folder) are added by the caller. Sets
+# `generator_programs` to the programs of the generators, which mcgen's run
+# depends on, and `model_options` to the options of IMPORT_DIRS and WERROR,
+# which say how a model is read, for the build's commands. A macro, as it
+# runs in every call.
 macro(_modegen_mcgen_options)
   set(options "")
+  set(generator_programs "")
+  if(arg_GENERATORS)
+    _modegen_generators()
+  endif()
+  # Those that say how the model is checked, which lint takes too.
+  set(check_options "")
   foreach(dir IN LISTS arg_IMPORT_DIRS)
     get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND options -I "${dir}")
+    list(APPEND check_options -I "${dir}")
   endforeach()
   if(arg_WERROR)
-    list(APPEND options --werror)
+    list(APPEND check_options --werror)
   endif()
-  set(model_options "${options}")
+  set(model_options "${check_options}")
   if(arg_UMBRELLA)
-    list(APPEND options --umbrella "${arg_UMBRELLA}")
+    list(APPEND check_options --umbrella "${arg_UMBRELLA}")
   endif()
-  list(APPEND options ${arg_OPTIONS})
+  list(APPEND check_options ${arg_OPTIONS})
+  list(APPEND options ${check_options})
+  if(arg_MOCKS)
+    list(APPEND options --mocks)
+  endif()
+  if(arg_DOCS)
+    list(APPEND options "--doc=${arg_DOCS}")
+  endif()
+endmacro()
+
+# Each generator's program, given to mcgen by its path, so that the build
+# runs the one found here and reruns mcgen when it changes. Its options
+# reach mcgen as one argument, never through a shell.
+macro(_modegen_generators)
+  get_property(runs_generators GLOBAL PROPERTY MODEGEN_MCGEN_RUNS_GENERATORS)
+  if(NOT runs_generators)
+    message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): GENERATORS needs an mcgen "
+                        "that runs generators, built with nlohmann_json")
+  endif()
+  foreach(generator IN LISTS arg_GENERATORS)
+    string(REGEX REPLACE "=.*" "" generator_name "${generator}")
+    if(NOT generator_name MATCHES "^[A-Za-z][A-Za-z0-9_-]*$")
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): '${generator_name}' is not "
+                          "a generator's name: letters, digits, '_' and '-', starting with a letter")
+    endif()
+    find_program(MODEGEN_GENERATOR_${generator_name} NAMES mcgen-gen-${generator_name}
+                 DOC "The program of the generator ${generator_name} of modegen_generate_headers")
+    if(NOT MODEGEN_GENERATOR_${generator_name})
+      message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): no program "
+                          "mcgen-gen-${generator_name} for the generator '${generator_name}' "
+                          "(set CMAKE_PROGRAM_PATH or MODEGEN_GENERATOR_${generator_name})")
+    endif()
+    list(APPEND generator_programs "${MODEGEN_GENERATOR_${generator_name}}")
+    list(APPEND options "--generator-path=${MODEGEN_GENERATOR_${generator_name}}"
+         "--generator=${generator}")
+  endforeach()
 endmacro()
 
 # The build's commands of the call's models, added as JSON text to the
@@ -167,9 +223,9 @@ function(modegen_generate_headers)
   # A new argument goes in one of these lists and, when it is handed to
   # mcgen, in _modegen_mcgen_options.
   cmake_parse_arguments(PARSE_ARGV 0 arg
-    "WERROR;SYSTEM"                # without a value
-    "TARGET;OUTPUT_DIR;UMBRELLA"   # with one
-    "MODELS;IMPORT_DIRS;OPTIONS")  # with several
+    "WERROR;SYSTEM;LINT;MOCKS"                # without a value
+    "TARGET;OUTPUT_DIR;UMBRELLA;LINT_SET;DOCS"  # with one
+    "MODELS;IMPORT_DIRS;OPTIONS;GENERATORS")  # with several
   if(arg_UNPARSED_ARGUMENTS OR NOT arg_TARGET OR NOT arg_MODELS OR NOT TARGET modegen::mcgen)
     if(arg_UNPARSED_ARGUMENTS)
       message(FATAL_ERROR "modegen_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -182,12 +238,21 @@ function(modegen_generate_headers)
                         "use find_package(modegen) or add the modegen project first")
   endif()
 
+  if(arg_DOCS AND NOT arg_DOCS MATCHES "^(markdown|html)$")
+    message(FATAL_ERROR "modegen_generate_headers(${arg_TARGET}): DOCS takes markdown or html, "
+                        "not '${arg_DOCS}'")
+  endif()
   set(work_dir "${CMAKE_CURRENT_BINARY_DIR}/modegen/${arg_TARGET}")
+  # Of <name>'s own: pages go beside the headers' folder.
+  set(own_output "include")
+  if(arg_DOCS)
+    set(own_output "doc")
+  endif()
   if(arg_OUTPUT_DIR)
     get_filename_component(output_dir "${arg_OUTPUT_DIR}" ABSOLUTE
                            BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   else()
-    set(output_dir "${work_dir}/include")
+    set(output_dir "${work_dir}/${own_output}")
   endif()
   set(models "")
   foreach(model IN LISTS arg_MODELS)
@@ -218,6 +283,14 @@ function(modegen_generate_headers)
     _modegen_build_kind(kind)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _modegen_write_commands)
   endif()
+  if(arg_LINT)
+    _modegen_lint()
+  endif()
+  # Pages are for reading: nothing links them, so the build makes them.
+  if(arg_DOCS)
+    add_custom_target(${arg_TARGET}_pages ALL)
+    add_dependencies(${arg_TARGET}_pages ${arg_TARGET})
+  endif()
   if(kind STREQUAL "ninja-installed")
     _modegen_ninja_installed()
     return()
@@ -236,7 +309,7 @@ function(modegen_generate_headers)
               -D "TARGET=${stamp}" -D "OUTPUT=${depfile}"
               -D "MAKE_DEPENDS_DIR=${make_depends_dir}"
               -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
-      DEPENDS ${models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} modegen::mcgen
       DEPFILE "${depfile}"
       COMMENT "${comment}"
       VERBATIM)
@@ -247,39 +320,103 @@ function(modegen_generate_headers)
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --depfile "${depfile}" --depfile-target "${stamp}"
               --stamp "${stamp}" ${outputs}
-      DEPENDS ${models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} modegen::mcgen
       DEPFILE "${depfile}"
       COMMENT "${comment}"
       VERBATIM)
     add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
   else()
-    # No dependency file is read: mcgen runs again when any model file under
-    # the models' folders and the import folders changed.
-    set(model_dirs "")
-    foreach(model IN LISTS models)
-      get_filename_component(dir "${model}" DIRECTORY)
-      list(APPEND model_dirs "${dir}")
-    endforeach()
-    foreach(dir IN LISTS arg_IMPORT_DIRS)
-      get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-      list(APPEND model_dirs "${dir}")
-    endforeach()
-    list(REMOVE_DUPLICATES model_dirs)
-    set(all_models "")
-    foreach(dir IN LISTS model_dirs)
-      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.mc")
-      list(APPEND all_models ${found})
-    endforeach()
+    _modegen_all_models()
     add_custom_command(
       OUTPUT "${stamp}"
       COMMAND modegen::mcgen --stamp "${stamp}" ${outputs}
-      DEPENDS ${models} ${all_models} modegen::mcgen
+      DEPENDS ${models} ${generator_programs} ${all_models} modegen::mcgen
       COMMENT "${comment}"
       VERBATIM)
     add_custom_target(${arg_TARGET}_mcgen DEPENDS "${stamp}")
   endif()
   add_dependencies(${arg_TARGET} ${arg_TARGET}_mcgen)
 endfunction()
+
+# Sets `all_models` to every model file under the models' folders and the
+# import folders: what a generator that reads no dependency file has a
+# command depend on, so that it runs again when any of them changed.
+macro(_modegen_all_models)
+  set(model_dirs "")
+  foreach(model IN LISTS models)
+    get_filename_component(dir "${model}" DIRECTORY)
+    list(APPEND model_dirs "${dir}")
+  endforeach()
+  foreach(dir IN LISTS arg_IMPORT_DIRS)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND model_dirs "${dir}")
+  endforeach()
+  list(REMOVE_DUPLICATES model_dirs)
+  set(all_models "")
+  foreach(dir IN LISTS model_dirs)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.mc")
+    list(APPEND all_models ${found})
+  endforeach()
+endmacro()
+
+# LINT: `mcgen --lint` in a command of its own, whose stamp it touches and
+# whose dependency file it writes only when it finds nothing, so that it runs
+# again after a finding, and whenever a model it read changed; <name> depends
+# on it. The dependency file is written as each generator reads one, as for
+# the headers' command.
+macro(_modegen_lint)
+  set(lint_option --lint)
+  if(arg_LINT_SET)
+    set(lint_option "--lint=${arg_LINT_SET}")
+  endif()
+  set(lint_stamp "${work_dir}/lint.stamp")
+  set(lint_depfile "${work_dir}/lint.d")
+  set(lint_run ${lint_option} ${check_options} -- ${models})
+  set(lint_comment "Linting the models of ${arg_TARGET}")
+  if(kind MATCHES "^ninja" OR kind STREQUAL "depfile")
+    # Ninja takes only targets of its build as it names them, relative to
+    # the top binary folder.
+    set(lint_target "${lint_stamp}")
+    set(lint_mcgen modegen::mcgen)
+    if(kind MATCHES "^ninja")
+      file(RELATIVE_PATH lint_target "${CMAKE_BINARY_DIR}" "${lint_stamp}")
+    endif()
+    if(kind STREQUAL "ninja-installed")
+      set(lint_mcgen "$<TARGET_FILE:modegen::mcgen>")
+    endif()
+    add_custom_command(
+      OUTPUT "${lint_stamp}"
+      COMMAND modegen::mcgen --depfile "${lint_depfile}" --depfile-target "${lint_target}"
+              --stamp "${lint_stamp}" ${lint_run}
+      DEPENDS ${models} ${lint_mcgen}
+      DEPFILE "${lint_depfile}"
+      COMMENT "${lint_comment}"
+      VERBATIM)
+  elseif(kind STREQUAL "makefiles")
+    add_custom_command(
+      OUTPUT "${lint_stamp}"
+      COMMAND modegen::mcgen --depfile "${work_dir}/lint-mcgen.d" --stamp "${lint_stamp}"
+              ${lint_run}
+      COMMAND "${CMAKE_COMMAND}" -D STEP=depfile -D "DEPFILE=${work_dir}/lint-mcgen.d"
+              -D "TARGET=${lint_stamp}" -D "OUTPUT=${lint_depfile}"
+              -D "MAKE_DEPENDS_DIR=${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${arg_TARGET}_lint.dir"
+              -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
+      DEPENDS ${models} modegen::mcgen
+      DEPFILE "${lint_depfile}"
+      COMMENT "${lint_comment}"
+      VERBATIM)
+  else()
+    _modegen_all_models()
+    add_custom_command(
+      OUTPUT "${lint_stamp}"
+      COMMAND modegen::mcgen --stamp "${lint_stamp}" ${lint_run}
+      DEPENDS ${models} ${all_models} modegen::mcgen
+      COMMENT "${lint_comment}"
+      VERBATIM)
+  endif()
+  add_custom_target(${arg_TARGET}_lint DEPENDS "${lint_stamp}")
+  add_dependencies(${arg_TARGET} ${arg_TARGET}_lint)
+endmacro()
 
 # Ninja decides what is out of date before it runs anything, so an object
 # whose header mcgen rewrote in the build would only recompile in the next
@@ -349,14 +486,14 @@ macro(_modegen_ninja_installed)
   # build.ninja, which Ninja reads at each start, short.
   set(work "modegen/${arg_TARGET}")
   if(NOT arg_OUTPUT_DIR)
-    set(outputs --prune -o "${work}/include" ${options} -- ${models})
+    set(outputs --prune -o "${work}/${own_output}" ${options} -- ${models})
   endif()
   add_custom_command(
     OUTPUT "${anchor}"
     COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
             --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
             --stamp "${work}/headers.stamp" ${outputs}
-    DEPENDS ${models} "$<TARGET_FILE:modegen::mcgen>"
+    DEPENDS ${models} ${generator_programs} "$<TARGET_FILE:modegen::mcgen>"
             "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured"
     DEPFILE "${depfile}\n  deps = gcc"
     COMMENT "${comment}, before the build"
@@ -425,7 +562,7 @@ macro(_modegen_ninja_built)
             -D "TARGET=${anchor_in_ninja}" -D "OUTPUT=${depfile}" -D "MODELS=${models}"
             ${config_stamps} -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ModegenRun.cmake"
             -- --depfile "${work_dir}/headers.d" ${early_outputs}
-    DEPENDS ${models}
+    DEPENDS ${models} ${generator_programs}
     DEPFILE "${depfile}"
     COMMENT "${comment}, before the build"
     VERBATIM)

@@ -1,5 +1,5 @@
-# What `cmake --install` puts in place: mcgen with its manual page and bash
-# completion, mcgen-lsp where it is built, the support header, the CMake
+# What `cmake --install` puts in place: mcgen with its manual page, bash
+# completion and the JSON Schema of its model documents, mcgen-lsp where it is built, the support header, the CMake
 # package `modegen` (modegen::mcgen, modegen::mcgen-lsp, modegen::runtime and
 # modegen_generate_headers) and
 # modegen.pc for builds that are not CMake.
@@ -15,6 +15,10 @@ endif()
 install(FILES runtime/mode_support.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/modegen)
 install(FILES mcgen/mcgen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The JSON Schemas of `mcgen --describe=json` (and of a generator's request)
+# and of a generator's answer, for the tools that read and write them.
+install(FILES docs/model.schema.json docs/generator-answer.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/modegen)
 # Where bash-completion looks for a command's completion when it is first
 # completed.
 install(FILES mcgen/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "emit/TextOrigins.h"
 #include "emit/VariableIndent.h"
 
 // Writes the frame of a header on one stream: include guards, class heads and
@@ -31,6 +32,10 @@ class GenCppClassDeclaration {
   void openClassDeclaration(const std::string& name, const std::string& superName);
   void closeClassDeclaration();
 
+  // From now on tells `origins` which part of the model the text comes
+  // from, at the offsets the stream tells (tellp); null tells nothing. The
+  // text written is the same either way.
+  void reportOriginsTo(TextOrigins* origins) { this->origins = origins; }
   // Whether writeDocComment writes anything: off unless turned on, so that
   // a header is as it always was.
   void writeDocComments(bool on) { docComments = on; }
@@ -43,6 +48,14 @@ class GenCppClassDeclaration {
   void writeDocComment(const std::string& text);
 
  protected:
+  // What is written between the two comes from `part`.
+  void openPart(const void* part) {
+    if (origins) origins->open(part, outputStream.tellp());
+  }
+  void closePart() {
+    if (origins) origins->close(outputStream.tellp());
+  }
+
   std::ostream& outputStream;
   VariableIndent indent;
 
@@ -50,6 +63,7 @@ class GenCppClassDeclaration {
   const std::pair<std::string, std::string>& currentClass() const;
 
   std::stack<std::pair<std::string, std::string>> classStack;
+  TextOrigins* origins = nullptr;
   bool docComments = false;
 };
 

@@ -9,6 +9,7 @@ inline const std::string CG_IMPL_SUFFIX = "_impl";
 inline const std::string CG_STATUS_TYPE_REFINEMENTS_SUFFIX = "_status_type_refinement";
 inline const std::string CG_UPDATE_REFINEMENT_INFIX1 = "_status_constraint_";
 inline const std::string CG_UPDATE_REFINEMENT_INFIX2 = "_updates_";
+inline const std::string CG_MOCK_SUFFIX = "_mock";
 inline const std::string CG_CONDITION_IMPL_MIXIN = "condition_impl";
 inline const std::string CG_STATUS_MIXIN = "status";
 // The refinement layers name the status type N of the layer below
@@ -26,6 +27,15 @@ inline std::string CG_InterfaceHeaderFileName(const std::string& componentName) 
 
 inline std::string CG_StatusTypeRefinementFileName(const std::string& componentName) {
   return componentName + CG_STATUS_TYPE_REFINEMENTS_SUFFIX + DOT_H;
+}
+
+// The mock class of a component, and its header.
+inline std::string CG_MockClassName(const std::string& componentName) {
+  return componentName + CG_MOCK_SUFFIX;
+}
+
+inline std::string CG_MockFileName(const std::string& componentName) {
+  return CG_MockClassName(componentName) + DOT_H;
 }
 
 inline std::string CG_ConstraintUpdateRefinementFileName(const std::string& refinedComponent,

@@ -277,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             header.fileName);
   }
   const ModelGraph graph = graphOf(model, resolution, sources);
-  for (const GraphFormat format : {GraphFormat::Dot, GraphFormat::Mermaid}) {
+  for (const GraphFormat format : {GraphFormat::Dot, GraphFormat::Mermaid, GraphFormat::Svg}) {
     require(!graphText(graph, format).empty(), "a model has a graph");
   }
   LoadedModel loaded(model, resolution);
@@ -285,6 +285,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const HeaderName& header : headers) {
     renderHeader(header, loaded, text, RenderOptions{nullptr, true});
     requireWellFormed(header, text);
+  }
+  // The reference pages, in each format, of every named file.
+  const PageSources pages{model, resolution, sources, check.importedFiles, inlineSvgOf(graph)};
+  for (std::size_t kind = 0; kind < headerKinds().size(); ++kind) {
+    if (headerKinds()[kind].facts.source != HeaderSource::ModelFile) continue;
+    for (const HeaderName& page : pageNamesOf(sources, static_cast<HeaderKind>(kind))) {
+      renderHeader(page, loaded, text, RenderOptions{nullptr, false, &pages});
+      require(text.find(sources.name(page.declaration).substr(
+                  sources.name(page.declaration).find_last_of('/') + 1)) != std::string::npos,
+              "a page names its file", page.fileName);
+    }
   }
   return 0;
 }

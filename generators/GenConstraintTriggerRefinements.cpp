@@ -45,12 +45,14 @@ void GenConstraintTriggerRefinements::visitStatusAPIRefinement(
   const std::string layerName = baseName + CG_UPDATE_REFINEMENT_INFIX1 +
                                 extendedTypeName(demon) + CG_UPDATE_REFINEMENT_INFIX2 +
                                 (references ? references->getName() : std::string());
+  openPart(refinement);
   openMultipleIncludeProtection(layerName);
   writeDocComment(refinement->getDocComment());
   openMixinLayerClassDeclaration(layerName);
   if (demon) demon->Accept(*this);
   closeClassDeclaration();
   closeMultipleIncludeProtection();
+  closePart();
 }
 
 void GenConstraintTriggerRefinements::visitStatusVariableDemon(const StatusVariableDemon* demon) {
@@ -64,6 +66,7 @@ void GenConstraintTriggerRefinements::visitStatusVariableDemon(const StatusVaria
       mixinLayerParameter + tolv::toString(tolv::DOUBLE_COLON) + typeName;
   std::ostream& out = outputStream;
 
+  openPart(demon);
   openClassDeclaration(typeName, inheritedClass);
   out << indent << tolv::TYPEDEF << tolv::TYPENAME << inheritedClass << tolv::TAB
       << superclassAlias << tolv::SEMI_COLON << std::endl;
@@ -116,8 +119,11 @@ void GenConstraintTriggerRefinements::visitStatusVariableDemon(const StatusVaria
   out << indent << providerType << tolv::STAR << pointerMember << tolv::SEMI_COLON << std::endl;
   out << std::endl;
   closeClassDeclaration();
+  closePart();
 }
 
 void GenConstraintTriggerRefinements::visitServiceInterface(const ServiceInterface* service) {
+  openPart(service);
   outputStream << service->getServiceName() << tolv::OPEN_PAREN << tolv::CLOSE_PAREN;
+  closePart();
 }

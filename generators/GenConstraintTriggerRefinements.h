@@ -14,6 +14,7 @@
 class GenConstraintTriggerRefinements : public MCASVisitor, private GenMixinLayer {
  public:
   GenConstraintTriggerRefinements(std::ostream& out, const std::string& baseName);
+  using GenMixinLayer::reportOriginsTo;
   // With doc comments on, the refinement's doc comment stands above the
   // layer.
   using GenMixinLayer::writeDocComments;

@@ -27,6 +27,7 @@ GenModeComponentInterface::GenModeComponentInterface(std::ostream& out,
 GenModeComponentInterface::~GenModeComponentInterface() = default;
 
 void GenModeComponentInterface::visitModeComponent(const ModeComponent* component) {
+  openPart(component);
   openMultipleIncludeProtection(baseName);
   writeDocComment(component->getDocComment());
   openClassDeclaration(baseName);
@@ -43,6 +44,7 @@ void GenModeComponentInterface::visitModeComponent(const ModeComponent* componen
   closeClassDeclaration();
   closeClassDeclaration();
   closeMultipleIncludeProtection();
+  closePart();
 }
 
 void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
@@ -53,6 +55,7 @@ void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
 
 void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
+  openPart(variable);
   std::string doc = statusType ? statusType->getDocComment() : std::string();
   if (!doc.empty() && !variable->getDocComment().empty()) doc += "\n";
   writeDocComment(doc + variable->getDocComment());
@@ -61,6 +64,7 @@ void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variab
   outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
   if (statusType) statusType->Accept(*this);
   outputStream << tolv::SEMI_COLON << std::endl;
+  closePart();
 }
 
 void GenModeComponentInterface::visitCppType(const CppType* type) {
@@ -68,7 +72,9 @@ void GenModeComponentInterface::visitCppType(const CppType* type) {
 }
 
 void GenModeComponentInterface::visitStatusType(const StatusType* type) {
+  openPart(type);
   outputStream << type->getTypeName();
+  closePart();
 }
 
 void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI) {
@@ -79,6 +85,7 @@ void GenModeComponentInterface::visitServicesAPI(const ServicesAPI* servicesAPI)
 
 // "virtual RETURN NAME(TYPE NAME, ...) = 0;", with "void " for no return type.
 void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* service) {
+  openPart(service);
   std::vector<std::string> names;
   std::vector<const Type*> types;
   service->getParameterNames(names);
@@ -110,4 +117,5 @@ void GenModeComponentInterface::visitServiceInterface(const ServiceInterface* se
   }
   outputStream << tolv::CLOSE_PAREN << tolv::GETS << PURE_SPECIFIER << tolv::SEMI_COLON
                << std::endl;
+  closePart();
 }

@@ -13,6 +13,7 @@
 class GenModeComponentInterface : public MCASVisitor, private GenCppClassDeclaration {
  public:
   GenModeComponentInterface(std::ostream& out, const std::string& baseName);
+  using GenCppClassDeclaration::reportOriginsTo;
   // With doc comments on, the model's doc comments stand above the class
   // (the component's), each status typedef (its status type's, then its
   // variable's) and each service (its own, then "@param" for each

@@ -19,6 +19,7 @@ GenStatusTypeRefinement::~GenStatusTypeRefinement() = default;
 
 void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component) {
   const std::string layerName = baseName + CG_STATUS_TYPE_REFINEMENTS_SUFFIX;
+  openPart(component);
   openMultipleIncludeProtection(layerName);
   openMixinLayerClassDeclaration(layerName);
   indent++;
@@ -32,6 +33,7 @@ void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component)
   indent--;
   closeClassDeclaration();
   closeMultipleIncludeProtection();
+  closePart();
 }
 
 void GenStatusTypeRefinement::visitStatusAPI(const StatusAPI* statusAPI) {
@@ -43,6 +45,7 @@ void GenStatusTypeRefinement::visitStatusAPI(const StatusAPI* statusAPI) {
 void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
   const std::string statusTypeName = statusType ? statusType->getTypeName() : std::string();
+  openPart(variable);
   outputStream << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter
                << tolv::DOUBLE_COLON << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX
                << statusTypeName << tolv::SEMI_COLON << std::endl;
@@ -50,4 +53,5 @@ void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable
                << tolv::OPEN_TEMPLATE_PARAMS << tolv::TYPENAME << mixinLayerParameter
                << tolv::DOUBLE_COLON << statusTypeName << tolv::CLOSE_TEMPLATE_PARAMS
                << statusTypeName << tolv::SEMI_COLON << std::endl;
+  closePart();
 }

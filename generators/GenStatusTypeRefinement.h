@@ -13,6 +13,7 @@
 class GenStatusTypeRefinement : public MCASVisitor, private GenMixinLayer {
  public:
   GenStatusTypeRefinement(std::ostream& out, const std::string& baseName);
+  using GenMixinLayer::reportOriginsTo;
 
   void visitModeComponent(const ModeComponent* component) override;
   void visitStatusAPI(const StatusAPI* statusAPI) override;

@@ -3,10 +3,13 @@
 #include "emit/GenCppClassDeclaration.h"
 #include "emit/Naming.h"
 #include "emit/tolv.h"
+#include "generators/GenComponentMock.h"
 #include "generators/GenConstraintTriggerRefinements.h"
 #include "generators/GenModeComponentInterface.h"
 #include "generators/GenStatusTypeRefinement.h"
 #include "generators/HeaderNames.h"
+#include "generators/PageWriters.h"
+#include "generators/ReferencePage.h"
 #include "generators/UmbrellaHeader.h"
 
 namespace {
@@ -28,6 +31,15 @@ bool statusTypeRefinementHeader(const ModelAst& model, std::size_t declaration,
   return true;
 }
 
+bool mockHeader(const ModelAst& model, std::size_t declaration, std::string& name,
+                SourceLocation& where) {
+  const ComponentDecl& component = model.components[declaration];
+  if (!hasTopServices(component)) return false;
+  name = CG_MockFileName(std::string(component.name.text));
+  where = component.top->where;
+  return true;
+}
+
 bool constraintTriggerHeader(const ModelAst& model, std::size_t declaration, std::string& name,
                              SourceLocation& where) {
   const RefineDecl& refinement = model.refinements[declaration];
@@ -42,12 +54,19 @@ bool constraintTriggerHeader(const ModelAst& model, std::size_t declaration, std
 void renderInterface(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
   GenModeComponentInterface generator(out, header.baseName);
   generator.writeDocComments(sources.options.docComments);
+  generator.reportOriginsTo(sources.options.origins);
   sources.model.component(header.declaration).Accept(generator);
 }
 
 void renderStatusTypeRefinement(const HeaderName& header, const HeaderSources& sources,
                                 std::ostream& out) {
   GenStatusTypeRefinement generator(out, header.baseName);
+  generator.reportOriginsTo(sources.options.origins);
+  sources.model.component(header.declaration).Accept(generator);
+}
+
+void renderMock(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+  GenComponentMock generator(out, header.baseName);
   sources.model.component(header.declaration).Accept(generator);
 }
 
@@ -55,6 +74,7 @@ void renderConstraintTrigger(const HeaderName& header, const HeaderSources& sour
                              std::ostream& out) {
   GenConstraintTriggerRefinements generator(out, header.baseName);
   generator.writeDocComments(sources.options.docComments);
+  generator.reportOriginsTo(sources.options.origins);
   sources.model.refinement(header.declaration).Accept(generator);
 }
 
@@ -62,7 +82,26 @@ void renderUmbrella(const HeaderName& header, const HeaderSources& sources, std:
   writeUmbrellaHeader(header, *sources.options.umbrella, out);
 }
 
+ReferencePage pageOf(const HeaderName& header, const PageSources& pages) {
+  return referencePageOf(pages.model, pages.resolution, pages.files, pages.importedFiles,
+                         header.declaration);
+}
+
+void renderMarkdownPage(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+  const PageSources& pages = *sources.options.pages;
+  writeMarkdownPage(pageOf(header, pages), pages.diagram, out);
+}
+
+void renderHtmlPage(const HeaderName& header, const HeaderSources& sources, std::ostream& out) {
+  const PageSources& pages = *sources.options.pages;
+  writeHtmlPage(pageOf(header, pages), pages.diagram, out);
+}
+
 std::string name(std::string_view text) { return std::string(text); }
+
+// What gmock's MOCK_METHOD declares beside the function NAME: gmock_NAME,
+// which EXPECT_CALL calls.
+const std::string GMOCK_EXPECTATION_PREFIX = "gmock_";
 
 std::vector<HeaderKindRow> makeRows() {
   using Of = DeclaredName::Of;
@@ -70,16 +109,32 @@ std::vector<HeaderKindRow> makeRows() {
       {{"interface header", HeaderSource::Component, HeaderRole::InterfaceClass, true, {}},
        interfaceHeader,
        renderInterface,
-       {1, 0}},
+       {1, 0},
+       nullptr},
       {{"status type refinement header", HeaderSource::Component, HeaderRole::StatusLayer, true,
         {}},
        statusTypeRefinementHeader,
        renderStatusTypeRefinement,
-       {2, 0}},
+       {2, 0},
+       nullptr},
+      {{"mock header",
+        HeaderSource::Component,
+        HeaderRole::Declarations,
+        false,
+        {{Of::WithTopServices,
+          [](std::string_view component) { return CG_MockClassName(name(component)); },
+          "mock class",
+          {name, [](std::string_view service) { return GMOCK_EXPECTATION_PREFIX + name(service); }},
+          true}}},
+       mockHeader,
+       renderMock,
+       {3, 0, "The mock headers need <gmock/gmock.h>, included before this header."},
+       "--mocks"},
       {{"constraint trigger header", HeaderSource::Refinement, HeaderRole::TriggerLayer, true, {}},
        constraintTriggerHeader,
        renderConstraintTrigger,
-       {2, 1}},
+       {2, 1},
+       nullptr},
       {{"umbrella header",
         HeaderSource::Model,
         HeaderRole::Umbrella,
@@ -93,7 +148,20 @@ std::vector<HeaderKindRow> makeRows() {
           "provider base"}}},
        nullptr,
        renderUmbrella,
-       {0, 0}},
+       {0, 0},
+       nullptr},
+      {{"markdown page", HeaderSource::ModelFile, HeaderRole::Declarations, false, {}},
+       nullptr,
+       renderMarkdownPage,
+       {0, 0},
+       "--doc=markdown",
+       ".md"},
+      {{"html page", HeaderSource::ModelFile, HeaderRole::Declarations, false, {}},
+       nullptr,
+       renderHtmlPage,
+       {0, 0},
+       "--doc=html",
+       ".html"},
   };
 }
 
@@ -112,6 +180,13 @@ HeaderKind umbrellaHeaderKind() {
     return static_cast<HeaderKind>(row);
   }();
   return kind;
+}
+
+HeaderKind headerKindAskedBy(std::string_view option) {
+  const std::vector<HeaderKindRow>& rows = headerKinds();
+  std::size_t row = 0;
+  while (!rows[row].option || rows[row].option != option) ++row;
+  return static_cast<HeaderKind>(row);
 }
 
 const GeneratedCode& generatedCode() {

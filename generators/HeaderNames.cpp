@@ -6,6 +6,7 @@
 
 #include "emit/GenCppClassDeclaration.h"
 #include "generators/HeaderKinds.h"
+#include "generators/ReferencePage.h"
 #include "language/Names.h"
 
 namespace {
@@ -83,6 +84,34 @@ std::string umbrellaNameProblem(const std::string& fileName) {
                       : isStandardLibraryMacro(guard) ? "a macro of the standard library"
                                                       : nullptr;
   if (macro) return "would have the include guard '" + guard + "', " + macro;
+  return "";
+}
+
+std::vector<HeaderName> pageNamesOf(const SourceFiles& files, HeaderKind kind) {
+  std::vector<HeaderName> pages;
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    if (files.imported(file)) continue;
+    const std::string name = pageNameOf(files.name(file));
+    pages.push_back({kind, file, name, name + headerKind(kind).extension, "",
+                     {static_cast<std::uint32_t>(file), 1, 1}});
+  }
+  return pages;
+}
+
+std::string pageNameProblem(const std::string& modelFile) {
+  const std::string name = pageNameOf(modelFile);
+  const bool plain = !name.empty() && isLetter(name[0]) &&
+                     std::all_of(name.begin(), name.end(), [](char c) {
+                       return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                              c == '.';
+                     });
+  if (!plain) {
+    return "'" + name + "' is not a plain file name: letters, digits, '_', '-' and '.', starting "
+           "with a letter";
+  }
+  if (name.size() + sizeof ".html" > MAX_HEADER_FILE_NAME_BYTES) {
+    return "'" + name + "' is too long a name for a file";
+  }
   return "";
 }
 

@@ -25,6 +25,15 @@ std::vector<HeaderName> headerNamesOfNamedFiles(const ModelAst& model, const Sou
 std::vector<HeaderName> headerNamesOfNamedFiles(std::vector<HeaderName> all,
                                                 const SourceFiles& files);
 
+// The pages of `kind` (made from model files) for the files named to a run,
+// in their order: each named after its file (see pageNameOf). A page's
+// guard is empty.
+std::vector<HeaderName> pageNamesOf(const SourceFiles& files, HeaderKind kind);
+
+// Why the model file `modelFile` cannot give a page's name: the name must be
+// a plain file name, as an umbrella header's; empty when it can.
+std::string pageNameProblem(const std::string& modelFile);
+
 // The umbrella header named `fileName`, which umbrellaNameProblem accepts.
 HeaderName umbrellaHeaderName(const std::string& fileName);
 

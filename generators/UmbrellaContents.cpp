@@ -139,9 +139,12 @@ UmbrellaContents umbrellaContentsOf(const ModelAst& model, const std::vector<Hea
     if (at == 0 || ranked[at].first.block != ranked[at - 1].first.block) {
       contents.includes.emplace_back();
     }
+    const std::size_t before = contents.includes.back().size();
     for (const HeaderName& header : headers) {
       if (header.kind == ranked[at].second) contents.includes.back().push_back(header.fileName);
     }
+    const char* const note = headerKind(ranked[at].second).umbrella.note;
+    if (note && contents.includes.back().size() > before) contents.notes.push_back(note);
   }
 
   for (const ComponentDecl& component : model.components) {

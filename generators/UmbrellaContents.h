@@ -31,6 +31,7 @@ struct UmbrellaContents {
   // Header file names, in the order included, in blocks: the interface
   // headers first, as the trigger layers name their providers' classes.
   std::vector<std::vector<std::string>> includes;
+  std::vector<std::string> notes;  // lines that the opening comment adds
   std::vector<Provider> providers;
   std::vector<Stack> stacks;
 };

@@ -29,7 +29,9 @@ void writeUmbrellaHeader(const HeaderName& header, const UmbrellaContents& conte
          "// code. It includes the standard headers that the model's types name, the\n"
          "// support header, the interface headers and then the layers, in an order that\n"
          "// compiles, and defines a ready layer stack for each component that trigger\n"
-         "// layers refine.\n\n";
+         "// layers refine.\n";
+  for (const std::string& note : contents.notes) out << "// " << note << "\n";
+  out << "\n";
   includeEach(contents.standardHeaders, "", "", out);
   out << "#include \"mode_support.h\"\n\n";
   for (const std::vector<std::string>& block : contents.includes) {

@@ -4,6 +4,7 @@
 
 #include "graph/DotWriter.h"
 #include "graph/MermaidWriter.h"
+#include "graph/SvgWriter.h"
 
 void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out) {
   switch (format) {
@@ -13,7 +14,16 @@ void writeGraph(const ModelGraph& graph, GraphFormat format, std::ostream& out) 
     case GraphFormat::Mermaid:
       MermaidWriter(out).write(graph);
       return;
+    case GraphFormat::Svg:
+      SvgWriter(out, true).write(graph);
+      return;
   }
+}
+
+std::string inlineSvgOf(const ModelGraph& graph) {
+  std::ostringstream text;
+  SvgWriter(text, false).write(graph);
+  return text.str();
 }
 
 std::string graphText(const ModelGraph& graph, GraphFormat format) {

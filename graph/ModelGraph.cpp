@@ -8,16 +8,6 @@ const char* const RIGHT_ARROW = "\xE2\x86\x92";
 // "«word»", as UML marks a kind of element.
 std::string stereotype(const char* word) { return std::string("\xC2\xAB") + word + "\xC2\xBB"; }
 
-std::string signatureOf(const ServiceDecl& service) {
-  std::string signature = service.returnType.text + " " + std::string(service.name.text) + "(";
-  for (std::size_t i = 0; i < service.parameters.size(); ++i) {
-    if (i > 0) signature += ", ";
-    const ParameterDecl& parameter = service.parameters[i];
-    signature += parameter.type.text + " " + std::string(parameter.name.text);
-  }
-  return signature + ")";
-}
-
 // The checker warns of the same two conditions. They are read off the model
 // here rather than off the diagnostics, which may also hold other warnings
 // at the same place.

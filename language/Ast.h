@@ -28,6 +28,9 @@ struct TypeText {
   std::string text;
   SourceLocation where;
   std::uint32_t length = 0;  // in the file: from the first token to the end of the last
+  // As written: the file's text from the first token to the end of the last,
+  // comments and line ends included (a view, as a Name's text is).
+  std::string_view spelling;
 
   SourceRange range() const { return {where, length}; }
 };
@@ -52,6 +55,17 @@ struct ServiceDecl {
   Name name;
   std::vector<ParameterDecl> parameters;
 };
+
+// "void update_view(int index, float offset)": a service as its
+// declaration writes it, types canonical.
+inline std::string signatureOf(const ServiceDecl& service) {
+  std::string signature = service.returnType.text + " " + std::string(service.name.text) + "(";
+  for (std::size_t i = 0; i < service.parameters.size(); ++i) {
+    if (i > 0) signature += ", ";
+    signature += service.parameters[i].type.text + " " + std::string(service.parameters[i].name.text);
+  }
+  return signature + ")";
+}
 
 struct StatusSection {
   SourceLocation where;

@@ -970,14 +970,74 @@ class Checker {
         if (components[component.name.symbol] != &component) return;
         for (const DeclaredName& declared : facts.declares) {
           if (!isOf(component, declared.of)) continue;
-          checkDeclaredName(header, component, declared.name(component.name.text), declared.what);
+          const std::string name = declared.name(component.name.text);
+          checkDeclaredName(header, component, name, declared.what);
+          checkClassMembers(header, component, name, declared);
         }
       };
       if (facts.source == HeaderSource::Component) {
+        // A header that clashes with another is reported as such.
+        const auto indexed = byGuard.find(header.guard);
+        if (indexed == byGuard.end() || indexed->second != &header) continue;
         check(model.components[header.declaration]);
       } else {
         for (const ComponentDecl& component : model.components) check(component);
       }
+    }
+  }
+
+  // A class that a header declares for a component holds members named
+  // after the component's services and status types: none may bear the
+  // class's own name, which would be taken for a constructor, and one that
+  // the code declares beside a service none that another member bears.
+  // Members of one name from the model alone (two services, a service and a
+  // status type) are reported as such by the other checks.
+  void checkClassMembers(const HeaderName& header, const ComponentDecl& component,
+                         const std::string& className, const DeclaredName& declared) {
+    struct Member {
+      std::string name;
+      const Name* from;
+      const char* kind;
+      bool besides;  // declared beside a service by the code
+    };
+    std::vector<Member> members;
+    if (declared.declaresStatusTypes && component.status) {
+      for (const VariableDecl& variable : component.status->variables) {
+        members.push_back({std::string(variable.type.text), &variable.type, "status type", false});
+      }
+    }
+    if (component.top) {
+      for (const ServiceDecl& service : component.top->services) {
+        for (std::size_t i = 0; i < declared.membersOfEachTopService.size(); ++i) {
+          members.push_back(
+              {declared.membersOfEachTopService[i](service.name.text), &service.name, "service",
+               i > 0});
+        }
+      }
+    }
+    if (members.empty()) return;
+    const std::string inClass = " the " + std::string(declared.what) + " " + quoted(className) +
+                                " of the " + code.factsOf(header.kind).what + " " +
+                                quoted(header.fileName);
+    std::unordered_map<std::string_view, const Member*> byName;
+    for (const Member& member : members) {
+      const std::string by = std::string(member.kind) + " " + quoted(member.from->text);
+      if (member.name == className) {
+        diagnostics.error(member.from->range(),
+                          by + " would give" + inClass + " a member " + quoted(member.name) +
+                              ", the class's own name",
+                          DiagnosticKind::NameClash);
+        continue;
+      }
+      const auto [entry, added] = byName.emplace(member.name, &member);
+      const Member& first = *entry->second;
+      if (added || (!member.besides && !first.besides)) continue;
+      diagnostics
+          .error(member.from->range(),
+                 by + " would give" + inClass + " a second member " + quoted(member.name),
+                 DiagnosticKind::NameClash)
+          .note(first.from->range(),
+                "the first is for " + std::string(first.kind) + " " + quoted(first.from->text));
     }
   }
 
@@ -987,6 +1047,9 @@ class Checker {
     std::vector<Note> notes;
     const auto symbol = model.symbols.find(defined);
     if (symbol != Symbols::NONE && components[symbol]) {
+      // A class named like its own header: the component's interface header
+      // is that file, a clash that is reported as such.
+      if (defined + std::string(code.headerSuffix) == header.fileName) return;
       taken = "the name of component " + quoted(defined);
       notes.push_back({components[symbol]->name.range(), "declared here"});
     } else if (const HeaderName* layer = layerNamed(defined)) {

@@ -22,9 +22,40 @@ enum class DiagnosticKind : std::uint8_t {
   HeaderClash,
   InvalidType,
   InvalidRefinement,
+  Generator,  // a generator of the user's own reports an error
   // Warnings.
   TriggerArguments,
   BottomService,
+  GeneratorWarning,
+  // Findings of the comparison of a model with an earlier version of it
+  // (mcgen --against), and of lint (mcgen --lint): warnings too, so that
+  // -Wno-NAME turns one off; the rules' categories and sets are in
+  // findings/Rules.h.
+  BreakingComponentRemoved,
+  BreakingStatusVariableRemoved,
+  BreakingStatusTypeChanged,
+  BreakingServiceRemoved,
+  BreakingServiceChanged,
+  BreakingHeaderRemoved,
+  BreakingHeaderRenamed,
+  BreakingDemonProviderChanged,
+  BreakingFileRemoved,
+  BreakingTopServiceAdded,
+  BreakingBottomServiceAdded,
+  BreakingBottomServiceChanged,
+  BreakingOutputsAdded,
+  BreakingOutputsRemoved,
+  BreakingDemonServiceChanged,
+  BreakingDemonOrderChanged,
+  LintUnusedImport,
+  LintUnusedStatusType,
+  LintStatusTypeName,
+  LintComponentName,
+  LintServiceName,
+  LintVariableName,
+  LintParameterName,
+  LintUnusedComponent,
+  LintMissingDocComment,
 };
 
 struct DiagnosticKindInfo {

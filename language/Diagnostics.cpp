@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/DiagnosticText.h"
+#include "language/GithubAnnotations.h"
 #include "language/SarifLog.h"
 
 Diagnostic* Diagnostics::Report::diagnostic() const {
@@ -59,6 +60,16 @@ Diagnostics::Report Diagnostics::warning(DiagnosticKind kind, SourceRange where,
   return add(Severity::Warning, kind, where, std::move(message));
 }
 
+void Diagnostics::addAll(const Diagnostics& other, std::uint32_t fileOffset) {
+  for (Diagnostic d : other.diagnostics) {
+    d.where.start.file += fileOffset;
+    for (Note& note : d.notes) note.where.start.file += fileOffset;
+    if (d.severity == Severity::Error) ++errors;
+    diagnostics.push_back(std::move(d));
+  }
+  limitReached = limitReached || other.limitReached;
+}
+
 std::vector<const Diagnostic*> Diagnostics::sorted() const {
   // Pointers are sorted, not the diagnostics: reports stay valid.
   std::vector<const Diagnostic*> inOrder;
@@ -73,6 +84,8 @@ std::vector<const Diagnostic*> Diagnostics::sorted() const {
 void Diagnostics::print(std::ostream& out, const DiagnosticOutput& output) const {
   if (output.format == DiagnosticOutput::Format::Sarif) {
     writeSarifLog(out, sorted(), files, output.toolVersion);
+  } else if (output.format == DiagnosticOutput::Format::Github) {
+    writeGithubAnnotations(out, sorted(), files, {});
   } else {
     writeDiagnosticText(out, sorted(), files, output.colour, output.showSource);
   }

@@ -31,7 +31,7 @@ struct Diagnostic {
 
 // How diagnostics are printed.
 struct DiagnosticOutput {
-  enum class Format : std::uint8_t { Text, Sarif };
+  enum class Format : std::uint8_t { Text, Sarif, Github };
   Format format = Format::Text;
   bool colour = false;      // text: with the escape codes of a terminal
   bool showSource = true;   // text: each place's source line with a caret under it
@@ -55,6 +55,8 @@ class Diagnostics {
     // Ends the message with "; did you mean 'NAME'?" and shows NAME in
     // place of the range; nothing without a name.
     Report& suggest(const std::optional<std::string>& name);
+    // Whether the report added a diagnostic: not one of a warning turned off.
+    bool kept() const { return index != DROPPED; }
 
    private:
     friend class Diagnostics;
@@ -73,6 +75,11 @@ class Diagnostics {
   Report error(SourceRange where, std::string message,
                DiagnosticKind kind = DiagnosticKind::ModelError);
   Report warning(DiagnosticKind kind, SourceRange where, std::string message);
+  // A report that adds nothing, for a diagnostic not to be given.
+  Report none() { return Report(*this, Report::DROPPED); }
+  // Adds every diagnostic of `other`, each place in its file `fileOffset`
+  // files further on: `other`'s files are in this one's files from there.
+  void addAll(const Diagnostics& other, std::uint32_t fileOffset);
 
   // Keeps `limit` errors at most (0: no limit; a warning that counts as an
   // error is one). An error past them is dropped, and so is everything

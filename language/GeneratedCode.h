@@ -25,7 +25,8 @@ using HeaderKind = std::uint8_t;
 enum class HeaderSource : std::uint8_t {
   Component,   // one component, by index
   Refinement,  // one refinement, by index, and the components it names
-  Model        // the names of the model's headers and components
+  Model,       // the names of the model's headers and components
+  ModelFile    // one file named to the run, by index, and the whole model
 };
 
 // What the checks know of the C++ that a kind of header declares, beside the
@@ -58,6 +59,13 @@ struct DeclaredName {
   Of of;
   std::string (*name)(std::string_view component);
   const char* what;  // "layer stack", as diagnostics name it
+  // For a class: the members it declares for each of the component's top
+  // services, from the service's name (the service itself first, then what
+  // the code declares beside it), and whether it declares the status types
+  // of the component's variables too. None may bear the class's name, and
+  // what the code declares beside a service none that another member bears.
+  std::vector<std::string (*)(std::string_view service)> membersOfEachTopService = {};
+  bool declaresStatusTypes = false;
 };
 
 // What holds for every header of one kind.

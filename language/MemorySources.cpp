@@ -1,6 +1,8 @@
 #include "language/MemorySources.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -61,6 +63,7 @@ bool MemorySources::read(const std::string& path, ModelFileKind kind, std::strin
     return true;
   }
   if (below) return below->read(path, kind, text, identity, reason);
-  reason = "no such file";
+  // In the system's words, so that a run in memory says what mcgen says.
+  reason = std::generic_category().message(ENOENT);
   return false;
 }

@@ -366,12 +366,11 @@ class Parser {
     }
     const Token& first = tokens.front();
     const Token& last = tokens[count - 1];
-    if (typeSpellings && count > 1) {
-      const auto size = static_cast<std::size_t>(last.text.data() + last.text.size() -
-                                                 first.text.data());
-      typeSpellings->push_back({std::string_view(first.text.data(), size), type.text});
-    }
-    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length};
+    const auto size =
+        static_cast<std::size_t>(last.text.data() + last.text.size() - first.text.data());
+    const std::string_view spelling(first.text.data(), size);
+    if (typeSpellings && count > 1) typeSpellings->push_back({spelling, type.text});
+    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length, spelling};
   }
 
   void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,

@@ -9,63 +9,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "language/JsonText.h"
 #include "language/SourceLines.h"
 
 namespace {
-
-// The length of the UTF-8 sequence that starts `text`, or 0 when it is not
-// a well-formed one.
-std::size_t utf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  if (lead < 0x80) {
-    length = 1;
-  } else if (lead >= 0xC2 && lead < 0xE0) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    length = 4;
-  }
-  if (length == 0 || length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  // Overlong forms, surrogates and code points beyond U+10FFFF.
-  if (length == 3 && ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0)))
-    return 0;
-  if (length == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90)))
-    return 0;
-  return length;
-}
-
-// A JSON string. Bytes that are no UTF-8 (a file name may hold any) become
-// U+FFFD, so that the log is always valid JSON.
-std::string json(std::string_view text) {
-  std::string quoted = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = utf8Length(text.substr(i));
-    if (length == 0) {
-      quoted += "\\ufffd";
-      ++i;
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      quoted += escaped;
-    } else {
-      quoted.append(text.substr(i, length));
-    }
-    i += length;
-  }
-  return quoted + '"';
-}
 
 // A file name as a URI reference: a relative path stays relative, an
 // absolute one becomes a file URI; every byte but the unreserved ones and
@@ -108,11 +55,11 @@ class SarifWriter {
            "        \"driver\": {\n"
            "          \"name\": \"mcgen\",\n"
            "          \"version\": "
-        << json(toolVersion) << ",\n          \"rules\": [";
+        << jsonString(toolVersion) << ",\n          \"rules\": [";
     for (std::size_t i = 0; i < rules.size(); ++i) {
       const DiagnosticKindInfo& kind = infoOf(rules[i]);
-      out << (i ? "," : "") << "\n            {\"id\": " << json(kind.id)
-          << ", \"shortDescription\": {\"text\": " << json(kind.description)
+      out << (i ? "," : "") << "\n            {\"id\": " << jsonString(kind.id)
+          << ", \"shortDescription\": {\"text\": " << jsonString(kind.description)
           << "}, \"defaultConfiguration\": {\"level\": \""
           << (kind.warning ? "warning" : "error") << "\"}}";
     }
@@ -136,7 +83,7 @@ class SarifWriter {
       out << ", \"toolExecutionNotifications\": [";
       for (std::size_t i = 0; i < run.messages.size(); ++i) {
         out << (i ? "," : "") << "\n          {\"level\": \"error\", \"message\": {\"text\": "
-            << json(run.messages[i]) << "}}";
+            << jsonString(run.messages[i]) << "}}";
       }
       out << "\n        ]";
     }
@@ -144,16 +91,16 @@ class SarifWriter {
   }
 
   void result(const Diagnostic& d, std::size_t ruleIndex) {
-    out << "{\"ruleId\": " << json(infoOf(d.kind).id) << ", \"ruleIndex\": " << ruleIndex
+    out << "{\"ruleId\": " << jsonString(infoOf(d.kind).id) << ", \"ruleIndex\": " << ruleIndex
         << ", \"level\": \"" << (d.severity == Severity::Error ? "error" : "warning")
-        << "\", \"message\": {\"text\": " << json(d.message) << "}, \"locations\": [{";
+        << "\", \"message\": {\"text\": " << jsonString(d.message) << "}, \"locations\": [{";
     physicalLocation(d.where);
     out << "}]";
     if (!d.notes.empty()) {
       out << ", \"relatedLocations\": [";
       for (std::size_t i = 0; i < d.notes.size(); ++i) {
         out << (i ? ", " : "") << "{\"id\": " << i << ", \"message\": {\"text\": "
-            << json(d.notes[i].message) << "}, ";
+            << jsonString(d.notes[i].message) << "}, ";
         physicalLocation(d.notes[i].where);
         out << '}';
       }
@@ -180,16 +127,16 @@ class SarifWriter {
   void fix(const SourceRange& where, const std::string& text) {
     const std::string description =
         (where.length == 0 ? "Insert '" : "Replace with '") + text + "'";
-    out << "{\"description\": {\"text\": " << json(description)
+    out << "{\"description\": {\"text\": " << jsonString(description)
         << "}, \"artifactChanges\": [{";
     artifactLocation(where);
     out << ", \"replacements\": [{\"deletedRegion\": ";
     region(where);
-    out << ", \"insertedContent\": {\"text\": " << json(text) << "}}]}]}";
+    out << ", \"insertedContent\": {\"text\": " << jsonString(text) << "}}]}]}";
   }
 
   void artifactLocation(const SourceRange& where) {
-    out << "\"artifactLocation\": {\"uri\": " << json(uriOf(files.name(where.start.file)))
+    out << "\"artifactLocation\": {\"uri\": " << jsonString(uriOf(files.name(where.start.file)))
         << '}';
   }
 

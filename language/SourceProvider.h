@@ -27,20 +27,10 @@ class SourceProvider {
   // taken out of a path: PATH is a folder and no symbolic link. By default
   // no path is so taken for another.
   virtual bool isPlainFolder(const std::string&) { return false; }
-};
-
-// The files on disk, as mcgen reads them.
-class DiskSources final : public SourceProvider {
- public:
-  bool importableAt(const std::string& path, FileIdentity& identity) override {
-    return regularFileAt(path, identity);
-  }
-  bool read(const std::string& path, ModelFileKind kind, std::string& text,
-            FileIdentity& identity, std::string& reason) override {
-    return readModelFile(path, kind, text, identity, reason);
-  }
-  std::string obstacleAt(const std::string& path) override { return obstacleToFileAt(path); }
-  bool isPlainFolder(const std::string& path) override { return plainFolderAt(path); }
+  // The name under which diagnostics show the file read at `path`: the path
+  // itself, unless the files are of another version than those on disk
+  // ("origin/main:app.mc").
+  virtual std::string displayName(const std::string& path) { return path; }
 };
 
 #endif

@@ -66,7 +66,7 @@ class ModelReader {
  private:
   std::uint32_t readImport(const ImportDecl& import) {
     std::vector<std::string> folders{
-        std::filesystem::path(check.sources.name(import.where.file)).parent_path().string()};
+        std::filesystem::path(check.paths[import.where.file]).parent_path().string()};
     folders.insert(folders.end(), importDirs.begin(), importDirs.end());
     for (const std::string& folder : folders) {
       const std::string candidate = joinedPath(provider, folder, import.path);
@@ -105,7 +105,8 @@ class ModelReader {
     const auto [entry, added] =
         read.try_emplace(identity, static_cast<std::uint32_t>(check.sources.size()));
     if (!added) return entry->second;
-    const std::size_t file = check.sources.add(name, std::move(text), imported);
+    const std::size_t file = check.sources.add(provider.displayName(name), std::move(text), imported);
+    check.paths.push_back(name);
     check.fileIdentities.push_back(identity);
     Lexer lexer(check.sources.text(file), file, check.diagnostics);
     parseModel(lexer, check.model, check.diagnostics);

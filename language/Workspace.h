@@ -45,6 +45,10 @@ struct ModelCheck {
   std::vector<std::uint32_t> importedFiles;
   // Which file each of `sources` is, by index: outputs must not be one.
   std::vector<FileIdentity> fileIdentities;
+  // The path at which each of `sources` was read, by index; the same as its
+  // name unless the provider shows it under another (see
+  // SourceProvider::displayName).
+  std::vector<std::string> paths;
 
   // Read whole, and checked without an error.
   bool succeeded() const { return unreadable.empty() && !diagnostics.hasErrors(); }

@@ -19,15 +19,6 @@ std::string docParagraph(const ModelIndex& index, const SourceLocation& declared
   return text.empty() ? "" : std::string(text) + "\n\n";
 }
 
-std::string signatureOf(const ServiceDecl& service) {
-  std::string text = service.returnType.text + " " + std::string(service.name.text) + "(";
-  for (std::size_t i = 0; i < service.parameters.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += service.parameters[i].type.text + " " + std::string(service.parameters[i].name.text);
-  }
-  return text + ")";
-}
-
 struct FoundService {
   const ServiceDecl* service = nullptr;
   bool bottom = false;

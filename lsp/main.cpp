@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "language/PosixFiles.h"
-#include "language/SourceProvider.h"
+#include "language/DiskSources.h"
 #include "lsp/Framing.h"
 #include "lsp/LanguageServer.h"
 

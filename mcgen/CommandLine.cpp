@@ -1,5 +1,6 @@
 #include "mcgen/CommandLine.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "generators/HeaderNames.h"
 #include "language/DiagnosticKind.h"
 #include "language/Suggestions.h"
+#include "mcgen/GeneratorNames.h"
 
 namespace {
 
@@ -47,6 +49,27 @@ int choiceIndex(const std::vector<std::string_view>& choices, const std::string&
     if (choices[index] == value) return static_cast<int>(index);
   }
   return -1;
+}
+
+// "a,b" as "a" and "b"; "a," as "a" and "".
+std::vector<std::string> commaSeparated(const std::string& text) {
+  std::vector<std::string> items;
+  for (std::string::size_type start = 0; start <= text.size();) {
+    const auto end = std::min(text.find(',', start), text.size());
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+// The generator of that name among those of the command line, added when
+// it is not there yet.
+GeneratorChoice& generatorNamed(CommandLine& line, const std::string& name) {
+  for (GeneratorChoice& choice : line.generators) {
+    if (choice.name == name) return choice;
+  }
+  line.generators.push_back({name, "", "", false});
+  return line.generators.back();
 }
 
 // One option of the command line: one row of this table is all there is
@@ -138,6 +161,24 @@ const Option OPTIONS[] = {
        line.umbrella = value;
        return true;
      }},
+    {"--mocks", nullptr, OptionValue::None, nullptr, {}, nullptr,
+     "also write COMPONENT_mock.H for each component with top services: a gmock class "
+     "COMPONENT_mock deriving from the class that a provider derives from, with a MOCK_METHOD "
+     "for each top service (include <gmock/gmock.h> before it)",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.mocks = true;
+       return true;
+     }},
+    {"--doc", nullptr, OptionValue::Choice, "FORMAT", {"markdown", "html"}, "--doc=FORMAT",
+     "write, in place of headers, a reference page of each model file named here into the "
+     "output folder, FORMAT markdown (FILE.md for FILE.mc) or html (FILE.html, a page that "
+     "holds all it needs, its diagram inline SVG): its status types, components, services, "
+     "triggers, doc comments, headers and diagram; pages are listed, pruned and in the "
+     "dependency file as headers are",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.doc = value;
+       return true;
+     }},
     {"--doc-comments", nullptr, OptionValue::None, nullptr, {}, nullptr,
      "write the model's doc comments into the headers as '///' comments, each above the "
      "class, typedef, function or layer of its declaration, for Doxygen and editors",
@@ -182,17 +223,84 @@ const Option OPTIONS[] = {
        line.commandsOut = value;
        return true;
      }},
-    {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid"}, "--graph=FORMAT",
-     "print a graph of the model's components and triggers, FORMAT dot or mermaid, and write "
+    {"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid", "svg"}, "--graph=FORMAT",
+     "print a graph of the model's components and triggers, FORMAT dot, mermaid or svg (a "
+     "picture that mcgen lays out itself), and write "
      "no header (so not with --list-outputs, --depfile, --stamp or --prune)",
      [](CommandLine& line, const std::string& value, std::string&) {
-       line.graph = value == "dot" ? GraphFormat::Dot : GraphFormat::Mermaid;
+       line.graph = value == "dot"       ? GraphFormat::Dot
+                    : value == "mermaid" ? GraphFormat::Mermaid
+                                         : GraphFormat::Svg;
        return true;
      }},
     {"--graph-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
      "write the graph into FILE instead",
      [](CommandLine& line, const std::string& value, std::string&) {
        line.graphOut = value;
+       return true;
+     }},
+    {"--describe", nullptr, OptionValue::Choice, "FORMAT", {"json"}, "--describe=FORMAT",
+     "print the checked model as one JSON document, FORMAT json (described by "
+     "model.schema.json, installed with mcgen), and write no header",
+     [](CommandLine& line, const std::string&, std::string&) {
+       line.describe = true;
+       return true;
+     }},
+    {"--describe-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "write the model's JSON into FILE instead, all at once and only when it changed; the "
+     "dependency file names FILE as a target",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.describeOut = value;
+       return true;
+     }},
+    {"--generator", nullptr, OptionValue::Generator, "NAME[=OPTIONS]", {},
+     "--generator=NAME[=OPTIONS]",
+     "also run the generator NAME, the program mcgen-gen-NAME on the PATH: it reads the "
+     "model's JSON and OPTIONS, and answers with files that mcgen writes into the output "
+     "folder with the headers, and diagnostics; repeatable",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       const std::string name = value.substr(0, value.find('='));
+       if (const std::string problem = generatorNameProblem(name); !problem.empty()) {
+         error = "option '--generator': '" + name + "' " + problem;
+         return false;
+       }
+       GeneratorChoice& choice = generatorNamed(line, name);
+       if (choice.named) {
+         error = "option '--generator': the generator '" + name + "' is given twice";
+         return false;
+       }
+       choice.named = true;
+       if (value.size() > name.size()) choice.options = value.substr(name.size() + 1);
+       return true;
+     }},
+    {"--generator-path", nullptr, OptionValue::File, "FILE", {}, nullptr,
+     "the program of the generator that FILE's name names (mcgen-gen-NAME, with an extension "
+     "or not), instead of looking for it on the PATH; runs it also without --generator=NAME",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       std::string name, problem;
+       if (!generatorNameOfPath(value, name, problem)) {
+         error = "option '--generator-path': '" + value + "' " + problem;
+         return false;
+       }
+       GeneratorChoice& choice = generatorNamed(line, name);
+       if (!choice.program.empty()) {
+         error = "option '--generator-path': two programs of the generator '" + name + "'";
+         return false;
+       }
+       choice.program = value;
+       return true;
+     }},
+    {"--generator-timeout", nullptr, OptionValue::Number, "SECONDS", {},
+     "--generator-timeout=SECONDS",
+     "stop a generator that has not answered after SECONDS, and fail (default: 60; 0: no "
+     "limit)",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+       if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos) {
+         error = "option '--generator-timeout' takes a number of seconds, not '" + value + "'";
+         return false;
+       }
+       line.generatorTimeout = static_cast<unsigned>(std::stoul(value));
+       line.generatorTimeoutGiven = true;
        return true;
      }},
     {"--werror", nullptr, OptionValue::None, nullptr, {}, "--werror, -Werror",
@@ -239,12 +347,55 @@ const Option OPTIONS[] = {
        line.maxErrors = std::stoul(value);
        return true;
      }},
-    {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT", {"text", "sarif"},
-     "--diagnostics-format=FORMAT",
-     "text (the default) or sarif: one SARIF 2.1.0 log on standard error",
+    {"--diagnostics-format", nullptr, OptionValue::Choice, "FORMAT",
+     {"text", "sarif", "github"}, "--diagnostics-format=FORMAT",
+     "text (the default); sarif: one SARIF 2.1.0 log on standard error; github: one GitHub "
+     "Actions workflow command a diagnostic on standard error (::error file=...,line=...::...), "
+     "which the runner shows as annotations",
      [](CommandLine& line, const std::string& value, std::string&) {
-       line.diagnosticsFormat = value == "text" ? DiagnosticOutput::Format::Text
-                                                : DiagnosticOutput::Format::Sarif;
+       line.diagnosticsFormat = value == "text"    ? DiagnosticOutput::Format::Text
+                                : value == "sarif" ? DiagnosticOutput::Format::Sarif
+                                                   : DiagnosticOutput::Format::Github;
+       return true;
+     }},
+    {"--against", nullptr, OptionValue::Revision, "OLD", {}, "--against=OLD",
+     "compare the models with their versions in OLD and report what the change breaks (see "
+     "--breaking), writing nothing; exit with 3 on a finding. OLD is a git revision of the "
+     "repository that holds the models (HEAD~1, main, origin/main, a tag, a commit), read "
+     "through git with the working tree untouched, or a folder that holds the old models at "
+     "the same paths",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.against = value;
+       return true;
+     }},
+    {"--breaking", nullptr, OptionValue::ChoiceList, "CATEGORIES",
+     {"source", "provider", "build", "behaviour", "all"}, "--breaking=CATEGORY[,CATEGORY...]",
+     "with --against, the categories of findings: source (the default: code that uses the "
+     "headers no longer compiles or means something else), provider (classes that implement "
+     "a component's services must follow), build (the set of headers changes), behaviour (it "
+     "compiles and does something else), or all",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.breakingGiven = true;
+       BreakingSelection selection;
+       selection.categories[0] = false;
+       for (const std::string& name : commaSeparated(value)) {
+         for (std::size_t c = 0; c < BREAKING_CATEGORY_COUNT; ++c) {
+           if (name == "all" || name == nameOf(static_cast<BreakingCategory>(c))) {
+             selection.categories[c] = true;
+           }
+         }
+       }
+       line.breaking = selection;
+       return true;
+     }},
+    {"--lint", nullptr, OptionValue::OptionalChoice, "SET", {"minimal", "standard", "comments"},
+     "--lint[=SET]",
+     "report what the lint rules of SET find, writing nothing; exit with 3 on a finding. SET "
+     "is minimal (declarations and imports that nothing uses), standard (the default: also "
+     "the naming conventions of the language's documentation) or comments (also a doc "
+     "comment for each status type, component, service and refinement)",
+     [](CommandLine& line, const std::string& value, std::string&) {
+       line.lint = value.empty() ? LintSet::Standard : *lintSetNamed(value);
        return true;
      }},
     {"--format", nullptr, OptionValue::None, nullptr, {}, nullptr,
@@ -281,6 +432,14 @@ const Option OPTIONS[] = {
      }},
 };
 
+// The option of the first of `options` that is given; null for none.
+const char* firstGiven(std::initializer_list<std::pair<bool, const char*>> options) {
+  for (const auto& [given, name] : options) {
+    if (given) return name;
+  }
+  return nullptr;
+}
+
 // A format run reads each file alone and writes no header, so nothing of a
 // run that does applies; -i and --check say how to format.
 bool formatOptionsFit(const CommandLine& line, std::string& error) {
@@ -296,17 +455,15 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
     error = "options '--in-place' and '--check' cannot be given together";
     return false;
   }
-  const std::pair<bool, const char*> headerRunOnly[] = {
-      {!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
-      {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
-      {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
-      {!line.commandsOut.empty(), "--commands-out"},
-      {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"}};
-  for (const auto& [given, name] : headerRunOnly) {
-    if (given) {
-      error = std::string("options '--format' and '") + name + "' cannot be given together";
-      return false;
-    }
+  if (const char* name = firstGiven(
+          {{!line.outDir.empty(), "--out-dir"},  {!line.importDirs.empty(), "--import-dir"},
+           {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
+           {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
+           {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"},
+           {line.describe, "--describe"},        {!line.generators.empty(), "--generator"},
+           {!line.commandsOut.empty(), "--commands-out"}})) {
+    error = std::string("options '--format' and '") + name + "' cannot be given together";
+    return false;
   }
   for (const std::string& file : line.modelFiles) {
     if (line.inPlace && file == "-") {
@@ -317,15 +474,74 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
   return true;
 }
 
+// A run that reports findings writes nothing, so nothing of a run that
+// does applies.
+bool findingOptionsFit(const CommandLine& line, std::string& error) {
+  if (line.breakingGiven && line.against.empty()) {
+    error = "option '--breaking' needs '--against'";
+    return false;
+  }
+  if (line.against.empty() && !line.lint) return true;
+  const char* const option = line.against.empty() ? "--lint" : "--against";
+  // A build may run it with a stamp and a dependency file, of the stamp.
+  if (!line.depfile.empty() && line.stamp.empty() && line.depfileTarget.empty()) {
+    error = std::string("option '--depfile' needs '--stamp' or '--depfile-target' with '") +
+            option + "'";
+    return false;
+  }
+  if (const char* name = firstGiven(
+          {{!line.outDir.empty(), "--out-dir"},     {line.prune, "--prune"},
+           {line.listOutputs, "--list-outputs"},    {!line.outputsFile.empty(), "--outputs-file"},
+           {!line.namesFile.empty(), "--names-file"},
+           {line.graph.has_value(), "--graph"},     {line.format, "--format"},
+           {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {line.describe, "--describe"},
+           {!line.generators.empty(), "--generator"}})) {
+    error = std::string("options '") + option + "' and '" + name + "' cannot be given together";
+    return false;
+  }
+  return true;
+}
+
+// A describe run writes the model's JSON and no header; a build may still
+// have it write a dependency file and a stamp, whose targets are the JSON's
+// file and the stamp.
+bool describeOptionsFit(const CommandLine& line, std::string& error) {
+  if (!line.describe) {
+    if (!line.describeOut.empty()) error = "option '--describe-out' needs '--describe'";
+    return line.describeOut.empty();
+  }
+  const std::pair<bool, const char*> headerRunOnly[] = {
+      {line.graph.has_value(), "--graph"},  {line.listOutputs, "--list-outputs"},
+      {line.prune, "--prune"},              {!line.outputsFile.empty(), "--outputs-file"},
+      {!line.namesFile.empty(), "--names-file"},
+      {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {!line.generators.empty(), "--generator"}};
+  for (const auto& [given, name] : headerRunOnly) {
+    if (given) {
+      error = std::string("options '--describe' and '") + name + "' cannot be given together";
+      return false;
+    }
+  }
+  if (!line.depfile.empty() && line.depfileTarget.empty() && line.describeOut.empty() &&
+      line.stamp.empty()) {
+    error = "option '--depfile' with '--describe' needs '--describe-out' or '--stamp'";
+    return false;
+  }
+  return true;
+}
+
 // What a message says that an option needs.
 std::string neededValue(const Option& option) {
   switch (option.value) {
     case OptionValue::Folder: return "a folder";
     case OptionValue::File: return "a file";
     case OptionValue::FileName: return "a file name";
+    case OptionValue::Generator: return "a generator's name";
     case OptionValue::Warning: return "a warning name";
     case OptionValue::Number: return "a number";
-    case OptionValue::Choice: return listedChoices(option.choices);
+    case OptionValue::Revision: return "a git revision or a folder";
+    case OptionValue::Choice:
+    case OptionValue::OptionalChoice:
+    case OptionValue::ChoiceList: return listedChoices(option.choices);
     case OptionValue::None: break;
   }
   return "";
@@ -419,7 +635,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     const std::string written = option->longName && startsWith(argument, option->longName)
                                     ? option->longName
                                     : option->shortName;
-    const bool takesValue = option->value != OptionValue::None;
+    // An optional value stands after '=' only, so that "--lint app.mc" lints app.mc.
+    const bool optional = option->value == OptionValue::OptionalChoice;
+    const bool takesValue = option->value != OptionValue::None && (!optional || hasAttached);
     if (!takesValue && hasAttached) {
       error = "option '" + written + "' takes no value";
       return false;
@@ -429,9 +647,16 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       error = "option '" + written + "' needs " + neededValue(*option);
       return false;
     }
-    if (option->value == OptionValue::Choice && choiceIndex(option->choices, value) < 0) {
+    std::vector<std::string> chosen;
+    if (option->value == OptionValue::ChoiceList) {
+      chosen = commaSeparated(value);
+    } else if (option->value == OptionValue::Choice || (optional && takesValue)) {
+      chosen.push_back(value);
+    }
+    for (const std::string& choice : chosen) {
+      if (choiceIndex(option->choices, choice) >= 0) continue;
       error = "option '" + written + "' takes " + listedChoices(option->choices) + ", not '" +
-              value + "'" + didYouMean(closestName(value, option->choices));
+              choice + "'" + didYouMean(closestName(choice, option->choices));
       return false;
     }
     if (!option->apply(line, value, error)) return false;
@@ -441,6 +666,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     return false;
   }
   if (!formatOptionsFit(line, error)) return false;
+  if (!findingOptionsFit(line, error)) return false;
   if (line.ifUnstamped && line.stamp.empty()) {
     error = "option '--if-unstamped' needs '--stamp'";
     return false;
@@ -449,21 +675,39 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     error = "option '--depfile-target' needs '--depfile'";
     return false;
   }
+  if (line.generatorTimeoutGiven && line.generators.empty()) {
+    error = "option '--generator-timeout' needs '--generator'";
+    return false;
+  }
   if (!line.graphOut.empty() && !line.graph) {
     error = "option '--graph-out' needs '--graph'";
     return false;
   }
-  // A graph run writes no header, so nothing of a run that does applies.
-  const std::pair<bool, const char*> headerRunOnly[] = {
-      {line.listOutputs, "--list-outputs"}, {!line.depfile.empty(), "--depfile"},
-      {!line.stamp.empty(), "--stamp"}, {line.prune, "--prune"},
-      {!line.outputsFile.empty(), "--outputs-file"}, {!line.namesFile.empty(), "--names-file"},
-      {!line.aheadOfBuild.empty(), "--ahead-of-build"}};
-  for (const auto& [given, name] : headerRunOnly) {
-    if (line.graph && given) {
-      error = std::string("options '--graph' and '") + name + "' cannot be given together";
-      return false;
-    }
+  // A page run writes pages in place of headers, and nothing else.
+  if (const char* name = firstGiven({{!line.umbrella.empty(), "--umbrella"},
+                                     {line.mocks, "--mocks"},
+                                     {line.docComments, "--doc-comments"},
+                                     {line.graph.has_value(), "--graph"},
+                                     {line.describe, "--describe"},
+                                     {!line.generators.empty(), "--generator"},
+                                     {line.lint.has_value(), "--lint"},
+                                     {!line.against.empty(), "--against"}});
+      !line.doc.empty() && name) {
+    error = std::string("options '--doc' and '") + name + "' cannot be given together";
+    return false;
   }
-  return true;
+  // A graph run writes no header, so nothing of a run that does applies.
+  if (const char* name = firstGiven({{line.listOutputs, "--list-outputs"},
+                                     {!line.depfile.empty(), "--depfile"},
+                                     {!line.stamp.empty(), "--stamp"},
+                                     {line.prune, "--prune"},
+                                     {!line.outputsFile.empty(), "--outputs-file"},
+                                     {!line.namesFile.empty(), "--names-file"},
+                                     {!line.aheadOfBuild.empty(), "--ahead-of-build"},
+                                     {!line.generators.empty(), "--generator"}});
+      line.graph && name) {
+    error = std::string("options '--graph' and '") + name + "' cannot be given together";
+    return false;
+  }
+  return describeOptionsFit(line, error);
 }

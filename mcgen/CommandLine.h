@@ -7,11 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "graph/GraphFormat.h"
 #include "language/Diagnostics.h"
 #include "language/WarningSettings.h"
 
 enum class ColourChoice : std::uint8_t { Auto, Always, Never };
+
+// A generator of the user's own that a run is to run.
+struct GeneratorChoice {
+  std::string name;
+  std::string options;  // OPTIONS of --generator=NAME=OPTIONS
+  std::string program;  // --generator-path; empty: mcgen-gen-NAME, looked for on the PATH
+  bool named = false;   // given by --generator, not by --generator-path alone
+};
+
+// How long a generator may take, in seconds, unless --generator-timeout says.
+constexpr unsigned DEFAULT_GENERATOR_TIMEOUT = 60;
 
 struct CommandLine {
   std::vector<std::string> modelFiles;
@@ -27,10 +39,17 @@ struct CommandLine {
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
   bool docComments = false;  // the model's doc comments in the headers
+  bool mocks = false;        // a gmock class for each component with top services
+  std::string doc;           // "markdown" or "html": reference pages in place of headers
   bool prune = false;
   bool listOutputs = false;
   std::optional<GraphFormat> graph;  // draw the model instead of writing headers
   std::string graphOut;              // empty: the graph goes to standard output
+  bool describe = false;   // print the model as JSON instead of writing headers
+  std::string describeOut;  // empty: the JSON goes to standard output
+  std::vector<GeneratorChoice> generators;  // in the order first named
+  unsigned generatorTimeout = DEFAULT_GENERATOR_TIMEOUT;  // 0: no limit
+  bool generatorTimeoutGiven = false;
   WarningSettings warnings;
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
@@ -40,6 +59,13 @@ struct CommandLine {
   bool format = false;
   bool inPlace = false;
   bool check = false;
+  // Report findings instead of writing headers: of lint, with the rules of a
+  // set, and of the comparison with an earlier version (a git revision or a
+  // folder), in the selected categories.
+  std::optional<LintSet> lint;
+  std::string against;  // empty: no comparison
+  BreakingSelection breaking;
+  bool breakingGiven = false;
   std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
@@ -59,8 +85,12 @@ enum class OptionValue : std::uint8_t {
   Folder,
   File,
   FileName,  // the name of a file of the output folder, without a folder
+  Generator,  // a generator's name, with '=' and its options after it
   Number,   // a count, in digits
   Choice,   // one of a fixed set
+  OptionalChoice,  // one of a fixed set after '=', or none ("--lint", "--lint=minimal")
+  ChoiceList,      // some of a fixed set, separated by commas
+  Revision,        // a git revision or a folder
   Warning,  // a warning's name, with what may stand before it ("no-", "error=")
 };
 

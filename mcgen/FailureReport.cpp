@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-bool reportFailedHeaders(std::ostream& out, const std::vector<HeaderName>& headers,
+bool reportFailedHeaders(std::ostream& out, const std::vector<std::string_view>& files,
                          const std::vector<HeaderOutcome>& outcomes,
                          const HeaderFolder& folder) {
   std::size_t failed = 0;
   // The reasons of the failures not reported one by one, in the order they
   // first came, each with how many headers it stopped.
   std::vector<std::pair<std::string, std::size_t>> unreported;
-  for (std::size_t i = 0; i < headers.size(); ++i) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
     if (outcomes[i].result != HeaderWrite::Failed) continue;
     if (++failed <= MOST_REPORTED_FAILURES) {
-      out << "mcgen: cannot write " << folder.pathOf(headers[i].fileName) << ": "
+      out << "mcgen: cannot write " << folder.pathOf(std::string(files[i])) << ": "
           << outcomes[i].reason << '\n';
       continue;
     }

@@ -33,10 +33,13 @@ class HeaderFolder {
   explicit HeaderFolder(std::string dir);
 
   std::string pathOf(const std::string& fileName) const { return headerPath(dir, fileName); }
-  // False when the listing found no file of that name.
+  // False when the listing found no file of that name; a name in a folder
+  // of the folder (a generator's file) may always be there.
   bool mayHold(const std::string& fileName) const {
-    return listingFailed || existing.find(fileName) != Symbols::NONE;
+    return listingFailed || existing.find(fileName) != Symbols::NONE ||
+           fileName.find('/') != std::string::npos;
   }
+  const std::string& path() const { return dir; }  // empty: the current folder
   // Opens the header of that name in the folder for reading (-1 with errno
   // set when it cannot). O_NONBLOCK keeps a FIFO put in its place from
   // stalling the run.

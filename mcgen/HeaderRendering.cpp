@@ -56,6 +56,7 @@ class BlockBuffer : public std::streambuf {
   // Where the text goes from now on; the block is empty.
   void startFor(TextSink& next) {
     sink = &next;
+    passed = 0;
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
@@ -63,16 +64,28 @@ class BlockBuffer : public std::streambuf {
   [[gnu::noinline]] std::streamsize passOn(const char* data, std::streamsize count) {
     drain();
     sink->append(data, static_cast<std::size_t>(count));
+    passed += static_cast<std::size_t>(count);
     return count;
   }
 
   // Gives what the block holds to the sink.
   void drain() {
-    sink->append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    sink->append(pbase(), size);
+    passed += size;
     setp(block.get(), block.get() + BLOCK_SIZE);
   }
 
  protected:
+  // Tells where the text stands (tellp), for the origins of its parts; no
+  // other seek.
+  pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
+                   std::ios_base::openmode which) override {
+    if (offset != 0 || direction != std::ios_base::cur || !(which & std::ios_base::out)) {
+      return pos_type(off_type(-1));
+    }
+    return pos_type(static_cast<off_type>(passed) + (pptr() - pbase()));
+  }
   int_type overflow(int_type c) override {
     drain();
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
@@ -95,6 +108,7 @@ class BlockBuffer : public std::streambuf {
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
   TextSink* sink = nullptr;
+  std::size_t passed = 0;  // bytes given to the sink since startFor
   const std::unique_ptr<char[]> block;
 };
 

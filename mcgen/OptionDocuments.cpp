@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "language/DiagnosticKind.h"
 #include "mcgen/CommandLine.h"
 
@@ -19,8 +20,10 @@ const char* const SUMMARY =
 const char* const END_OF_OPTIONS_SYNOPSIS = "--";
 const char* const END_OF_OPTIONS_HELP = "end of options: what follows are model files";
 const char* const EXIT_STATUS =
-    "0 on success (warnings included), 1 on errors in the model or a failed write, 2 on a "
-    "usage error";
+    "0 on success (warnings included), and with --against or --lint when nothing is found; 3 "
+    "with --against or --lint when something is found; 1 on errors in the model (with "
+    "--against, also in its earlier version, or when that cannot be read) or a failed write; "
+    "2 on a usage error";
 
 const std::size_t HELP_WIDTH = 79;
 const std::size_t HELP_COLUMN = 25;  // where an option's help starts
@@ -42,13 +45,58 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
   return lines;
 }
 
+// The warnings of the checks: not the rules of --against and --lint, which
+// are listed by category and set.
+std::vector<std::string_view> checkWarningIds() {
+  std::vector<std::string_view> ids;
+  for (const std::string_view id : warningIds()) {
+    if (!isRule(*warningNamed(id))) ids.push_back(id);
+  }
+  return ids;
+}
+
 std::string warningList() {
   std::string list;
-  for (const std::string_view id : warningIds()) {
+  for (const std::string_view id : checkWarningIds()) {
     list += (list.empty() ? "" : ", ") + std::string(id);
   }
   return list;
 }
+
+// Each group of rules: its heading ("source", "minimal") and its rules.
+struct RuleGroup {
+  std::string name;
+  std::vector<DiagnosticKind> kinds;
+};
+
+std::vector<RuleGroup> breakingGroups() {
+  std::vector<RuleGroup> groups;
+  for (std::size_t c = 0; c < BREAKING_CATEGORY_COUNT; ++c) {
+    const auto category = static_cast<BreakingCategory>(c);
+    RuleGroup group{std::string(nameOf(category)), {}};
+    for (const BreakingRule& rule : breakingRules()) {
+      if (rule.category == category) group.kinds.push_back(rule.kind);
+    }
+    groups.push_back(group);
+  }
+  return groups;
+}
+
+std::vector<RuleGroup> lintGroups() {
+  std::vector<RuleGroup> groups;
+  for (const std::string_view name : lintSetNames()) {
+    const LintSet set = *lintSetNamed(name);
+    RuleGroup group{std::string(name), {}};
+    for (const LintRule& rule : lintRules()) {
+      if (rule.set == set) group.kinds.push_back(rule.kind);
+    }
+    if (!group.kinds.empty()) groups.push_back(group);
+  }
+  return groups;
+}
+
+const char* const BREAKING_HEADING = "rules of --against, by category";
+const char* const LINT_HEADING = "rules of --lint, by the smallest set that holds them";
 
 void writeHelpEntry(std::ostringstream& out, const std::string& synopsis,
                     const std::string& help) {
@@ -103,6 +151,11 @@ std::vector<std::string> optionWords(const std::vector<OptionDoc>& docs) {
 std::string casePattern(const OptionDoc& doc) {
   std::string pattern;
   for (const std::string& name : doc.names) {
+    // An optional value stands only after "=".
+    if (doc.value == OptionValue::OptionalChoice) {
+      pattern += (pattern.empty() ? "" : "|") + name + "=";
+      continue;
+    }
     pattern += (pattern.empty() ? "" : "|") + name;
     const bool takesEquals =
         name.rfind("--", 0) == 0 || doc.synopsis.find(name + "=") != std::string::npos;
@@ -128,6 +181,18 @@ std::string helpText() {
   for (const OptionDoc& doc : optionDocs()) writeHelpEntry(out, doc.synopsis, doc.help);
   writeHelpEntry(out, END_OF_OPTIONS_SYNOPSIS, END_OF_OPTIONS_HELP);
   out << "\nwarnings: " << warningList() << '\n';
+  for (const auto& [heading, groups] : {std::pair{BREAKING_HEADING, breakingGroups()},
+                                        std::pair{LINT_HEADING, lintGroups()}}) {
+    // Their names; the manual page describes each.
+    out << '\n' << heading << ":\n";
+    for (const RuleGroup& group : groups) {
+      std::string names;
+      for (const DiagnosticKind kind : group.kinds) {
+        names += (names.empty() ? "" : ", ") + std::string(infoOf(kind).id);
+      }
+      writeHelpEntry(out, group.name + ":", names);
+    }
+  }
   out << '\n';
   for (const std::string& line : wrapped(std::string("exit status: ") + EXIT_STATUS, HELP_WIDTH - 5)) {
     out << line << '\n';
@@ -162,7 +227,27 @@ std::string manualPage(const std::string& version) {
   }
   out << ".TP\n.B " << roff(END_OF_OPTIONS_SYNOPSIS) << '\n' << roff(END_OF_OPTIONS_HELP) << '\n';
   out << ".SH WARNINGS\n"
-      << roff("Each warning is named in its diagnostic, [-WNAME]: " + warningList() + ".") << '\n'
+      << roff("Each warning is named in its diagnostic, [-WNAME]: " + warningList() + ".") << '\n';
+  for (const auto& [section, groups] :
+       {std::pair{"BREAKING-CHANGE RULES", breakingGroups()}, std::pair{"LINT RULES", lintGroups()}}) {
+    out << ".SH " << section << '\n'
+        << roff(section == std::string("LINT RULES")
+                    ? "The rules of --lint, each a warning of its name ([-WNAME], -Wno-NAME), "
+                      "by the smallest set that holds them; a comment '// mcgen: allow NAME' "
+                      "on the line of a finding or the line above it allows it there."
+                    : "The rules of --against, each a warning of its name ([-WNAME], "
+                      "-Wno-NAME), by category; a comment '// mcgen: allow NAME' on the line "
+                      "of a finding or the line above it allows it there.")
+        << '\n';
+    for (const RuleGroup& group : groups) {
+      out << ".SS " << roff(group.name) << '\n';
+      for (const DiagnosticKind kind : group.kinds) {
+        out << ".TP\n.B " << roff(std::string(infoOf(kind).id)) << '\n'
+            << roff(std::string(infoOf(kind).description)) << '\n';
+      }
+    }
+  }
+  out
       << ".SH EXIT STATUS\n"
       << roff(EXIT_STATUS) << ".\n"
       << ".SH EXAMPLES\n"
@@ -185,10 +270,36 @@ std::string markdownOptionList() {
   }
   out << "- `" << END_OF_OPTIONS_SYNOPSIS << "`: " << END_OF_OPTIONS_HELP << '\n';
   std::string warnings;
-  for (const std::string_view id : warningIds()) {
+  for (const std::string_view id : checkWarningIds()) {
     warnings += (warnings.empty() ? "`" : ", `") + std::string(id) + "`";
   }
   out << "\nThe warnings' names: " << warnings << ".\n";
+  for (const auto& [option, groups] :
+       {std::pair{"--against", breakingGroups()}, std::pair{"--lint", lintGroups()}}) {
+    std::string rules;
+    for (const RuleGroup& group : groups) {
+      for (const DiagnosticKind kind : group.kinds) {
+        rules += (rules.empty() ? "`" : ", `") + std::string(infoOf(kind).id) + "`";
+      }
+    }
+    out << "\nThe rules of `" << option << "`: " << rules
+        << " (see [Evolving models](evolving-models.md#the-rules)).\n";
+  }
+  return out.str();
+}
+
+std::string markdownRuleTable() {
+  std::ostringstream out;
+  out << "| Rule | Of | What it finds |\n|---|---|---|\n";
+  for (const auto& [option, groups] :
+       {std::pair{"--against", breakingGroups()}, std::pair{"--lint", lintGroups()}}) {
+    for (const RuleGroup& group : groups) {
+      for (const DiagnosticKind kind : group.kinds) {
+        out << "| `[-W" << infoOf(kind).id << "]` | `" << option << "`, " << group.name << " | "
+            << infoOf(kind).description << " |\n";
+      }
+    }
+  }
   return out.str();
 }
 
@@ -221,20 +332,24 @@ std::string bashCompletion() {
     return names;
   };
   for (const auto& [value, compgen] :
-       {std::pair<OptionValue, const char*>{OptionValue::Folder, "-d"}, {OptionValue::File, "-f"}}) {
+       {std::pair<OptionValue, const char*>{OptionValue::Folder, "-d"}, {OptionValue::File, "-f"},
+        {OptionValue::Revision, "-d"}}) {
     if (namesOf(value).empty()) continue;
     out << "    " << namesOf(value) << ")\n"
         << "      compopt -o filenames 2>/dev/null\n"
         << "      mapfile -t COMPREPLY < <(compgen " << compgen << " -- \"$2\") ;;\n";
   }
   for (const OptionDoc& doc : docs) {
-    if (doc.value != OptionValue::Choice) continue;
+    if (doc.value != OptionValue::Choice && doc.value != OptionValue::OptionalChoice &&
+        doc.value != OptionValue::ChoiceList) {
+      continue;
+    }
     out << "    " << casePattern(doc) << ") mapfile -t COMPREPLY < <(compgen -W '" << joined(doc.choices)
         << "' -- \"$2\") ;;\n";
   }
   for (const auto& [value, what] :
        {std::pair<OptionValue, const char*>{OptionValue::Number, "a number"},
-        {OptionValue::FileName, "a new name"}}) {
+        {OptionValue::FileName, "a new name"}, {OptionValue::Generator, "a generator"}}) {
     if (namesOf(value).empty()) continue;
     out << "    " << namesOf(value) << ") ;;  # " << what << ": nothing to offer\n";
   }

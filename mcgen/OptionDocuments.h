@@ -15,6 +15,10 @@ std::string manualPage(const std::string& version);
 // The list of options of docs/command-line.md, in Markdown.
 std::string markdownOptionList();
 
+// The table of the rules of --against and --lint, by category and set, for
+// docs/evolving-models.md, in Markdown.
+std::string markdownRuleTable();
+
 // The bash completion script: options, their values and model files.
 std::string bashCompletion();
 

@@ -14,6 +14,7 @@
 #include "language/ModelFile.h"
 #include "language/PosixFiles.h"
 #include "mcgen/FaultPoints.h"
+#include "mcgen/GeneratorFiles.h"
 #include "mcgen/RunTemporaries.h"
 
 namespace {
@@ -29,11 +30,13 @@ bool isHexNumber(std::string_view field, std::size_t digits) {
   return field.size() == digits && std::all_of(field.begin(), field.end(), isHexDigit);
 }
 
-// Only a plain header name is ever removed: nothing with a '/' or a blank,
-// so a record that someone wrote by hand cannot reach outside the folder;
-// that of a generated header, or one that --umbrella takes.
+// Only a name that mcgen writes is ever removed: that of a generated
+// header, one that --umbrella takes, or one that a generator may ask for
+// (no blank, no "..", no absolute path), so a record that someone wrote by
+// hand cannot reach outside the folder.
 bool isHeaderName(std::string_view name) {
   if (umbrellaNameProblem(std::string(name)).empty()) return true;
+  if (generatorFileNameProblem(name).empty()) return true;
   if (name.size() <= 2 || name.compare(name.size() - 2, 2, ".H") != 0) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -236,7 +239,7 @@ std::vector<RecordedFile> parseOutputRecord(std::string_view text) {
 }
 
 bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
-                      const std::vector<HeaderName>& headers,
+                      const std::vector<std::string_view>& files,
                       const std::vector<HeaderOutcome>& outcomes, bool prune,
                       std::ostream& errors) {
   // Held for reading, merging and renaming the record; the headers are
@@ -282,12 +285,12 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
   // This run's new lines. A header that failed is the file it was: its
   // earlier lines stay.
   std::vector<RecordedFile> ours;
-  ours.reserve(headers.size());
+  ours.reserve(files.size());
   std::vector<bool> generated(earlier.size(), false);
   std::unordered_multimap<std::string_view, std::size_t> earlierByName;
   bool allWritten = true;
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    const std::string& name = headers[i].fileName;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string_view name = files[i];
     const bool failed = outcomes[i].result == HeaderWrite::Failed;
     allWritten &= !failed;
     const auto mark = [&](std::size_t line) {
@@ -317,9 +320,9 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
   std::unordered_multimap<std::string_view, std::size_t> othersByName;
   if (!others.empty()) {
     std::unordered_map<std::string_view, ContentDigest> written;
-    for (std::size_t i = 0; i < headers.size(); ++i) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
       if (outcomes[i].result != HeaderWrite::Failed) {
-        written.emplace(headers[i].fileName, outcomes[i].digest);
+        written.emplace(files[i], outcomes[i].digest);
       }
     }
     for (std::size_t line = 0; line < others.size(); ++line) {
@@ -353,7 +356,11 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
     struct stat status {};
     ContentDigest now;
     const std::string path = folder.pathOf(std::string(name));
+    // A generator's file in a folder that has become a symbolic link is
+    // not looked for through it.
     const bool mcgens =
+        (name.find('/') == std::string_view::npos ||
+         generatorFoldersProblem(folder.path(), name).empty()) &&
         statNow(folder, name, status) &&
         std::any_of(known.begin(), known.end(),
                     [&](const ContentDigest& digest) {

@@ -54,15 +54,16 @@ std::string outputRecordText(const std::vector<const RecordedFile*>& files);
 // The files' runs and names are views into `text`, which must outlive them.
 std::vector<RecordedFile> parseOutputRecord(std::string_view text);
 
-// After `headers` were put in `folder` with `outcomes` by the runs on
-// `runs`, with the folder locked for the while: merges what runs that were
-// killed journaled; with `prune`, and when no header failed, removes each
-// header of the earlier record that the run no longer generates, that is
-// still what mcgen wrote and that no other runs' lines name; then writes the
-// record anew, all at once, as the headers are written. What cannot be
-// removed or written is reported on `errors`; returns false then.
+// After `files` (headers and generators' files, by their names in the
+// folder) were put in `folder` with `outcomes` by the runs on `runs`, with
+// the folder locked for the while: merges what runs that were killed
+// journaled; with `prune`, and when no file failed, removes each file of the
+// earlier record that the run no longer writes, that is still what mcgen
+// wrote and that no other runs' lines name; then writes the record anew,
+// all at once, as the headers are written. What cannot be removed or
+// written is reported on `errors`; returns false then.
 bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
-                      const std::vector<HeaderName>& headers,
+                      const std::vector<std::string_view>& files,
                       const std::vector<HeaderOutcome>& outcomes, bool prune,
                       std::ostream& errors);
 

@@ -48,7 +48,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 bool reportsAnError(const std::string& diagnostics) {
   return diagnostics.find("error: ") != std::string::npos ||
-         diagnostics.find("\"level\": \"error\"") != std::string::npos;
+         diagnostics.find("\"level\": \"error\"") != std::string::npos ||
+         diagnostics.find("::error ") != std::string::npos;
 }
 
 struct FolderState {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "Golden.h"
 #include "Process.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,7 +22,7 @@ const std::string SOURCE_DIR = std::string(MODEGEN_TEST_SOURCE_DIR) + "/..";
 const std::vector<std::string> DOCUMENTS = {
     "README.md",           "CONTRIBUTING.md",       "docs/language.md",
     "docs/command-line.md", "docs/generated-code.md", "docs/build-integration.md",
-    "docs/performance.md", "CHANGELOG.md"};
+    "docs/performance.md", "docs/evolving-models.md", "CHANGELOG.md", "docs/generators.md"};
 
 std::string document(const std::string& name) { return readFile(SOURCE_DIR + "/" + name); }
 
@@ -91,6 +94,43 @@ TEST(Docs, UsageSnippetCompilesAfterCstdlibAndIostreamAndTriggersOnce) {
   const auto ran = runProcess((dir / "program").string(), {}, dir.path());
   EXPECT_EQ(0, ran.exitStatus);
   EXPECT_EQ("refresh\n", ran.out);
+}
+
+// The gmock test of the lamp's trigger passes, and fails once the trigger
+// has no provider to call (without its initializeConstraint line).
+TEST(Docs, TheGmockTestOfATriggerPassesAndFailsWithoutTheTrigger) {
+  const std::string test = fencedBlockAfter(document("docs/generated-code.md"), "<!-- gmock test:");
+  ASSERT_NE("", test) << "no gmock test in docs/generated-code.md";
+  const std::string provider = "  level.initializeConstraint(&lamp);\n";
+  ASSERT_NE(std::string::npos, test.find(provider));
+  std::string untriggered = test;
+  untriggered.erase(untriggered.find(provider), provider.size());
+
+  TempDir dir;
+  const auto generated = runProcess(MCGEN_PATH,
+                                    {"--werror", "--mocks", "--umbrella", "lamp_all.h", "-o", "gen",
+                                     SOURCE_DIR + "/examples/lamp/lamp.mc"},
+                                    dir.path());
+  ASSERT_EQ(0, generated.exitStatus) << generated.err;
+  const auto run = [&](const std::string& name, const std::string& source) {
+    writeFile(dir / (name + ".cpp"), source);
+    const auto built = runProcess(
+        CXX_COMPILER,
+        {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-I", MODEGEN_RUNTIME_DIR, "-I",
+         (dir / "gen").string(), name + ".cpp", "-o", name, "-lgmock_main", "-lgmock", "-lgtest",
+         "-pthread"},
+        dir.path());
+    if (built.exitStatus != 0) return ProcessResult{-2, "", built.err};
+    return runProcess((dir / name).string(), {}, dir.path());
+  };
+  auto passing = std::async(std::launch::async, run, "triggered", test);
+  auto failing = std::async(std::launch::async, run, "untriggered", untriggered);
+  const ProcessResult passed = passing.get(), failed = failing.get();
+  EXPECT_EQ(0, passed.exitStatus) << passed.out << passed.err;
+  EXPECT_NE(std::string::npos, passed.out.find("[  PASSED  ] 1 test."));
+  EXPECT_EQ(1, failed.exitStatus) << failed.out << failed.err;
+  EXPECT_NE(std::string::npos, failed.out.find("Actual: never called - unsatisfied and active"))
+      << failed.out;
 }
 
 // The worked example: its model gives no warning, its program builds with
@@ -230,6 +270,34 @@ TEST(Docs, TheSvgCommandDrawsThePicture) {
 
 // The newest release of the changelog is the version that the project
 // builds, the one `mcgen --version` reports.
+// The generator of a few lines, found on the PATH as the text says, writes
+// the file that the text shows.
+TEST(Docs, TheGeneratorOfAFewLinesWritesWhatTheTextShows) {
+  if (!onPath("python3")) {
+    if (integrationsRequired()) FAIL() << "no python3 for the generator of the docs";
+    GTEST_SKIP() << "no python3 for the generator of the docs";
+  }
+  const std::string text = document("docs/generators.md");
+  const std::string program = fencedBlockAfter(text, "<!-- minimal generator:");
+  const std::string output = fencedBlockAfter(text, "<!-- minimal generator's output:");
+  ASSERT_FALSE(program.empty());
+  ASSERT_FALSE(output.empty());
+  TempDir dir;
+  fs::create_directory(dir / "bin");
+  writeFile(dir / "bin/mcgen-gen-names", program);
+  fs::permissions(dir / "bin/mcgen-gen-names", fs::perms::owner_all);
+  writeFile(dir / "lamp.mc", readFile(SOURCE_DIR + "/examples/lamp/lamp.mc"));
+  const char* const path = std::getenv("PATH");
+  const ProcessResult run = runProcess(
+      "/usr/bin/env",
+      {"PATH=" + (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"), MCGEN_PATH, "-o",
+       "gen", "--generator=names", "lamp.mc"},
+      dir.path());
+  EXPECT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ("", run.err);
+  EXPECT_TRUE(sameText(output, readFile((dir / "gen/names.py").string())));
+}
+
 TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   const std::string changelog = document("CHANGELOG.md");
   const std::string heading = "\n## [";
@@ -237,6 +305,29 @@ TEST(Docs, TheChangelogsNewestReleaseIsTheProjectsVersion) {
   ASSERT_NE(std::string::npos, headingAt);
   const auto versionAt = headingAt + heading.size();
   EXPECT_EQ(MCGEN_VERSION, changelog.substr(versionAt, changelog.find(']', versionAt) - versionAt));
+}
+
+// The page on evolving models shows a model as committed, as edited in the
+// working tree, and what --against=HEAD finds between the two.
+TEST(Docs, TheFindingsOfAnEditAreMcgensOwn) {
+  const std::string text = document("docs/evolving-models.md");
+  const std::string before = fencedBlockAfter(text, "<!-- evolving: before app.mc -->");
+  const std::string after = fencedBlockAfter(text, "<!-- evolving: after app.mc -->");
+  const std::string findings = fencedBlockAfter(text, "<!-- evolving: findings -->");
+  ASSERT_FALSE(before.empty() || after.empty() || findings.empty());
+  TempDir dir;
+  writeFile(dir / "app.mc", before);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"init", "-q"}, {"add", "app.mc"},
+        {"-c", "user.name=modegen", "-c", "user.email=modegen@localhost", "-c", "commit.gpgsign=false", "commit", "-q", "-m",
+         "before"}}) {
+    ASSERT_EQ(0, runProcess("git", command, dir.path()).exitStatus);
+  }
+  writeFile(dir / "app.mc", after);
+  const auto run =
+      runProcess(MCGEN_PATH, {"--against=HEAD", "--breaking=all", "app.mc"}, dir.path());
+  EXPECT_EQ(3, run.exitStatus);
+  EXPECT_TRUE(sameText(findings, run.err));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "graph/DotWriter.h"
 #include "graph/MermaidWriter.h"
 #include "graph/ModelGraph.h"
+#include "graph/SvgWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,8 @@ struct Format {
   const char* extension;  // of its expected files
 };
 
-const Format FORMATS[] = {{"--graph=dot", "dot"}, {"--graph=mermaid", "mmd"}};
+const Format FORMATS[] = {
+    {"--graph=dot", "dot"}, {"--graph=mermaid", "mmd"}, {"--graph=svg", "svg"}};
 
 TEST(Graph, ThermostatInEachFormatAndNoHeader) {
   for (const Format& format : FORMATS) {
@@ -90,12 +92,6 @@ TEST(Graph, WarningsAsErrorsGiveNoGraph) {
   EXPECT_EQ("", run.out);
 }
 
-timespec mtimeOf(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_mtim;
-}
-
 TEST(Graph, GraphOutWritesTheFileWholeInsteadOfStandardOutput) {
   TempDir dir;
   const auto first = mcgen({"--graph=mermaid", "--graph-out", "model.mmd", THERMOSTAT}, dir);
@@ -105,9 +101,9 @@ TEST(Graph, GraphOutWritesTheFileWholeInsteadOfStandardOutput) {
 
   // The same graph leaves the file alone; another replaces it, and no
   // file of the writing is left behind.
-  const timespec written = mtimeOf(dir / "model.mmd");
+  const timespec written = modificationTime(dir / "model.mmd");
   ASSERT_EQ(0, mcgen({"--graph=mermaid", "--graph-out=model.mmd", THERMOSTAT}, dir).exitStatus);
-  const timespec after = mtimeOf(dir / "model.mmd");
+  const timespec after = modificationTime(dir / "model.mmd");
   EXPECT_EQ(written.tv_sec, after.tv_sec);
   EXPECT_EQ(written.tv_nsec, after.tv_nsec);
   ASSERT_EQ(0, mcgen({"--graph", "dot", "--graph-out", "model.mmd", THERMOSTAT}, dir).exitStatus);
@@ -149,6 +145,81 @@ TEST(Graph, TheReadmeAndTheCommandLineDocumentShowTheThermostatsGraph) {
     ASSERT_NE(std::string::npos, end);
     EXPECT_TRUE(matchesGolden(text.substr(start + opening.size(), end - start - opening.size()),
                               "graph/thermostat.mmd"));
+  }
+}
+
+// Whether `text` is well-formed XML, as Python's parser reads it; the
+// parser's complaint otherwise.
+std::string xmlProblem(const std::string& text) {
+  TempDir dir;
+  writeFile(dir / "file.xml", text);
+  const ProcessResult parsed = runProcess(
+      "python3", {"-c", "import sys, xml.etree.ElementTree as e; e.parse(sys.argv[1])", "file.xml"},
+      dir.path());
+  return parsed.exitStatus == 0 ? "" : parsed.err;
+}
+
+TEST(Graph, TheSvgPicturesAreWellFormedXml) {
+  for (const char* name : {"thermostat", "escaping", "imported"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ("", xmlProblem(readFile(dataPath(std::string("graph/") + name + ".svg"))));
+  }
+}
+
+// The boxes of the components of a picture, from its rects of class
+// "component": x, y, width, height.
+std::vector<std::vector<int>> componentBoxes(const std::string& svg) {
+  std::vector<std::vector<int>> boxes;
+  const std::string opening = "<rect class=\"component\"";
+  for (std::size_t at = svg.find(opening); at != std::string::npos;
+       at = svg.find(opening, at + 1)) {
+    const std::string element = svg.substr(at, svg.find("/>", at) - at);
+    std::vector<int> box;
+    for (const char* attribute : {" x=\"", " y=\"", " width=\"", " height=\""}) {
+      const std::size_t value = element.find(attribute) + std::string(attribute).size();
+      box.push_back(std::stoi(element.substr(value)));
+    }
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// Fifty components, each triggering one before it, and two cycles: no two
+// boxes overlap, and each lies inside the picture.
+TEST(Graph, TheSvgBoxesOfFiftyComponentsDoNotOverlap) {
+  std::string model = "status LEVEL : int;\n";
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    model += "component c" + n + " {\n  status { LEVEL level; }\n  top { void run" + n +
+             "(); }\n}\n";
+    if (i > 0) {
+      const std::string to = std::to_string((i * 7) % i);
+      model += "refine c" + n + " { demon LEVEL invokes c" + to + ".run" + to + "; }\n";
+    }
+  }
+  model += "refine c0 { demon LEVEL invokes c49.run49; }\nrefine c3 { demon LEVEL invokes "
+           "c3.run3; }\n";
+  TempDir dir;
+  writeFile(dir / "fifty.mc", model);
+  const auto run = mcgen({"--graph=svg", "fifty.mc"}, dir);
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  EXPECT_EQ("", xmlProblem(run.out));
+  const std::vector<std::vector<int>> boxes = componentBoxes(run.out);
+  ASSERT_EQ(50u, boxes.size());
+  const std::size_t sizeAt = run.out.find("<svg ");
+  const int width = std::stoi(run.out.substr(run.out.find("width=\"", sizeAt) + 7));
+  const int height = std::stoi(run.out.substr(run.out.find("height=\"", sizeAt) + 8));
+  for (std::size_t a = 0; a < boxes.size(); ++a) {
+    EXPECT_TRUE(boxes[a][0] >= 0 && boxes[a][1] >= 0 && boxes[a][0] + boxes[a][2] <= width &&
+                boxes[a][1] + boxes[a][3] <= height)
+        << "box " << a << " outside the picture";
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      const bool apart = boxes[a][0] + boxes[a][2] <= boxes[b][0] ||
+                         boxes[b][0] + boxes[b][2] <= boxes[a][0] ||
+                         boxes[a][1] + boxes[a][3] <= boxes[b][1] ||
+                         boxes[b][1] + boxes[b][3] <= boxes[a][1];
+      EXPECT_TRUE(apart) << "boxes " << a << " and " << b << " overlap";
+    }
   }
 }
 
@@ -262,6 +333,17 @@ TEST(GraphWriters, MermaidWritesEveryReservedCharacterAsAnEntity) {
   std::ostringstream mermaid;
   MermaidWriter(mermaid).write(reservedCharacters());
   EXPECT_TRUE(matchesGolden(mermaid.str(), "graph/reserved.mmd"));
+}
+
+// As text of an XML document, well-formed, standalone and inline alike.
+TEST(GraphWriters, SvgWritesEveryReservedCharacterAsXmlText) {
+  for (const bool standalone : {true, false}) {
+    std::ostringstream svg;
+    SvgWriter(svg, standalone).write(reservedCharacters());
+    EXPECT_EQ("", xmlProblem(svg.str())) << svg.str();
+    EXPECT_EQ(standalone, svg.str().rfind("<?xml ", 0) == 0);
+    EXPECT_NE(std::string::npos, svg.str().find("a&lt;b&gt;&amp;c|{d}\\l#quot;`e`"));
+  }
 }
 
 // Random models, valid and mutated: a graph run reports exactly what a run

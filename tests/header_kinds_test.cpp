@@ -35,12 +35,14 @@ refine dimmer {
 }
 )";
 
-// Every header kind that a run may write.
+// Every header kind that a run may write beside the headers of every run
+// (pages come from model files, in a run of their own).
 HeaderChoice everyKind() {
   HeaderChoice choice{"all.h", {}};
   for (std::size_t kind = 0; kind < headerKinds().size(); ++kind) {
     const HeaderKindFacts& facts = headerKinds()[kind].facts;
-    if (!facts.byDefault && facts.role != HeaderRole::Umbrella) {
+    if (!facts.byDefault && facts.role != HeaderRole::Umbrella &&
+        facts.source != HeaderSource::ModelFile) {
       choice.optional.push_back(static_cast<HeaderKind>(kind));
     }
   }
@@ -67,8 +69,17 @@ Rendered renderedEveryKind() {
       check.model, check.resolution.headers, [](const ComponentDecl&) { return true; });
   LoadedModel loaded(check.model, check.resolution);
   rendered.headers = check.resolution.headers;
+  const PageSources pages{check.model, check.resolution, check.sources, check.importedFiles,
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n"};
+  for (std::size_t kind = 0; kind < headerKinds().size(); ++kind) {
+    if (headerKinds()[kind].facts.source != HeaderSource::ModelFile) continue;
+    for (const HeaderName& page : pageNamesOf(check.sources, static_cast<HeaderKind>(kind))) {
+      rendered.headers.push_back(page);
+    }
+  }
   for (const HeaderName& header : rendered.headers) {
-    renderHeader(header, loaded, rendered.texts.emplace_back(), RenderOptions{&umbrella, true});
+    renderHeader(header, loaded, rendered.texts.emplace_back(),
+                 RenderOptions{&umbrella, true, &pages});
   }
   return rendered;
 }
@@ -81,6 +92,11 @@ TEST(HeaderKinds, EveryKindWritesTheHeaderThatItsFileNameAndGuardSay) {
     const std::string& text = rendered.texts[i];
     SCOPED_TRACE(header.fileName);
     seen[header.kind] = true;
+    // A page, of no C++, bears its file's name as its title.
+    if (header.guard.empty()) {
+      EXPECT_NE(std::string::npos, text.find("m.mc")) << text.substr(0, 200);
+      continue;
+    }
     const std::string opening = "#ifndef " + header.guard + "\n#define " + header.guard + "\n";
     EXPECT_EQ(opening, text.substr(0, opening.size()));
     const std::string closing = "#endif\n";
@@ -100,7 +116,7 @@ TEST(HeaderKinds, TheUmbrellaHeaderIncludesEveryOtherHeaderOnce) {
   }
   ASSERT_FALSE(umbrella.empty());
   for (const HeaderName& header : rendered.headers) {
-    if (header.kind == umbrellaHeaderKind()) continue;
+    if (header.kind == umbrellaHeaderKind() || header.guard.empty()) continue;
     const std::string include = "#include \"" + header.fileName + "\"\n";
     const std::size_t at = umbrella.find(include);
     EXPECT_NE(std::string::npos, at) << header.fileName;

@@ -10,7 +10,11 @@
 // header comes first in the program, its stacks and provider bases made
 // complete, so that its order and its definitions compile with every model.
 // A model that mcgen accepts with a warning is not compiled: the warning
-// says that the headers need help.
+// says that the headers need help. The mutations' runs write mocks too
+// (--mocks), which the checks must refuse where they would clash, and which
+// the program leaves out; every thirtieth seed's model has them written
+// and compiled, gmock included first (a compile with gmock takes some
+// seconds: all of them would take as long again as the rest of the test).
 //
 // MODEGEN_PROPERTY_FIRST_SEED and MODEGEN_PROPERTY_SEEDS choose the seeds
 // (1 and 300 unless set); each seed gives a model and a mutation of it. The
@@ -66,9 +70,10 @@ enum class Outcome { Rejected, Warned, Compiled };
 
 // The program that stacks the layers of the headers in `dir`/out; with an
 // umbrella header there, it includes that first, and has every stack and
-// provider base that the umbrella header defines made complete.
-std::string stackProgram(const TempDir& dir, bool reversed, bool umbrella) {
-  std::string program = layerStackProgram(dir / "out", reversed);
+// provider base that the umbrella header defines made complete. With
+// `mocks`, gmock comes first, and an object of every mock class is made.
+std::string stackProgram(const TempDir& dir, bool reversed, bool umbrella, bool mocks) {
+  std::string program = layerStackProgram(dir / "out", reversed, mocks);
   if (!umbrella) return program;
   std::string complete;
   for (const std::string& line : linesOf(readFile((dir / "out/all.h").string()))) {
@@ -82,21 +87,26 @@ std::string stackProgram(const TempDir& dir, bool reversed, bool umbrella) {
     }
     if (!defined.empty()) complete += "static_assert(sizeof(::" + defined + ") > 0, \"\");\n";
   }
-  return "#include \"all.h\"\n" + program + complete;
+  const std::string gmock = "#include <gmock/gmock.h>\n";
+  if (mocks) program.erase(0, gmock.size());
+  return (mocks ? gmock : "") + "#include \"all.h\"\n" + program + complete;
 }
 
 // What is wrong with mcgen's handling of `model`; empty if nothing. With
 // `reversed`, the program includes the interface headers in reverse order;
 // else mcgen writes an umbrella header too, which the program includes
-// first (so that it sees the order of the umbrella header).
+// first (so that it sees the order of the umbrella header). With `mocks`,
+// mcgen writes mocks, which the program compiles with gmock when
+// `compileMocks`.
 std::string problemWith(const std::string& model, const std::vector<std::string>& compilers,
-                        bool reversed, Outcome& outcome) {
+                        bool reversed, bool mocks, bool compileMocks, Outcome& outcome) {
   outcome = Outcome::Rejected;
   TempDir dir;
   writeFile(dir / "m.mc", model);
   std::filesystem::create_directory(dir / "out");
   std::vector<std::string> arguments{"--no-source", "-o", "out", "m.mc"};
   if (!reversed) arguments.insert(arguments.begin(), {"--umbrella", "all.h"});
+  if (mocks) arguments.insert(arguments.begin(), "--mocks");
   const ProcessResult run = runProcess(MCGEN_PATH, arguments, dir.path());
   static const std::regex LOCATED("m\\.mc:[0-9]+:[0-9]+: (error|warning|note): .+");
   bool errors = false, warnings = false;
@@ -117,7 +127,7 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
   // A warning says that the headers need help to compile.
   outcome = warnings ? Outcome::Warned : Outcome::Compiled;
   if (warnings) return "";
-  writeFile(dir / "stack.cpp", stackProgram(dir, reversed, !reversed));
+  writeFile(dir / "stack.cpp", stackProgram(dir, reversed, !reversed, compileMocks));
   // The GNU dialect predefines macros of its own (`linux`, `unix`); the
   // standard one is where a strict build's warnings are given.
   std::vector<std::string> strict{"-std=c++17", "-Werror", "-fsyntax-only", "-I",
@@ -141,6 +151,8 @@ std::string problemWith(const std::string& model, const std::vector<std::string>
 }
 
 const std::uint32_t SHARDS = 10;
+// Every this many seeds, a model's mocks are compiled.
+const std::uint32_t MOCKS_COMPILED_EVERY = 30;
 
 class GeneratedHeaders : public ::testing::TestWithParam<std::uint32_t> {};
 
@@ -179,7 +191,9 @@ TEST_P(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
              {std::pair{false, model.text()}, std::pair{true, mutation.text()}}) {
           Outcome outcome;
           // Mutations take the interface headers in the other order.
-          std::string what = problemWith(text, compilers, isMutation, outcome);
+          const bool compileMocks = !isMutation && seed % MOCKS_COMPILED_EVERY == 0;
+          std::string what = problemWith(text, compilers, isMutation, isMutation || compileMocks,
+                                         compileMocks, outcome);
           ++outcomes[static_cast<int>(outcome)];
           if (what.empty()) continue;
           std::lock_guard<std::mutex> hold(failuresLock);

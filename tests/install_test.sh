@@ -17,6 +17,14 @@ fail() {
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
+# The schemas of mcgen --describe=json and of a generator's answer, where the
+# documentation says.
+for schema in model.schema.json generator-answer.schema.json; do
+  cmp -s "$prefix/share/modegen/$schema" "$(dirname "$0")/../docs/$schema" ||
+    fail "the installed share/modegen/$schema is not docs/$schema"
+done
+echo "ok: the JSON Schemas are installed in share/modegen"
+
 if ! command -v man >/dev/null; then
   [ "${MODEGEN_REQUIRE_INTEGRATIONS:-}" = 1 ] && fail "no man to read the manual page with"
   echo "skipped: no man to read the manual page with (Debian: man-db)"
@@ -33,6 +41,6 @@ completion="$prefix/share/bash-completion/completions/mcgen"
 [ -f "$completion" ] || fail "no $completion"
 offered="$(bash -c 'source "$1" && complete -p mcgen && COMP_WORDS=(mcgen --graph =) &&
   COMP_CWORD=2 && _mcgen && echo "${COMPREPLY[*]}"' bash "$completion")"
-[ "$offered" = "$(printf 'complete -F _mcgen mcgen\ndot mermaid')" ] ||
+[ "$offered" = "$(printf 'complete -F _mcgen mcgen\ndot mermaid svg')" ] ||
   fail "the installed completion: $offered"
 echo "ok: the installed completion completes mcgen"

@@ -17,15 +17,23 @@ struct Layer {
 
 // The checks of the language render nothing and know no generator, no
 // command line and no editor; the generators read the model only, and the
-// checked syntax through the language.
+// checked syntax through the language; the rules of findings/ read checked
+// models, and know no more of the generated code than the checks.
 const Layer LAYERS[] = {
     {"model", {"model"}},
     {"emit", {"emit"}},
     {"language", {"language", "model"}},
     {"generators", {"generators", "language", "model", "emit"}},
     {"graph", {"graph", "language"}},
-    {"lsp", {"lsp", "language", "generators"}},
-    {"mcgen", {"mcgen", "language", "generators", "graph"}},
+    // The rules over checked models: neither files nor processes.
+    {"findings", {"findings", "language"}},
+    {"lsp", {"lsp", "language", "generators", "findings"}},
+    {"mcgen", {"mcgen", "language", "generators", "graph", "findings"}},
+    // mcgen run in memory: its command line and rendering, over the
+    // workspace; the model objects and the generators' origins to tell
+    // where each part of a header comes from.
+    {"playground",
+     {"playground", "mcgen", "findings", "generators", "graph", "language", "emit", "model"}},
 };
 
 // The folders that the quoted includes of a file name: "language" for

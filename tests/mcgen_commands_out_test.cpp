@@ -58,29 +58,14 @@ TEST(McgenCommandsOut, RunsOfTwoModelsLeaveTheCommandsOfBothAndARunAgainReplaces
               dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const fs::path file = dir / "build/mcgen_commands.json";
-  const std::string both =
-      "[\n"
-      "  {\n"
-      "    \"directory\": \"" +
-      here +
-      "\",\n"
-      "    \"file\": \"" +
-      here +
-      "/app/panel.mc\",\n"
-      "    \"arguments\": [\"mcgen\", \"-I\", \"lib\", \"--werror\", "
-      "\"-Wno-trigger-arguments\", \"app/panel.mc\"]\n"
-      "  },\n"
-      "  {\n"
-      "    \"directory\": \"" +
-      here +
-      "\",\n"
-      "    \"file\": \"" +
-      here +
-      "/lib/units.mc\",\n"
-      "    \"arguments\": [\"mcgen\", \"lib/units.mc\"]\n"
-      "  }\n"
-      "]\n";
-  EXPECT_TRUE(sameText(both, readFile(file.string())));
+  // (The bytes of the file are those of the docs' example, checked below.)
+  const std::vector<BuildCommand> both = {
+      {here,
+       here + "/app/panel.mc",
+       {"mcgen", "-I", "lib", "--werror", "-Wno-trigger-arguments", "app/panel.mc"}},
+      {here, here + "/lib/units.mc", {"mcgen", "lib/units.mc"}},
+  };
+  EXPECT_TRUE(sameText(buildCommandsText(both), readFile(file.string())));
 
   // The same run again leaves the file as it was, its time too.
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};

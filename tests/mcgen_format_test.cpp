@@ -33,12 +33,6 @@ ProcessResult mcgenReading(const std::string& input, const std::vector<std::stri
   return runProcess("/bin/sh", {"-c", command + " < stdin.txt"}, dir.path());
 }
 
-timespec modificationTime(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(0, ::stat(path.c_str(), &status));
-  return status.st_mtim;
-}
-
 // An hour ago, so that a rewrite in this second cannot go unseen.
 void ageFile(const fs::path& path) {
   struct stat status {};

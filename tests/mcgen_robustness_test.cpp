@@ -489,21 +489,20 @@ TEST(McgenRobustness, TheCountLineSaysHowManyFailedForWhichReason) {
   const HeaderFolder folder("out");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<HeaderName> headers;
+    std::vector<std::string> names;
     std::vector<HeaderOutcome> outcomes;
     std::string expected;
     for (const char* reason : c.reasons) {
-      const std::string fileName = "h" + std::to_string(headers.size()) + ".H";
-      // Of any kind: the report names files alone.
-      headers.push_back({HeaderKind{0}, headers.size(), "h", fileName, "H_H", {}});
+      names.push_back("h" + std::to_string(names.size()) + ".H");
       outcomes.push_back({*reason ? HeaderWrite::Failed : HeaderWrite::Written, reason, {}});
-      if (*reason && headers.size() <= 20) {
-        expected += "mcgen: cannot write out/" + fileName + ": " + reason + "\n";
+      if (*reason && names.size() <= 20) {
+        expected += "mcgen: cannot write out/" + names.back() + ": " + reason + "\n";
       }
     }
     expected += c.countLine;
     std::ostringstream out;
-    EXPECT_TRUE(reportFailedHeaders(out, headers, outcomes, folder));
+    const std::vector<std::string_view> files(names.begin(), names.end());
+    EXPECT_TRUE(reportFailedHeaders(out, files, outcomes, folder));
     EXPECT_TRUE(sameText(expected, out.str()));
   }
 }

@@ -229,12 +229,29 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"m.mc", "-o"}, "mcgen: option '-o' needs a folder\n"},
       {{"--out-dir=", "m.mc"}, "mcgen: option '--out-dir' needs a folder\n"},
       {{"--werror=yes", "m.mc"}, "mcgen: option '--werror' takes no value\n"},
-      {{"--list", "m.mc"}, "mcgen: unknown option '--list'\n"},
-      {{"--graph=svg", "m.mc"}, "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'svg'\n"},
+      {{"--list", "m.mc"}, "mcgen: unknown option '--list'; did you mean '--lint'?\n"},
+      {{"--lint=maximal", "m.mc"},
+       "mcgen: option '--lint' takes 'minimal', 'standard' or 'comments', not 'maximal'; did "
+       "you mean 'minimal'?\n"},
+      {{"--lint=", "m.mc"},
+       "mcgen: option '--lint' needs 'minimal', 'standard' or 'comments'\n"},
+      {{"--lint", "-o", "gen", "m.mc"},
+       "mcgen: options '--lint' and '--out-dir' cannot be given together\n"},
+      {{"--against=main", "--format", "m.mc"},
+       "mcgen: options '--against' and '--format' cannot be given together\n"},
+      {{"--against", "m.mc"}, "mcgen: no model file given\n"},
+      {{"--breaking=source", "m.mc"}, "mcgen: option '--breaking' needs '--against'\n"},
+      {{"--lint", "--depfile", "m.d", "m.mc"},
+       "mcgen: option '--depfile' needs '--stamp' or '--depfile-target' with '--lint'\n"},
+      {{"--against=main", "--breaking=source,behavior", "m.mc"},
+       "mcgen: option '--breaking' takes 'source', 'provider', 'build', 'behaviour' or 'all', "
+       "not 'behavior'; did you mean 'behaviour'?\n"},
+      {{"--graph=png", "m.mc"},
+       "mcgen: option '--graph' takes 'dot', 'mermaid' or 'svg', not 'png'\n"},
       {{"--graph=mermiad", "m.mc"},
-       "mcgen: option '--graph' takes 'dot' or 'mermaid', not 'mermiad'; did you mean "
+       "mcgen: option '--graph' takes 'dot', 'mermaid' or 'svg', not 'mermiad'; did you mean "
        "'mermaid'?\n"},
-      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs 'dot' or 'mermaid'\n"},
+      {{"m.mc", "--graph"}, "mcgen: option '--graph' needs 'dot', 'mermaid' or 'svg'\n"},
       {{"--graph-out", "g.dot", "m.mc"}, "mcgen: option '--graph-out' needs '--graph'\n"},
       {{"--graph=dot", "--list-outputs", "m.mc"},
        "mcgen: options '--graph' and '--list-outputs' cannot be given together\n"},
@@ -254,7 +271,7 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
        "mcgen: option '--color' takes 'auto', 'always' or 'never', not 'alway'; did you mean "
        "'always'?\n"},
       {{"--diagnostics-format=json", "m.mc"},
-       "mcgen: option '--diagnostics-format' takes 'text' or 'sarif', not 'json'\n"},
+       "mcgen: option '--diagnostics-format' takes 'text', 'sarif' or 'github', not 'json'\n"},
       {{"--graph=dot", "--depfile", "m.d", "m.mc"},
        "mcgen: options '--graph' and '--depfile' cannot be given together\n"},
       {{"--stamp=m.stamp", "--graph=mermaid", "m.mc"},
@@ -269,6 +286,37 @@ TEST(Mcgen, UsageErrorsExitWithTwo) {
       {{"--depfile-target", "x.stamp", "m.mc"},
        "mcgen: option '--depfile-target' needs '--depfile'\n"},
       {{"--if-unstamped", "m.mc"}, "mcgen: option '--if-unstamped' needs '--stamp'\n"},
+      {{"--describe=yaml", "m.mc"}, "mcgen: option '--describe' takes 'json', not 'yaml'\n"},
+      {{"--describe-out=m.json", "m.mc"}, "mcgen: option '--describe-out' needs '--describe'\n"},
+      {{"--describe=json", "--graph=dot", "m.mc"},
+       "mcgen: options '--describe' and '--graph' cannot be given together\n"},
+      {{"--describe=json", "--list-outputs", "m.mc"},
+       "mcgen: options '--describe' and '--list-outputs' cannot be given together\n"},
+      {{"--describe=json", "--prune", "m.mc"},
+       "mcgen: options '--describe' and '--prune' cannot be given together\n"},
+      {{"--describe=json", "--depfile=m.d", "m.mc"},
+       "mcgen: option '--depfile' with '--describe' needs '--describe-out' or '--stamp'\n"},
+      {{"--generator=9lives", "m.mc"},
+       "mcgen: option '--generator': '9lives' is not a generator's name: letters, digits, '_' "
+       "and '-', starting with a letter\n"},
+      {{"--generator=../bin/sh", "m.mc"},
+       "mcgen: option '--generator': '../bin/sh' is not a generator's name: letters, digits, "
+       "'_' and '-', starting with a letter\n"},
+      {{"--generator=", "m.mc"}, "mcgen: option '--generator' needs a generator's name\n"},
+      {{"--generator=x", "--generator=x=y", "m.mc"},
+       "mcgen: option '--generator': the generator 'x' is given twice\n"},
+      {{"--generator-path=tools/gen.py", "m.mc"},
+       "mcgen: option '--generator-path': 'tools/gen.py' is not named mcgen-gen-NAME\n"},
+      {{"--generator-path=a/mcgen-gen-x", "--generator-path=b/mcgen-gen-x.py", "m.mc"},
+       "mcgen: option '--generator-path': two programs of the generator 'x'\n"},
+      {{"--generator-timeout=5", "m.mc"},
+       "mcgen: option '--generator-timeout' needs '--generator'\n"},
+      {{"--generator=x", "--generator-timeout=soon", "m.mc"},
+       "mcgen: option '--generator-timeout' takes a number of seconds, not 'soon'\n"},
+      {{"--graph=dot", "--generator=x", "m.mc"},
+       "mcgen: options '--graph' and '--generator' cannot be given together\n"},
+      {{"--describe=json", "--generator=x", "m.mc"},
+       "mcgen: options '--describe' and '--generator' cannot be given together\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -289,15 +337,20 @@ TEST(Mcgen, HelpAndVersion) {
   EXPECT_EQ("mcgen " MCGEN_VERSION "\n", version.out);
 }
 
-// The help and the command line's document list the names that -W takes.
+// The help and the documents list the names that -W takes: the command
+// line's those of the checks, the page on evolving models the rules of
+// --against and --lint.
 TEST(Mcgen, EveryWarningIsNamedInTheHelpAndTheDocumentation) {
   TempDir dir;
   const std::string help = mcgen({"--help"}, dir).out;
-  const std::string document =
-      readFile(std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/command-line.md");
+  const std::string docs = std::string(MODEGEN_TEST_SOURCE_DIR) + "/../docs/";
+  const std::string commandLine = readFile(docs + "command-line.md");
+  const std::string evolving = readFile(docs + "evolving-models.md");
   ASSERT_FALSE(warningIds().empty());
   for (const std::string_view id : warningIds()) {
     EXPECT_NE(std::string::npos, help.find(std::string(id))) << id;
+    const bool rule = id.rfind("breaking-", 0) == 0 || id.rfind("lint-", 0) == 0;
+    const std::string& document = rule ? evolving : commandLine;
     EXPECT_NE(std::string::npos, document.find("[-W" + std::string(id) + "]")) << id;
   }
 }
@@ -325,12 +378,6 @@ TEST(Mcgen, OptionsEndAtDoubleDash) {
   EXPECT_EQ("odd.H\n", run.out);
 }
 
-timespec mtimeOf(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_mtim;
-}
-
 void setOldMtime(const fs::path& path) {
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, path.c_str(), old, 0);
@@ -344,7 +391,8 @@ TEST(Mcgen, UnchangedHeadersKeepTheirTimeAndChangedOnesAreReplaced) {
 
   ASSERT_EQ(0, mcgen({"-o", "out", "example.mc"}, dir).exitStatus);
   for (const auto& header : EXAMPLE_HEADERS) {
-    EXPECT_EQ(1000000000, mtimeOf(dir / "out" / header).tv_sec) << header << " was rewritten";
+    EXPECT_EQ(1000000000, modificationTime(dir / "out" / header).tv_sec)
+        << header << " was rewritten";
   }
 
   // vp gains a top service: only its interface header changes.
@@ -354,7 +402,7 @@ TEST(Mcgen, UnchangedHeadersKeepTheirTimeAndChangedOnesAreReplaced) {
   writeFile(dir / "example.mc", model);
   ASSERT_EQ(0, mcgen({"-o", "out", "example.mc"}, dir).exitStatus);
   for (const auto& header : EXAMPLE_HEADERS) {
-    const bool changed = mtimeOf(dir / "out" / header).tv_sec != 1000000000;
+    const bool changed = modificationTime(dir / "out" / header).tv_sec != 1000000000;
     EXPECT_EQ(header == "vp.H", changed) << header;
   }
   EXPECT_NE(std::string::npos,
@@ -509,7 +557,7 @@ TEST(Mcgen, LargeHeadersAreComparedToTheLastByte) {
     writeFile(dir / "big.H", variant);
     setOldMtime(dir / "big.H");
     ASSERT_EQ(0, mcgen({"big.mc"}, dir).exitStatus);
-    const bool rewritten = mtimeOf(dir / "big.H").tv_sec != 1000000000;
+    const bool rewritten = modificationTime(dir / "big.H").tv_sec != 1000000000;
     EXPECT_EQ(variant != header, rewritten) << variant.size() << " bytes";
     EXPECT_TRUE(readFile((dir / "big.H").string()) == header) << variant.size() << " bytes";
   }

@@ -33,7 +33,10 @@ TEST(OptionDocuments, EveryOptionOfTheTableHasItsHelpAndAValueNameWhereItTakesOn
     EXPECT_FALSE(doc.names.empty());
     EXPECT_FALSE(doc.help.empty());
     EXPECT_EQ(doc.value != OptionValue::None, !doc.metavar.empty());
-    EXPECT_EQ(doc.value == OptionValue::Choice, !doc.choices.empty());
+    const bool choosing = doc.value == OptionValue::Choice ||
+                          doc.value == OptionValue::OptionalChoice ||
+                          doc.value == OptionValue::ChoiceList;
+    EXPECT_EQ(choosing, !doc.choices.empty());
     for (const std::string& name : doc.names) {
       EXPECT_NE(std::string::npos, doc.synopsis.find(name)) << name;
     }
@@ -93,19 +96,30 @@ TEST(OptionDocuments, TheCompletionInTheTreeIsMadeFromTheTable) {
   EXPECT_TRUE(matchesExpectedFile(bashCompletion(), COMPLETION));
 }
 
-TEST(OptionDocuments, TheCommandLineDocumentListsTheOptionsOfTheTable) {
-  const std::string text = readFile(COMMAND_LINE_DOCUMENT);
-  const auto startAt = text.find(LIST_START);
+// The lines of `document` between the line that starts with `start` and the
+// line `end` are `made` (or are rewritten as it).
+void expectMadeBlock(const std::string& document, const std::string& start,
+                     const std::string& end, const std::string& made) {
+  const std::string text = readFile(document);
+  const auto startAt = text.find(start);
   ASSERT_NE(std::string::npos, startAt);
   const auto listAt = text.find('\n', startAt) + 1;
-  const auto endAt = text.find(LIST_END, listAt);
+  const auto endAt = text.find(end, listAt);
   ASSERT_NE(std::string::npos, endAt);
-  const std::string list = markdownOptionList();
   if (rewritingExpected()) {
-    writeFile(COMMAND_LINE_DOCUMENT, text.substr(0, listAt) + list + text.substr(endAt));
+    writeFile(document, text.substr(0, listAt) + made + text.substr(endAt));
     return;
   }
-  EXPECT_TRUE(sameText(list, text.substr(listAt, endAt - listAt)));
+  EXPECT_TRUE(sameText(made, text.substr(listAt, endAt - listAt)));
+}
+
+TEST(OptionDocuments, TheCommandLineDocumentListsTheOptionsOfTheTable) {
+  expectMadeBlock(COMMAND_LINE_DOCUMENT, LIST_START, LIST_END, markdownOptionList());
+}
+
+TEST(OptionDocuments, TheEvolvingModelsDocumentListsTheRules) {
+  expectMadeBlock(SOURCE_DIR + "/docs/evolving-models.md", "<!-- rules: made from the rules",
+                  "<!-- end of rules -->", markdownRuleTable());
 }
 
 // troff reads the page without a warning, and it reads as a manual page.
@@ -158,11 +172,14 @@ TEST(OptionDocuments, BashCompletesOptionsTheirValuesAndModelFiles) {
       {{"mcgen", "--color", "=", "al"}, {"always"}},
       {{"mcgen", "--graph=m"}, {"--graph=mermaid"}},
       {{"mcgen", "--graph", "d"}, {"dot"}},
-      {{"mcgen", "--diagnostics-format", "=", ""}, {"sarif", "text"}},
+      {{"mcgen", "--diagnostics-format", "=", ""}, {"github", "sarif", "text"}},
       {{"mcgen", "-fmax"}, {"-fmax-errors="}},
       {{"mcgen", "-fmax-errors", "=", ""}, {}},
       {{"mcgen", "-Wno-t"}, {"-Wno-trigger-arguments"}},
-      {{"mcgen", "-Werror", "=", "b"}, {"bottom-service"}},
+      {{"mcgen", "-Werror", "=", "bo"}, {"bottom-service"}},
+      {{"mcgen", "--lint="}, {"--lint=comments", "--lint=minimal", "--lint=standard"}},
+      {{"mcgen", "--lint", ""}, {"-odd.mc", "alarm.mc", "models"}},
+      {{"mcgen", "--breaking", "=", "b"}, {"behaviour", "build"}},
       {{"mcgen", "-o", ""}, {"models"}},
       {{"mcgen", "--depfile", "n"}, {"notes.txt"}},
       {{"mcgen", "a"}, {"alarm.mc"}},

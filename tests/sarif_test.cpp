@@ -20,7 +20,6 @@ void expectValid(const std::vector<std::string>& logs, const fs::path& dir) {
   expectValidAgainstSchema(MODEGEN_SARIF_SCHEMA, logs, dir);
 }
 
-
 TEST(Sarif, TheExpectedLogsValidate) {
   const fs::path cases = fs::path(MODEGEN_TEST_DATA_DIR) / "diagnostics";
   std::vector<std::string> logs;
@@ -65,6 +64,24 @@ TEST(Sarif, ARunWithEveryKindOfMessageGivesOneValidLog) {
   EXPECT_EQ(0u, unreadable.err.rfind("{\n", 0));
   EXPECT_NE(std::string::npos, unreadable.err.find("cannot read missing.mc: No such file"));
   expectValid({"write.sarif", "error.sarif", "read.sarif"}, dir.path());
+}
+
+// The findings of a comparison with an earlier version, with their notes
+// in the earlier version's files, and of lint: one valid log each.
+TEST(Sarif, FindingsGiveValidLogs) {
+  TempDir dir;
+  writeFiles(dir.path(), {{"old/app.mc", "status LEVEL : int;\ncomponent lamp { top { void light(); } }\n"},
+                          {"app.mc", "status LEVEL : long;\ncomponent Lamp { top { void light(); } }\n"}});
+  const ProcessResult compared = runProcess(
+      MCGEN_PATH, {"--diagnostics-format=sarif", "--against=old", "--lint", "app.mc"}, dir.path());
+  EXPECT_EQ(3, compared.exitStatus);
+  writeFile(dir / "compared.sarif", compared.err);
+  for (const char* rule : {"breaking-component-removed", "lint-component-name", "lint-unused-status-type"}) {
+    EXPECT_NE(std::string::npos, compared.err.find(std::string("\"ruleId\": \"") + rule + "\""))
+        << rule;
+  }
+  EXPECT_NE(std::string::npos, compared.err.find("\"exitCode\": 3"));
+  expectValid({"compared.sarif"}, dir.path());
 }
 
 }  // namespace

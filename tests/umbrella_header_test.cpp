@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "CMakeProject.h"
 #include "Golden.h"
 #include "Markdown.h"
 #include "Process.h"
@@ -164,32 +165,16 @@ TEST(UmbrellaHeader, AProgramThatIncludesItAlonePassesTheStrictWarnings) {
 // built with Ninja (or CMake's default generator without it).
 TEST(UmbrellaHeader, TheCMakeFunctionWritesItForTheTargetsThatLinkTheHeaders) {
   TempDir dir;
-  const bool ninja = runProcess("ninja", {"--version"}, dir.path()).exitStatus == 0;
   writeFile(dir / "main.cpp", thermostatProgram());
   writeFile(dir / "thermostat.mc", readFile(THERMOSTAT));
   writeFile(dir / "CMakeLists.txt",
-            "cmake_minimum_required(VERSION 3.20)\n"
-            "project(umbrella_use CXX)\n"
-            "add_executable(modegen::mcgen IMPORTED)\n"
-            "set_target_properties(modegen::mcgen PROPERTIES IMPORTED_LOCATION \"" MCGEN_PATH
-            "\")\n"
-            "add_library(modegen::runtime INTERFACE IMPORTED)\n"
-            "set_target_properties(modegen::runtime PROPERTIES\n"
-            "  INTERFACE_INCLUDE_DIRECTORIES \"" MODEGEN_RUNTIME_DIR
-            "\")\n"
-            "include(\"" MODEGEN_TEST_SOURCE_DIR
-            "/../cmake/ModegenGenerateHeaders.cmake\")\n"
-            "modegen_generate_headers(TARGET thermostat_headers MODELS thermostat.mc\n"
-            "                         UMBRELLA thermostat.h)\n"
-            "add_executable(program main.cpp)\n"
-            "target_compile_features(program PRIVATE cxx_std_17)\n"
-            "target_link_libraries(program PRIVATE thermostat_headers)\n");
-  std::vector<std::string> configure{"-S", ".", "-B", "build"};
-  if (ninja) configure.insert(configure.end(), {"-G", "Ninja"});
-  const auto configured = runProcess(CMAKE_COMMAND_PATH, configure, dir.path());
-  ASSERT_EQ(0, configured.exitStatus) << configured.out << configured.err;
-  const auto built = runProcess(CMAKE_COMMAND_PATH, {"--build", "build"}, dir.path());
-  ASSERT_EQ(0, built.exitStatus) << built.out << built.err;
+            cmakeProjectWithModegen("umbrella_use", MCGEN_PATH) +
+                "modegen_generate_headers(TARGET thermostat_headers MODELS thermostat.mc\n"
+                "                         UMBRELLA thermostat.h)\n"
+                "add_executable(program main.cpp)\n"
+                "target_compile_features(program PRIVATE cxx_std_17)\n"
+                "target_link_libraries(program PRIVATE thermostat_headers)\n");
+  ASSERT_EQ("", builtCMakeProject(dir.path(), CMAKE_COMMAND_PATH));
   EXPECT_TRUE(
       std::filesystem::exists(dir / "build/modegen/thermostat_headers/include/thermostat.h"));
   EXPECT_EQ("temperature 22\n", runProcess((dir / "build/program").string(), {}, dir.path()).out);

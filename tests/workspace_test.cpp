@@ -66,7 +66,7 @@ const WorkspaceCase WORKSPACE_CASES[] = {
      {{"a.mc", "status T : int;\n"}},
      {"missing.mc", "a.mc"},
      {},
-     "read a.mc\nunreadable missing.mc: no such file\nnot resolved\n"},
+     "read a.mc\nunreadable missing.mc: No such file or directory\nnot resolved\n"},
     {"names are resolved only in a model without a syntax error",
      {{"a.mc", "component a { status { Nope n; } }\ncomponent {\n"}},
      {"a.mc"},

@@ -12,7 +12,8 @@
 #  - the output group of the build's commands, collected as the docs say.
 # The walks declare no repository nlohmann_json, which mcgen and the rule do
 # not need; the language server, @modegen//:mcgen-lsp, is built once, with
-# the lines of the docs that provide it, and asked to initialize.
+# the lines of the docs that provide it, and asked to initialize, and a
+# target with a generator of one's own (the example's) built with them.
 # Bazel builds offline, with the WORKSPACE and .bazelrc of the docs as they
 # stand: rules_java from Debian's package, and modegen's stand-in rules_cc
 # (bazel/rules_cc), which forwards to Bazel's own C++ rules.
@@ -322,7 +323,7 @@ ok
 # not part of the example, whose model imports alarm.mc, which imports
 # devices.mc. Its trigger calls a service that takes a parameter, which
 # mcgen warns about. And an import from a folder of a package to its top.
-begin "first machine: imports through deps of deps and within a package, werror and warnings"
+begin "first machine: imports through deps of deps and within a package, werror, warnings, mocks"
 mkdir -p "$ws/console"
 cat >"$ws/console/console.mc" <<'EOF'
 import "alarm.mc";
@@ -371,6 +372,14 @@ mode_component_library(
 )
 
 mode_component_library(
+    name = "mocked",
+    srcs = ["console.mc"],
+    mocks = True,
+    warnings = ["-Wno-trigger-arguments"],
+    deps = ["//alarm"],
+)
+
+mode_component_library(
     name = "misused",
     srcs = ["console.mc"],
     warnings = ["--out-dir=/tmp"],
@@ -391,12 +400,15 @@ EOF
 console_build() {  # console_build TARGET...: the status is the build's
   (cd "$ws" && bz build "${build_flags[@]}" "${cache_flags[@]}" "$@" >"$out" 2>&1)
 }
-console_build //console //console:warned //console:knob ||
+console_build //console //console:warned //console:knob //console:mocked ||
   { cat "$out" >&2; fail "the build failed"; }
 expect "headers of //console:knob" "$(ls -A "$ws/bazel-bin/console/knob.mode_headers" | tr '\n' ' ')" \
   "knob.H knob_status_type_refinement.H "
 expect "headers of //console" "$(ls -A "$ws/bazel-bin/console/console.mode_headers" | tr '\n' ' ')" \
   "alarm_status_constraint_ARMED_updates_console.H console.H "
+expect "headers of //console:mocked" \
+  "$(ls -A "$ws/bazel-bin/console/mocked.mode_headers" | tr '\n' ' ')" \
+  "alarm_status_constraint_ARMED_updates_console.H console.H console_mock.H "
 grep -q "^console/console.mc:[0-9]*:[0-9]*: warning: .*\[-Wtrigger-arguments\]$" "$out" ||
   { cat "$out" >&2; fail "no warning from //console:warned"; }
 if console_build //console:strict; then fail "//console:strict built despite werror"; fi
@@ -439,6 +451,51 @@ lsp_status=0
 } | "$mcgen_lsp" >"$work/lsp.out" 2>&1 || lsp_status=$?
 expect "mcgen-lsp's exit status" "$lsp_status" 0
 grep -q '"capabilities"' "$work/lsp.out" || { cat "$work/lsp.out" >&2; fail "no capabilities"; }
+ok
+
+# A generator of one's own, the example's, as an sh_binary: with it the rule
+# runs the mcgen that runs generators, which needs the JSON library that the
+# lines above provide. Its file joins the headers; an error of the generator
+# fails the build.
+begin "first machine: a generator of one's own"
+mkdir -p "$ws/registry"
+cp "$source_dir/examples/generator/mcgen-gen-registry" "$ws/registry/registry.py"
+cat >"$ws/registry/BUILD.bazel" <<'EOF'
+load("@modegen//bazel:defs.bzl", "mode_component_library")
+
+sh_binary(
+    name = "mcgen-gen-registry",
+    srcs = ["registry.py"],
+)
+
+mode_component_library(
+    name = "console_registry",
+    srcs = ["//console:console.mc"],
+    generator_options = {"registry": "file=console.json"},
+    generators = [":mcgen-gen-registry"],
+    warnings = ["-Wno-trigger-arguments"],
+    deps = ["//alarm"],
+)
+
+mode_component_library(
+    name = "misconfigured",
+    srcs = ["//console:console.mc"],
+    generator_options = {"registry": "colour=red"},
+    generators = [":mcgen-gen-registry"],
+    warnings = ["-Wno-trigger-arguments"],
+    deps = ["//alarm"],
+)
+EOF
+echo 'exports_files(["console.mc"])' >>"$ws/console/BUILD.bazel"
+console_build //registry:console_registry || { cat "$out" >&2; fail "the build failed"; }
+expect "files of //registry:console_registry" \
+  "$(ls -A "$ws/bazel-bin/registry/console_registry.mode_headers" | tr '\n' ' ')" \
+  "alarm_status_constraint_ARMED_updates_console.H console.H console.json "
+grep -q '"provider": "console"' "$ws/bazel-bin/registry/console_registry.mode_headers/console.json" ||
+  fail "console.json has no trigger of the console"
+if console_build //registry:misconfigured; then fail "//registry:misconfigured built"; fi
+grep -q "error: generator 'registry': unknown option 'colour=red'" "$out" ||
+  { cat "$out" >&2; fail "no error of the generator"; }
 ok
 
 begin "first machine: clean, then built from the disk cache alone"

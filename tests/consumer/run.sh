@@ -170,6 +170,8 @@ cmake -S "$complete_dir" -B "$complete_dir/build" -DCMAKE_PREFIX_PATH="$prefix" 
 echo "ok: the documentation's complete project builds against the installed package"
 
 # --- the consumer build --------------------------------------------------------
+# The devices' registry comes from the example generator of the tree.
+generators="$source_dir/examples/generator"
 # Each walk works on its own copy of the project, which its steps change.
 src=""
 build=""
@@ -282,7 +284,7 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
   [ "$1" = fetchcontent ] && how=(-DMODEGEN_FETCH_SNIPPET="$fetch_snippet")
   configs=""
   [ "$2" = "Ninja Multi-Config" ] && configs="Debug Release"
-  cmake -S "$src" -B "$build" -G "$2" "${how[@]}" >/dev/null
+  cmake -S "$src" -B "$build" -G "$2" "${how[@]}" -DCMAKE_PROGRAM_PATH="$generators" >/dev/null
   local devices="$build/generated/devices" alarm="$build/modegen/alarm/include"
   echo "== $1, $2"
 
@@ -295,7 +297,8 @@ walk() {  # walk HOW GENERATOR: HOW is installed, subdirectory or fetchcontent
 
   step="fresh build"
   run_build || { cat "$work/build.out" >&2; fail "$step: the build failed"; }
-  expect "devices' headers" "$(ls "$devices" | tr '\n' ' ')" "lamp.H meter.H siren.H "
+  expect "devices' files" "$(ls "$devices" | tr '\n' ' ')" "devices.json lamp.H meter.H siren.H "
+  grep -q '"name": "meter"' "$devices/devices.json" || fail "$step: no meter in devices.json"
   expect "alarm's headers" "$(ls "$alarm" | tr '\n' ' ')" \
     "alarm.H alarm_status_constraint_LEVEL_updates_lamp.H alarm_status_type_refinement.H "
   program_prints "lamp: light
@@ -355,6 +358,7 @@ EOF
   replace "$src/devices/devices.mc" "void show();" "void show(int digits);"
   step_builds ok 2 "meter.H" "meter_probe.cpp.o"
   grep -q "virtual void show(int digits) = 0;" "$devices/meter.H" || fail "$step: meter.H"
+  grep -q '"void show(int digits)"' "$devices/devices.json" || fail "$step: devices.json"
   next_build_does_nothing
   echo "ok: $step"
 
@@ -424,6 +428,7 @@ level 2, meter is an interface: 1"
   sed -i '/^component meter {/,/^}/d' "$src/devices/devices.mc"
   step_builds failed 2 "" ""
   [ ! -e "$devices/meter.H" ] || fail "$step: meter.H is still in the output folder"
+  if grep -q '"name": "meter"' "$devices/devices.json"; then fail "$step: meter in devices.json"; fi
   grep -q "meter.H" "$work/build.out" ||
     { cat "$work/build.out" >&2; fail "$step: the code that includes meter.H compiled"; }
   echo "ok: $step"
@@ -463,6 +468,11 @@ fi
 replace "$documented_snippet" "https://example.org/modegen.git" "file://$work/modegen.git"
 pinned="$work/fetchcontent-release"
 cp -r "$here/project" "$pinned"
+# The project's generator (GENERATORS) came after 1.0.0: that release builds
+# the project without it. Drop this once the next release is pinned.
+if [ "$version" = 1.0.0 ]; then
+  replace "$pinned/CMakeLists.txt" " GENERATORS registry=file=devices.json" ""
+fi
 cmake -S "$pinned" -B "$pinned/build" -G Ninja -DMODEGEN_FETCH_SNIPPET="$documented_snippet" \
   >"$work/build.out" 2>&1 &&
   cmake --build "$pinned/build" -j "$jobs" --target alarm_panel >>"$work/build.out" 2>&1 ||
@@ -487,7 +497,7 @@ cp -r "$here/project" "$old_policy"
 sed -i 's/^project(alarm_panel CXX)$/&\ncmake_policy(SET CMP0058 OLD)/' "$old_policy/CMakeLists.txt"
 grep -q "CMP0058 OLD" "$old_policy/CMakeLists.txt" || fail "CMP0058: the project was not changed"
 cmake -S "$old_policy" -B "$old_policy/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  >/dev/null 2>&1
+  -DCMAKE_PROGRAM_PATH="$generators" >/dev/null 2>&1
 cmake --build "$old_policy/build" -j "$jobs" >/dev/null || fail "CMP0058 OLD: the build failed"
 replace "$old_policy/alarm/alarm.mc" "invokes lamp.light" "invokes lamp.glow"
 if said="$(cmake --build "$old_policy/build" -j "$jobs" 2>&1)"; then

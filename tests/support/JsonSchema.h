@@ -12,12 +12,20 @@
 // Debian's packages); empty where neither does.
 std::string pythonWithJsonSchema();
 
+// What is checked of the documents.
+enum class JsonCheck {
+  Valid,      // each validates
+  Described,  // each validates, and every member that the schema lists has a description
+  Invalid,    // none validates
+};
+
 // Validates each of `documents` (paths, relative to `dir` or absolute)
-// against the schema at `schema`. The calling test is skipped where no
-// Python has jsonschema, and fails instead under
-// MODEGEN_REQUIRE_INTEGRATIONS=1.
+// against the schema at `schema`, as `check` says, and the schema itself.
+// The calling test is skipped where no Python has jsonschema, and fails
+// instead under MODEGEN_REQUIRE_INTEGRATIONS=1.
 void expectValidAgainstSchema(const std::filesystem::path& schema,
                               const std::vector<std::string>& documents,
-                              const std::filesystem::path& dir);
+                              const std::filesystem::path& dir,
+                              JsonCheck check = JsonCheck::Valid);
 
 #endif

@@ -52,7 +52,8 @@ struct Layer {
 
 }  // namespace
 
-std::string layerStackProgram(const std::filesystem::path& folder, bool reversed) {
+std::string layerStackProgram(const std::filesystem::path& folder, bool reversed,
+                              bool withMocks) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     // Only the headers: mcgen keeps a record of what it wrote beside them.
@@ -62,9 +63,14 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
 
   std::vector<Interface> interfaces;
   std::vector<Layer> statusLayers, triggers;
+  std::vector<Layer> mocks;
   for (const std::string& file : files) {
     const std::vector<std::string> lines = linesOf(folder / file);
     if (lines.size() < 7) continue;
+    if (lines[3].rfind("template", 0) != 0 && lines[3].find(" :  public ") != std::string::npos) {
+      mocks.push_back({file, between(lines[3], "class ", " :  public "), ""});
+      continue;
+    }
     if (lines[3].rfind("template", 0) != 0) {
       Interface interface {
         file, between(lines[3], "class ", " { "), {}
@@ -86,6 +92,7 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
   std::ostringstream program;
   // The standard headers first, as the README's usage shows: their macros and
   // global types must not meet the model's names.
+  if (withMocks) program << "#include <gmock/gmock.h>\n";
   program << "#include <cstdlib>\n#include <iostream>\n#include <string>\n";
   // And those that declare the standard library's templates the headers name.
   std::string headers;
@@ -99,6 +106,9 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
     program << "#include \"" << interface.file << "\"\n";
   for (const Layer& layer : statusLayers) program << "#include \"" << layer.file << "\"\n";
   for (const Layer& layer : triggers) program << "#include \"" << layer.file << "\"\n";
+  if (withMocks) {
+    for (const Layer& mock : mocks) program << "#include \"" << mock.file << "\"\n";
+  }
 
   std::ostringstream assignments;
   program << "\nnamespace modegen_stack {\n";
@@ -136,6 +146,13 @@ std::string layerStackProgram(const std::filesystem::path& folder, bool reversed
   // A function, not main: a component may be named main, and g++ -Wshadow
   // reports that a function main hides the constructor of class main.
   program << "\nvoid assignEachStatusType() {\n" << assignments.str() << "}\n";
+  if (withMocks) {
+    program << "\nvoid makeEachMock() {\n";
+    for (std::size_t i = 0; i < mocks.size(); ++i) {
+      program << "  ::" << mocks[i].name << " mock_" << i << ";\n";
+    }
+    program << "}\n";
+  }
   program << "}  // namespace modegen_stack\n";
   return program.str();
 }

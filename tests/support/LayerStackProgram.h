@@ -13,7 +13,10 @@
 // triggered one a provider first. What each header is comes from its text,
 // not its file name, which a model's names can make ambiguous. The interface
 // headers come in the order of their file names, or the reverse: no order
-// among them is promised, so none may matter.
-std::string layerStackProgram(const std::filesystem::path& folder, bool reversed = false);
+// among them is promised, so none may matter. The mock headers (a class
+// with a base that is no template) are left out; `withMocks` includes them
+// too, <gmock/gmock.h> first, and makes an object of each mock class.
+std::string layerStackProgram(const std::filesystem::path& folder, bool reversed = false,
+                              bool withMocks = false);
 
 #endif

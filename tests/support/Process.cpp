@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,4 +116,10 @@ bool onPath(const std::string& tool) {
 bool integrationsRequired() {
   const char* const required = std::getenv("MODEGEN_REQUIRE_INTEGRATIONS");
   return required && std::string(required) == "1";
+}
+
+timespec modificationTime(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return status.st_mtim;
 }

@@ -1,6 +1,8 @@
 #ifndef TESTS_SUPPORT_PROCESS_H
 #define TESTS_SUPPORT_PROCESS_H
 
+#include <time.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -37,6 +39,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 std::vector<std::string> listFolder(const std::filesystem::path& dir);
 
 void writeFile(const std::filesystem::path& path, const std::string& text);
+
+// The modification time of the file at `path`; zero when there is none.
+timespec modificationTime(const std::filesystem::path& path);
+inline bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // Writes each file under `dir`, making its folders; a path that ends in '/'
 // is a folder.

@@ -296,7 +296,7 @@ class ModelBuilder {
   }
 
   std::string derivedFrom(const std::string& name) {
-    switch (choose.below(8)) {
+    switch (choose.below(10)) {
       case 0:
         return upper(name);
       case 1:
@@ -311,6 +311,11 @@ class ModelBuilder {
         return lower(name) + "_h";
       case 6:
         return lower(name);
+      // What a mock class declares: its name, and gmock's beside a service.
+      case 7:
+        return name + "_mock";
+      case 8:
+        return "gmock_" + name;
       default: {
         const std::string& other = choose.among(drawn);
         return name + "_status_constraint_" + other + "_updates_" + choose.among(drawn);
