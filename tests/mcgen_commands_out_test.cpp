@@ -138,16 +138,36 @@ TEST(McgenCommandsOut, ARunWaitsForTheLockAndMergesWhatTheHolderWrote) {
   EXPECT_TRUE(sameText(buildCommandsText(expected), readFile(file.string())));
 }
 
-TEST(McgenCommandsOut, TheCommandIsMergedWhateverTheModelsCheckFinds) {
-  TempDir dir;
-  writeFiles(dir.path(), MODELS);
-  // No import folder: the import is not found.
-  const ProcessResult run =
-      mcgen({"-o", "gen", "--commands-out=mcgen_commands.json", "app/panel.mc"}, dir.path());
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.err.find("cannot find 'units.mc'"), std::string::npos) << run.err;
-  EXPECT_EQ(commandsIn(dir / "mcgen_commands.json").size(), 1u);
-  EXPECT_FALSE(fs::exists(dir / "gen"));
+struct KindOfRunCase {
+  const char* name;
+  Strings arguments;  // besides --commands-out and the model
+  int exitStatus;
+};
+
+// Without an import folder, the import of app/panel.mc is not found.
+const KindOfRunCase KINDS_OF_RUN[] = {
+    {"a run whose model has an error", {"-o", "gen"}, 1},
+    {"a run ahead of the build", {"-o", "gen", "--ahead-of-build", "anchor", "--stamp", "s"}, 0},
+    {"a run that lists the headers", {"--list-outputs"}, 1},
+    {"a lint run", {"--lint"}, 1},
+    {"a description of the model", {"--describe=json"}, 1},
+};
+
+TEST(McgenCommandsOut, TheCommandIsMergedWhateverTheRunAndWhateverItsCheckFinds) {
+  for (const KindOfRunCase& test : KINDS_OF_RUN) {
+    TempDir dir;
+    writeFiles(dir.path(), MODELS);
+    Strings arguments = test.arguments;
+    arguments.insert(arguments.end(), {"--commands-out=mcgen_commands.json", "app/panel.mc"});
+    const ProcessResult run = mcgen(arguments, dir.path());
+    EXPECT_EQ(run.exitStatus, test.exitStatus) << test.name << ": " << run.err;
+    EXPECT_NE(run.err.find("cannot find 'units.mc'"), std::string::npos) << test.name << run.err;
+    const std::string here = fs::canonical(dir.path()).string();
+    EXPECT_EQ(readFile((dir / "mcgen_commands.json").string()),
+              buildCommandsText({{here, here + "/app/panel.mc", {"mcgen", "app/panel.mc"}}}))
+        << test.name;
+    EXPECT_FALSE(fs::exists(dir / "gen")) << test.name;
+  }
 }
 
 struct RefusedCase {
