@@ -173,17 +173,25 @@ function(_modegen_json_strings)
 endfunction()
 
 # mcgen_commands.json, once every call has added its commands: at the end of
-# the top source folder's CMakeLists.txt, deferred by the first call. Sorted
-# by their text and each once, as buildCommandsText() writes them, so that
-# the file holds the same bytes whatever the order of the calls; replaced
-# whole, and only when its text changes.
+# the top source folder's CMakeLists.txt, deferred when this file is read.
+# Sorted by their text and each once, as buildCommandsText() writes them, so
+# that the file holds the same bytes whatever the order of the calls;
+# replaced whole, and only when its text changes. Without a call, none is
+# written, and one left by earlier calls is emptied.
 function(_modegen_write_commands)
   get_property(commands GLOBAL PROPERTY _MODEGEN_COMMANDS)
+  set(file "${CMAKE_BINARY_DIR}/mcgen_commands.json")
+  if(NOT commands AND NOT EXISTS "${file}")
+    return()
+  endif()
   list(REMOVE_DUPLICATES commands)
   list(SORT commands)
   list(JOIN commands ",\n" text)
-  set(text "[\n${text}\n]\n")
-  set(file "${CMAKE_BINARY_DIR}/mcgen_commands.json")
+  if(commands)
+    set(text "[\n${text}\n]\n")
+  else()
+    set(text "[]\n")
+  endif()
   if(EXISTS "${file}")
     file(READ "${file}" old)
     if(old STREQUAL text)
@@ -193,6 +201,8 @@ function(_modegen_write_commands)
   file(WRITE "${file}.tmp" "${text}")
   file(RENAME "${file}.tmp" "${file}")
 endfunction()
+
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _modegen_write_commands)
 
 # How this configure runs mcgen, decided at the first call (and read from
 # the global property _MODEGEN_BUILD_KIND after it): one of
@@ -281,7 +291,6 @@ function(modegen_generate_headers)
   get_property(kind GLOBAL PROPERTY _MODEGEN_BUILD_KIND)
   if(NOT kind)
     _modegen_build_kind(kind)
-    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _modegen_write_commands)
   endif()
   if(arg_LINT)
     _modegen_lint()

@@ -73,7 +73,7 @@ TEST(CMakeCommands, TheConfigureWritesEveryCallsCommandsAsMcgenWritesThem) {
     EXPECT_TRUE(sameText(buildCommandsText(expected), text));
 
     // Configured again, the file is left alone; without a call, its
-    // commands are gone.
+    // commands are gone, and without any, the file holds none.
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
     ASSERT_TRUE(configures(dir.path(), generator.name, said)) << said;
@@ -83,6 +83,10 @@ TEST(CMakeCommands, TheConfigureWritesEveryCallsCommandsAsMcgenWritesThem) {
     writeFile(dir / "sub/CMakeLists.txt", "");
     ASSERT_TRUE(configures(dir.path(), generator.name, said)) << said;
     EXPECT_TRUE(sameText(buildCommandsText({expected[0], expected[1]}), readFile(file.string())));
+    std::string top = TOP_LISTS;
+    writeFile(dir / "CMakeLists.txt", top.substr(0, top.find("modegen_generate_headers(")));
+    ASSERT_TRUE(configures(dir.path(), generator.name, said)) << said;
+    EXPECT_EQ(readFile(file.string()), "[]\n");
   }
 }
 
