@@ -193,8 +193,8 @@ bool mergedCommands(const CommandLine& line) {
   const std::string here = std::filesystem::current_path(error).string();
   std::string reason = error.message();
   if (!error && mergeIntoCommandsFile(line.commandsOut,
-                                      commandsOfRun(line.modelFiles, line.importDirs,
-                                                    line.warnings, here),
+                                      commandsOfRun(line.modelFiles, line.model.importDirs,
+                                                    line.model.warnings, here),
                                       line.modelFiles, reason)) {
     return true;
   }
@@ -493,7 +493,7 @@ int runAheadOfBuild(const CommandLine& line, Workspace& workspace,
 // A --format run: each file on its own, no model, no header.
 int format(const CommandLine& line, const DiagnosticOutput& output) {
   SourceFiles& sources = keptUntilExit<SourceFiles>();
-  Diagnostics diagnostics(sources, line.warnings);
+  Diagnostics diagnostics(sources, line.model.warnings);
   if (output.format == DiagnosticOutput::Format::Text) {
     const int status = formatModelFiles(line, sources, diagnostics, std::cerr);
     diagnostics.print(std::cerr, output);
@@ -526,8 +526,8 @@ int run(int argc, char** argv) {
 
   // Kept until the process ends: see keptUntilExit.
   Workspace& workspace = keptUntilExit<Workspace>(
-      keptUntilExit<DiskSources>(), generatedCode(), line.importDirs, line.warnings,
-      line.maxErrors,
+      keptUntilExit<DiskSources>(), generatedCode(), line.model.importDirs, line.model.warnings,
+      line.model.maxErrors,
       // A graph run checks the umbrella header too: its diagnostics are those
       // of the run that writes.
       headerChoiceOf(line));

@@ -60,7 +60,7 @@ seconds() {  # seconds COMMAND...: the wall time of the command
   start="$(date +%s.%N)"
   "$@" >/dev/null
   end="$(date +%s.%N)"
-  echo "$end - $start" | bc
+  awk -v start="$start" -v end="$end" 'BEGIN {printf "%.6f\n", end - start}'
 }
 
 change_one() {  # change_one TOOL LETTER: a change of one model's text
@@ -119,7 +119,8 @@ for tool in modegen protoc; do
 done
 printf '| modegen / protoc'
 for figure in configure full nothing one; do
-  printf ' | %.2f' "$(echo "$(cat "$work/modegen.$figure.median") / $(cat "$work/protoc.$figure.median")" | bc -l)"
+  printf ' | %.2f' "$(awk -v a="$(cat "$work/modegen.$figure.median")" \
+    -v b="$(cat "$work/protoc.$figure.median")" 'BEGIN {print a / b}')"
 done
 echo " |"
 echo

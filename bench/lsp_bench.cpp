@@ -6,10 +6,21 @@
 // found (Debian: mlir-16-tools), the same on a TableGen description of the
 // same size, measured the same way in the same run.
 //
-// usage: lsp_bench [--edits N] [--memory-edits N] [--tblgen PATH] [MCGEN_LSP]
+// Then two large documents, each beside its floor: documentSymbol on a model
+// of 8 MB, its time and the server's peak memory while it answers, beside
+// the check of the same text on its opening; and one didChange of 4,000
+// small changes on a document of 1 MB, beside one change of the whole text
+// to the same result (each followed by a hover, so that its answer says
+// that the change was taken).
+//
+// usage: lsp_bench [--edits N] [--memory-edits N] [--tblgen PATH] [--large-only]
+//                  [--symbols-mb N] [--changed-mb N] [MCGEN_LSP]
 //   --edits: the changes the medians are over (100)
 //   --memory-edits: the changes before memory is measured again (10000)
 //   --tblgen: tblgen-lsp-server to compare with ("" for none)
+//   --large-only: only the two large documents
+//   --symbols-mb: the size of the model that documentSymbol is asked of (8)
+//   --changed-mb: the size of the document of the 4,000 changes (1)
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -26,6 +37,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -102,16 +114,28 @@ class Server {
     });
   }
 
-  // The resident memory of the server, in KiB.
-  long residentKiB() const {
+  // The resident memory of the server, in KiB: now, and at its peak since
+  // the start or the last resetPeak().
+  long residentKiB() const { return statusField("VmRSS:"); }
+  long peakKiB() const { return statusField("VmHWM:"); }
+  // Where the system lets the peak be reset (Linux 4.0 and later); false
+  // where it does not, and the peak is then that of the whole run.
+  bool resetPeak() const {
+    std::ofstream clear("/proc/" + std::to_string(pid) + "/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+  }
+
+ private:
+  long statusField(const std::string& name) const {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+      if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
     }
     return -1;
   }
 
- private:
   json next() {
     while (true) {
       const std::size_t headerEnd = buffer.find("\r\n\r\n");
@@ -119,6 +143,10 @@ class Server {
         const std::size_t lengthAt = buffer.find("Content-Length: ");
         const std::size_t length = std::stoul(buffer.substr(lengthAt + 16, headerEnd));
         if (buffer.size() >= headerEnd + 4 + length) {
+          // When the whole message was there, before it is read: a large
+          // answer takes this end longer to parse than the server to send.
+          receivedAt = Clock::now();
+          receivedBytes = length;
           json message = json::parse(buffer.substr(headerEnd + 4, length));
           buffer.erase(0, headerEnd + 4 + length);
           return message;
@@ -134,6 +162,11 @@ class Server {
   pid_t pid = 0;
   int toServer = -1, fromServer = -1;
   std::string buffer;
+
+ public:
+  // Of the last message received: when its last byte came, and its size.
+  Clock::time_point receivedAt;
+  std::size_t receivedBytes = 0;
 };
 
 double millisecondsSince(Clock::time_point start) {
@@ -173,6 +206,32 @@ std::string readAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A component of 13 lines, the status types S{k}_0 to S{k}_19 its
+// variables' types; the service s0, which demons invoke, takes no
+// arguments.
+void writeComponent(std::ostream& out, int k, int c) {
+  out << "component c" << k << "_" << c << " {\n  status {\n";
+  for (int v = 0; v < 3; ++v) out << "    S" << k << "_" << (c + v) % 20 << " v" << v << ";\n";
+  out << "  }\n  top {\n    void s0();\n";
+  for (int s = 1; s < 4; ++s) out << "    void s" << s << "(int a, float b);\n";
+  out << "  }\n}\n";
+}
+
+// One model file of at least `bytes` bytes: the status types, then
+// components, each after a comment line; the lines of the comments into
+// `commentLines`.
+std::string largeModel(std::size_t bytes, std::vector<int>* commentLines = nullptr) {
+  std::ostringstream out;
+  int line = 0;
+  for (int t = 0; t < 20; ++t, ++line) out << "status S0_" << t << " : int;\n";
+  for (int c = 0; static_cast<std::size_t>(out.tellp()) < bytes; ++c, line += 14) {
+    if (commentLines) commentLines->push_back(line);
+    out << "// c0_" << c << "\n";
+    writeComponent(out, 0, c);
+  }
+  return out.str();
+}
+
 // Models: file k declares status types and components, and imports file
 // k+1; the first file's last line refines a component of the last file.
 Workload writeModel(const fs::path& dir) {
@@ -187,14 +246,8 @@ Workload writeModel(const fs::path& dir) {
       ++lines;
     }
     for (int t = 0; t < 20; ++t, ++lines) out << "status S" << k << "_" << t << " : int;\n";
-    // Components of 13 lines; the service s0, which demons invoke, takes
-    // no arguments.
     for (int c = 0; lines + 13 <= LINES_A_FILE - 2; ++c) {
-      out << "component c" << k << "_" << c << " {\n  status {\n";
-      for (int v = 0; v < 3; ++v) out << "    S" << k << "_" << (c + v) % 20 << " v" << v << ";\n";
-      out << "  }\n  top {\n    void s0();\n";
-      for (int s = 1; s < 4; ++s) out << "    void s" << s << "(int a, float b);\n";
-      out << "  }\n}\n";
+      writeComponent(out, k, c);
       lines += 13;
     }
     out << "refine c" << k << "_0 { demon S" << k << "_0 invokes c" << k << "_1.s0; }\n";
@@ -238,25 +291,44 @@ struct Figures {
   long firstKiB = 0, laterKiB = 0;
 };
 
+// A session's start: initialize, with the workspace's folder when not
+// empty, and initialized.
+void start(Server& server, const std::string& rootUri) {
+  json params = {{"processId", nullptr}, {"capabilities", json::object()}};
+  if (!rootUri.empty()) params["rootUri"] = rootUri;
+  server.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", params}});
+  server.answerTo(1);
+  server.send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
+}
+
+void open(Server& server, const std::string& uri, const std::string& languageId,
+          const std::string& text) {
+  server.send({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
+               {"params", {{"textDocument", {{"uri", uri}, {"languageId", languageId},
+                                             {"version", 1}, {"text", text}}}}}});
+}
+
+void finish(Server& server, int id) {
+  server.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", "shutdown"}});
+  server.answerTo(id);
+  server.send({{"jsonrpc", "2.0"}, {"method", "exit"}});
+}
+
+json positionIn(const std::string& uri, int line, int character) {
+  return json{{"textDocument", {{"uri", uri}}},
+              {"position", {{"line", line}, {"character", character}}}};
+}
+
 Figures measure(const std::vector<std::string>& command, const Workload& work, int edits,
                 int memoryEdits) {
   Server server(command);
   const fs::path& file = work.files[0];
   const std::string uri = uriOf(file);
-  server.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
-               {"params", {{"processId", nullptr}, {"rootUri", uriOf(file.parent_path())},
-                           {"capabilities", json::object()}}}});
-  server.answerTo(1);
-  server.send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
-  server.send({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
-               {"params", {{"textDocument", {{"uri", uri}, {"languageId", work.languageId},
-                                             {"version", 1}, {"text", readAll(file)}}}}}});
+  start(server, uriOf(file.parent_path()));
+  open(server, uri, work.languageId, readAll(file));
   server.diagnosticsOf(uri);
   int version = 1, id = 10;
-  const auto position = [&](int line, int character) {
-    return json{{"textDocument", {{"uri", uri}}},
-                {"position", {{"line", line}, {"character", character}}}};
-  };
+  const auto position = [&](int line, int character) { return positionIn(uri, line, character); };
   const auto edit = [&] {
     ++version;
     const char put = version % 2 == 0 ? work.bad : work.good;
@@ -302,10 +374,115 @@ Figures measure(const std::vector<std::string>& command, const Workload& work, i
   figures.firstKiB = server.residentKiB();
   for (int i = 1; i < memoryEdits; ++i) edit();
   figures.laterKiB = server.residentKiB();
-  server.send({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "shutdown"}});
-  server.answerTo(id);
-  server.send({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  finish(server, ++id);
   return figures;
+}
+
+// The two large documents, each beside its floor.
+struct LargeFigures {
+  std::size_t symbolsModelBytes = 0, symbolsAnswerBytes = 0;
+  double openMs = 0, symbolsMs = 0;
+  long openPeakKiB = 0, symbolsPeakKiB = 0;  // above the resident memory before
+  bool peakReset = false;                    // else the peaks are the run's
+  std::size_t changedBytes = 0;
+  int changes = 0;
+  double changesMs = 0, wholeMs = 0;
+};
+
+LargeFigures measureLarge(const std::string& command, std::size_t symbolsBytes,
+                          std::size_t changedBytes) {
+  LargeFigures figures;
+  const std::string uri = "file:///lsp-bench/large.mc";  // open, not on disk
+  {
+    Server server({command});
+    start(server, "");
+    const std::string text = largeModel(symbolsBytes);
+    figures.symbolsModelBytes = text.size();
+    long before = server.residentKiB();
+    figures.peakReset = server.resetPeak();
+    Clock::time_point started = Clock::now();
+    open(server, uri, "mc", text);
+    server.diagnosticsOf(uri);
+    figures.openMs = std::chrono::duration<double, std::milli>(server.receivedAt - started).count();
+    figures.openPeakKiB = server.peakKiB() - before;
+    before = server.residentKiB();
+    server.resetPeak();
+    started = Clock::now();
+    server.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/documentSymbol"},
+                 {"params", {{"textDocument", {{"uri", uri}}}}}});
+    server.answerTo(2);
+    figures.symbolsMs = std::chrono::duration<double, std::milli>(server.receivedAt - started).count();
+    figures.symbolsAnswerBytes = server.receivedBytes;
+    figures.symbolsPeakKiB = server.peakKiB() - before;
+    finish(server, 3);
+  }
+  {
+    Server server({command});
+    start(server, "");
+    std::vector<int> comments;
+    const std::string text = largeModel(changedBytes, &comments);
+    figures.changedBytes = text.size();
+    open(server, uri, "mc", text);
+    server.diagnosticsOf(uri);
+    // 4,000 insertions of a letter after the "//" of comments spread over
+    // the text, in order; and the text they make.
+    figures.changes = 4000;
+    json changes = json::array();
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    for (int i = 0; i < figures.changes; ++i) {
+      const int line = comments[static_cast<std::size_t>(i) * comments.size() /
+                                static_cast<std::size_t>(figures.changes)];
+      changes.push_back({{"range", {{"start", {{"line", line}, {"character", 2}}},
+                                    {"end", {{"line", line}, {"character", 2}}}}},
+                         {"text", "x"}});
+      lines[static_cast<std::size_t>(line)].insert(2, "x");
+    }
+    std::string changed;
+    for (const std::string& line : lines) changed += line;
+    int id = 10, version = 1;
+    // The change, and a request whose answer comes once it is taken.
+    const auto change = [&](json contentChanges) {
+      const Clock::time_point started = Clock::now();
+      server.send({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+                   {"params", {{"textDocument", {{"uri", uri}, {"version", ++version}}},
+                               {"contentChanges", std::move(contentChanges)}}}});
+      server.send({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "textDocument/hover"},
+                   {"params", positionIn(uri, 0, 0)}});
+      server.answerTo(id);
+      return std::chrono::duration<double, std::milli>(server.receivedAt - started).count();
+    };
+    figures.wholeMs = change({{{"text", changed}}});
+    change({{{"text", text}}});
+    figures.changesMs = change(std::move(changes));
+    finish(server, ++id);
+  }
+  return figures;
+}
+
+void printLarge(const LargeFigures& f) {
+  const auto mib = [](long kib) { return static_cast<double>(kib) / 1024; };
+  std::printf("\nLarge documents, in ms; peak memory above the resident memory before, in MiB%s\n\n",
+              f.peakReset ? "" : " (the system kept no peak of its own: the run's peak)");
+  std::printf("| %-44s | %9s | %9s | %11s |\n", "request", "ms", "peak MiB", "B / model B");
+  std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(11, '-').c_str(), std::string(13, '-').c_str());
+  const double model = static_cast<double>(f.symbolsModelBytes);
+  char name[96];
+  std::snprintf(name, sizeof name, "open and check, %.1f MB (the floor)", model / 1e6);
+  std::printf("| %-44s | %9.1f | %9.1f | %11.1f |\n", name, f.openMs, mib(f.openPeakKiB),
+              static_cast<double>(f.openPeakKiB) * 1024 / model);
+  std::snprintf(name, sizeof name, "documentSymbol, %.1f MB (answer %.1f MB)", model / 1e6,
+                static_cast<double>(f.symbolsAnswerBytes) / 1e6);
+  std::printf("| %-44s | %9.1f | %9.1f | %11.1f |\n", name, f.symbolsMs, mib(f.symbolsPeakKiB),
+              static_cast<double>(f.symbolsPeakKiB) * 1024 / model);
+  std::snprintf(name, sizeof name, "didChange, whole text, %.1f MB (the floor)",
+                static_cast<double>(f.changedBytes) / 1e6);
+  std::printf("| %-44s | %9.1f | %9s | %11s |\n", name, f.wholeMs, "-", "-");
+  std::snprintf(name, sizeof name, "didChange, %d changes, %.1f MB", f.changes,
+                static_cast<double>(f.changedBytes) / 1e6);
+  std::printf("| %-44s | %9.1f | %9s | %11s |\n", name, f.changesMs, "-", "-");
 }
 
 void printRow(const std::string& name, const Figures& f) {
@@ -320,6 +497,8 @@ void printRow(const std::string& name, const Figures& f) {
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   int edits = 100, memoryEdits = 10000;
+  bool largeOnly = false;
+  std::size_t symbolsBytes = 8000000, changedBytes = std::size_t{1} << 20;
   std::string server = MCGEN_LSP_PATH, tblgen = TBLGEN_LSP_PATH;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -329,6 +508,12 @@ int main(int argc, char** argv) {
       memoryEdits = std::atoi(argv[++i]);
     } else if (argument == "--tblgen" && i + 1 < argc) {
       tblgen = argv[++i];
+    } else if (argument == "--large-only") {
+      largeOnly = true;
+    } else if (argument == "--symbols-mb" && i + 1 < argc) {
+      symbolsBytes = static_cast<std::size_t>(std::atof(argv[++i]) * 1e6);
+    } else if (argument == "--changed-mb" && i + 1 < argc) {
+      changedBytes = static_cast<std::size_t>(std::atof(argv[++i]) * (1 << 20));
     } else {
       server = argument;
     }
@@ -337,6 +522,11 @@ int main(int argc, char** argv) {
   fs::create_directories(dir / "model");
   fs::create_directories(dir / "tablegen");
   try {
+    if (largeOnly) {
+      printLarge(measureLarge(server, symbolsBytes, changedBytes));
+      fs::remove_all(dir);
+      return 0;
+    }
     const Workload model = writeModel(fs::canonical(dir / "model"));
     std::printf("%d files of %d lines; medians over %d changes, in ms; resident memory in KiB "
                 "after the first change and after %d\n\n",
@@ -351,6 +541,7 @@ int main(int argc, char** argv) {
       const Workload td = writeTableGen(fs::canonical(dir / "tablegen"));
       printRow("tblgen-lsp-server", measure({tblgen}, td, edits, memoryEdits));
     }
+    printLarge(measureLarge(server, symbolsBytes, changedBytes));
   } catch (const std::exception& error) {
     std::cerr << "lsp_bench: " << error.what() << "\n";
     fs::remove_all(dir);

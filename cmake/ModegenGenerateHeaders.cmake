@@ -477,6 +477,7 @@ endmacro()
 # more in the build), and one whose dependencies are the stamps, on which each
 # library depends. So a model error stops the build of what uses any model of
 # the same folder, at its stamp. `<name>_mcgen` is another name of `<name>`.
+# The anchors are made there too, all at once.
 macro(_modegen_ninja_installed)
   get_property(folder DIRECTORY PROPERTY _MODEGEN_FOLDER)
   if(NOT folder)
@@ -487,10 +488,6 @@ macro(_modegen_ninja_installed)
       file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured" "")
     endif()
   endif()
-  set(anchor "${work_dir}/ninja-anchor")
-  if(NOT EXISTS "${anchor}")
-    file(WRITE "${anchor}" "")
-  endif()
   # The command runs in the current binary folder: paths relative to it keep
   # build.ninja, which Ninja reads at each start, short.
   set(work "modegen/${arg_TARGET}")
@@ -498,7 +495,7 @@ macro(_modegen_ninja_installed)
     set(outputs --prune -o "${work}/${own_output}" ${options} -- ${models})
   endif()
   add_custom_command(
-    OUTPUT "${anchor}"
+    OUTPUT "${work_dir}/ninja-anchor"
     COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
             --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
             --stamp "${work}/headers.stamp" ${outputs}
@@ -521,6 +518,18 @@ function(_modegen_folder_targets)
   list(TRANSFORM anchors APPEND "/ninja-anchor")
   set(stamps ${work_dirs})
   list(TRANSFORM stamps APPEND "/headers.stamp")
+  # The anchors that are missing, made all at once (a folder and a file for
+  # each call, most of the configure's own time when they are all new).
+  file(MAKE_DIRECTORY ${work_dirs})
+  set(missing "")
+  foreach(anchor IN LISTS anchors)
+    if(NOT EXISTS "${anchor}")
+      list(APPEND missing "${anchor}")
+    endif()
+  endforeach()
+  if(missing)
+    file(TOUCH ${missing})
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${anchors})
   string(MAKE_C_IDENTIFIER "${folder}_headers" name)
   while(TARGET ${name} OR TARGET ${name}_ahead)

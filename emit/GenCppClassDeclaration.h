@@ -55,6 +55,7 @@ class GenCppClassDeclaration {
   void closePart() {
     if (origins) origins->close(outputStream.tellp());
   }
+  bool reportsOrigins() const { return origins != nullptr; }
 
   std::ostream& outputStream;
   VariableIndent indent;

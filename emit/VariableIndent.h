@@ -20,6 +20,8 @@ class VariableIndent {
   }
 
   std::ostream& display(std::ostream& out) const;
+  int getLevel() const { return level; }
+  const std::string& getUnit() const { return unit; }
 
  private:
   const std::string unit = "  ";

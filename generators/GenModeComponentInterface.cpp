@@ -48,22 +48,47 @@ void GenModeComponentInterface::visitModeComponent(const ModeComponent* componen
 }
 
 void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
+  listingVariables = true;
   for (const StatusVariable* variable : statusAPI->getStatusVars()) {
     variable->Accept(*this);
   }
+  listingVariables = false;
+  line.flush(outputStream);
 }
 
 void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
   openPart(variable);
-  std::string doc = statusType ? statusType->getDocComment() : std::string();
-  if (!doc.empty() && !variable->getDocComment().empty()) doc += "\n";
-  writeDocComment(doc + variable->getDocComment());
-  outputStream << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
-  if (statusType && statusType->getWrappedType()) statusType->getWrappedType()->Accept(*this);
-  outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
-  if (statusType) statusType->Accept(*this);
-  outputStream << tolv::SEMI_COLON << std::endl;
+  static const std::string none;
+  const std::string& typeDoc = statusType ? statusType->getDocComment() : none;
+  const std::string& variableDoc = variable->getDocComment();
+  if (!typeDoc.empty() || !variableDoc.empty()) {
+    // The comment goes to the stream itself, after the lines gathered before.
+    line.flush(outputStream);
+    writeDocComment(typeDoc.empty() || variableDoc.empty() ? typeDoc + variableDoc
+                                                           : typeDoc + "\n" + variableDoc);
+  }
+  if (reportsOrigins()) {
+    // The status type is a part of its own within the line, told at the
+    // stream's offsets: the line goes to the stream piece by piece.
+    outputStream << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
+    if (statusType && statusType->getWrappedType()) statusType->getWrappedType()->Accept(*this);
+    outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
+    if (statusType) statusType->Accept(*this);
+    outputStream << tolv::SEMI_COLON << std::endl;
+  } else {
+    // The wrapped type's name and the status type's, as visitCppType and
+    // visitStatusType write them.
+    line << indent << tolv::TYPEDEF << CG_STATUS_MIXIN << tolv::OPEN_TEMPLATE_PARAMS;
+    if (statusType && statusType->getWrappedType()) {
+      line << statusType->getWrappedType()->getTypeName();
+    }
+    line << tolv::CLOSE_TEMPLATE_PARAMS;
+    if (statusType) line << statusType->getTypeName();
+    line << tolv::SEMI_COLON;
+    line.endLine(outputStream);
+    if (!listingVariables) line.flush(outputStream);
+  }
   closePart();
 }
 

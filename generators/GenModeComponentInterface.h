@@ -5,6 +5,7 @@
 #include <string>
 
 #include "emit/GenCppClassDeclaration.h"
+#include "emit/LineText.h"
 #include "model/MCASVisitor.h"
 
 // Renders the interface header of a component: a class named `baseName`
@@ -32,6 +33,10 @@ class GenModeComponentInterface : public MCASVisitor, private GenCppClassDeclara
 
  private:
   std::string baseName;
+  // The lines of the status variables, written to the stream after the
+  // last of the interface's (at once for a variable visited alone).
+  LineText line;
+  bool listingVariables = false;
 };
 
 #endif

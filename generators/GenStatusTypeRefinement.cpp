@@ -37,21 +37,30 @@ void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component)
 }
 
 void GenStatusTypeRefinement::visitStatusAPI(const StatusAPI* statusAPI) {
+  listingVariables = true;
   for (const StatusVariable* variable : statusAPI->getStatusVars()) {
     variable->Accept(*this);
   }
+  listingVariables = false;
+  line.flush(outputStream);
 }
 
 void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable) {
   const StatusType* statusType = variable->getType();
-  const std::string statusTypeName = statusType ? statusType->getTypeName() : std::string();
+  static const std::string none;
+  const std::string& statusTypeName = statusType ? statusType->getTypeName() : none;
+  // A part's text is told at the stream's offsets: with origins told, each
+  // variable's lines go to the stream at once.
+  const bool gathered = listingVariables && !reportsOrigins();
   openPart(variable);
-  outputStream << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter
-               << tolv::DOUBLE_COLON << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX
-               << statusTypeName << tolv::SEMI_COLON << std::endl;
-  outputStream << indent << tolv::TYPEDEF << CG_CONDITION_IMPL_MIXIN
-               << tolv::OPEN_TEMPLATE_PARAMS << tolv::TYPENAME << mixinLayerParameter
-               << tolv::DOUBLE_COLON << statusTypeName << tolv::CLOSE_TEMPLATE_PARAMS
-               << statusTypeName << tolv::SEMI_COLON << std::endl;
+  line << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON
+       << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX << statusTypeName
+       << tolv::SEMI_COLON;
+  line.endLine(outputStream);
+  line << indent << tolv::TYPEDEF << CG_CONDITION_IMPL_MIXIN << tolv::OPEN_TEMPLATE_PARAMS
+       << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON << statusTypeName
+       << tolv::CLOSE_TEMPLATE_PARAMS << statusTypeName << tolv::SEMI_COLON;
+  line.endLine(outputStream);
+  if (!gathered) line.flush(outputStream);
   closePart();
 }

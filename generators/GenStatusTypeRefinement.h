@@ -5,6 +5,7 @@
 #include <string>
 
 #include "emit/GenMixinLayer.h"
+#include "emit/LineText.h"
 #include "model/MCASVisitor.h"
 
 // Renders the status type refinement layer of a component: a mixin layer
@@ -23,6 +24,10 @@ class GenStatusTypeRefinement : public MCASVisitor, private GenMixinLayer {
 
  private:
   std::string baseName;
+  // The lines of the status variables, written to the stream after the
+  // last of the interface's (at once for a variable visited alone).
+  LineText line;
+  bool listingVariables = false;
 };
 
 #endif

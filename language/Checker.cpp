@@ -317,26 +317,29 @@ class Checker {
     } else {
       shape = shapeOfType(wrapped);
     }
-    const std::string cannotWrap = "status type " + quoted(type.name.text) + " cannot wrap ";
+    // Made only for an error: a model may have 10^5 status types.
+    const auto cannotWrap = [&] {
+      return "status type " + quoted(type.name.text) + " cannot wrap ";
+    };
     if (shape.isVoid) {
-      diagnostics.error(type.wrapped.range(), cannotWrap + "void", DiagnosticKind::InvalidType);
+      diagnostics.error(type.wrapped.range(), cannotWrap() + "void", DiagnosticKind::InvalidType);
     } else if (shape.reference) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + "the reference " + quoted(wrapped) +
+                        cannotWrap() + "the reference " + quoted(wrapped) +
                             "; a status type holds its value",
                         DiagnosticKind::InvalidType);
     } else if (shape.array) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + "the array " + quoted(wrapped) +
+                        cannotWrap() + "the array " + quoted(wrapped) +
                             "; an array cannot be assigned (a std::array can)",
                         DiagnosticKind::InvalidType);
     } else if (shape.constant) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + quoted(wrapped) + "; a const value cannot be assigned",
+                        cannotWrap() + quoted(wrapped) + "; a const value cannot be assigned",
                         DiagnosticKind::InvalidType);
     } else if (!shape.unassignable.empty()) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap + quoted(wrapped) + "; " +
+                        cannotWrap() + quoted(wrapped) + "; " +
                             (shape.unassignableIsConst
                                  ? "its " + quoted(shape.unassignable) + " cannot be assigned"
                                  : quoted(shape.unassignable) + " cannot be copied and assigned"),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/DocComments.h"
+#include "language/Keywords.h"
 #include "language/Lexer.h"
 #include "language/ModelTypes.h"
 #include "language/TypeGrammar.h"
@@ -362,21 +363,21 @@ class SyntaxCheck {
 
  private:
   void declaration() {
-    if (atWord("status")) {
+    if (atWord(Keyword::Status)) {
       take();
       name();
       expect(TokenKind::Colon);
       type(TokenKind::Semicolon, TokenKind::Semicolon, false, TypePlace::StatusType);
       expect(TokenKind::Semicolon);
-    } else if (atWord("component")) {
+    } else if (atWord(Keyword::Component)) {
       take();
       name();
       block([this] { section(); });
-    } else if (atWord("refine")) {
+    } else if (atWord(Keyword::Refine)) {
       take();
       name();
       block([this] { refinementItem(); });
-    } else if (atWord("import")) {
+    } else if (atWord(Keyword::Import)) {
       take();
       // A string left open is reported by the lexer, which the parser then
       // takes as the end of the import.
@@ -390,14 +391,14 @@ class SyntaxCheck {
   }
 
   void section() {
-    if (atWord("status")) {
+    if (atWord(Keyword::Status)) {
       take();
       block([this] {
         name();
         name();
         expect(TokenKind::Semicolon);
       });
-    } else if (atWord("top") || atWord("bottom")) {
+    } else if (atWord(Keyword::Top) || atWord(Keyword::Bottom)) {
       take();
       block([this] { service(); });
     } else {
@@ -420,16 +421,16 @@ class SyntaxCheck {
   }
 
   void refinementItem() {
-    if (atWord("demon")) {
+    if (atWord(Keyword::Demon)) {
       take();
       name();
-      if (!atWord("invokes")) throw OutsideGrammar{};
+      if (!atWord(Keyword::Invokes)) throw OutsideGrammar{};
       take();
       name();
       expect(TokenKind::Dot);
       name();
       expect(TokenKind::Semicolon);
-    } else if (atWord("references")) {
+    } else if (atWord(Keyword::References)) {
       take();
       name();
       expect(TokenKind::Semicolon);
@@ -516,8 +517,8 @@ class SyntaxCheck {
     take();
   }
   bool at(TokenKind kind) const { return current.kind == kind; }
-  bool atWord(std::string_view word) const {
-    return current.kind == TokenKind::Identifier && current.text == word;
+  bool atWord(Keyword keyword) const {
+    return current.kind == TokenKind::Identifier && current.text == textOf(keyword);
   }
 
   // Hands the current token, and the comments before it, to the layout.

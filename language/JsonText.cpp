@@ -28,8 +28,14 @@ std::size_t utf8Length(std::string_view text) {
 }
 
 std::string jsonString(std::string_view text) {
-  std::string quoted = "\"";
-  quoted.reserve(text.size() + 2);
+  std::string quoted;
+  appendJsonString(quoted, text);
+  return quoted;
+}
+
+void appendJsonString(std::string& quoted, std::string_view text) {
+  quoted.reserve(quoted.size() + text.size() + 2);
+  quoted += '"';
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     const std::size_t length = utf8Length(text.substr(i));
@@ -52,5 +58,5 @@ std::string jsonString(std::string_view text) {
     }
     i += length;
   }
-  return quoted + '"';
+  quoted += '"';
 }

@@ -15,5 +15,7 @@ std::size_t utf8Length(std::string_view text);
 // JSON; line ends and tabs are escaped as \n, \r and \t, other control
 // characters as \u00XX.
 std::string jsonString(std::string_view text);
+// The same, added to `out`.
+void appendJsonString(std::string& out, std::string_view text);
 
 #endif

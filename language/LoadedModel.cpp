@@ -128,6 +128,7 @@ void LoadedModel::buildComponent(std::size_t index) {
     StatusAPI* statusAPI = nullptr;
     if (component.status) {
       statusAPI = &statusAPIs.make(place.statusAPI).object;
+      statusAPI->reserve(component.status->variables.size());
       made.statusAPI = true;
       for (const VariableDecl& variable : component.status->variables) {
         const std::size_t at = place.firstVariable + made.variables;

@@ -4,16 +4,17 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "language/DocComments.h"
+#include "language/Keywords.h"
 #include "language/Names.h"
 #include "language/ModelTypes.h"
 #include "language/Suggestions.h"
+#include "language/WordLists.h"
 
 namespace {
 
@@ -56,13 +57,15 @@ class Parser {
   // The declarations -------------------------------------------------------
 
   bool atDeclarationStart() const {
-    return atWord("status") || atWord("component") || atWord("refine") || atWord("import");
+    if (!at(TokenKind::Identifier)) return false;
+    const std::optional<Keyword> keyword = keywordNamed(peek().text);
+    return keyword && startsAt(*keyword, STARTS_DECLARATION);
   }
 
   void parseDeclaration() {
-    if (atWord("status")) return parseStatusType();
-    if (atWord("component")) return parseComponent();
-    if (atWord("import")) return parseImport();
+    if (atWord(Keyword::Status)) return parseStatusType();
+    if (atWord(Keyword::Component)) return parseComponent();
+    if (atWord(Keyword::Import)) return parseImport();
     return parseRefinement();
   }
 
@@ -131,16 +134,16 @@ class Parser {
 
   void parseSection(ComponentDecl& component) {
     const Token keyword = peek();  // a copy: advancing replaces the current token
-    if (atWord("status")) {
+    if (atWord(Keyword::Status)) {
       advance();
       expect(TokenKind::LeftBrace);
       StatusSection section{keyword.where, {}};
       variableBuffer.clear();
       parseBlock([&] { parseVariable(variableBuffer); });
       movedInto(section.variables, variableBuffer);
-      keepFirst(component.status, std::move(section), "status", component.name);
-    } else if (atWord("top") || atWord("bottom")) {
-      const bool top = keyword.text == "top";
+      keepFirst(component.status, std::move(section), ::textOf(Keyword::Status), component.name);
+    } else if (atWord(Keyword::Top) || atWord(Keyword::Bottom)) {
+      const bool top = atWord(Keyword::Top);
       advance();
       expect(TokenKind::LeftBrace);
       ServicesSection section{keyword.where, {}};
@@ -148,9 +151,9 @@ class Parser {
       parseBlock([&] { parseService(serviceBuffer); });
       movedInto(section.services, serviceBuffer);
       keepFirst(top ? component.top : component.bottom, std::move(section),
-                top ? "top" : "bottom", component.name);
+                ::textOf(top ? Keyword::Top : Keyword::Bottom), component.name);
     } else {
-      fail("'status', 'top' or 'bottom'", {"status", "top", "bottom"});
+      failExpecting(STARTS_SECTION);
     }
   }
 
@@ -164,16 +167,17 @@ class Parser {
   }
 
   template <typename Section>
-  void keepFirst(std::optional<Section>& slot, Section section, const char* kind,
+  void keepFirst(std::optional<Section>& slot, Section section, std::string_view kind,
                  const Name& component) {
     if (!slot) {
       slot = std::move(section);
       return;
     }
-    const auto length = static_cast<std::uint32_t>(std::strlen(kind));
+    const auto length = static_cast<std::uint32_t>(kind.size());
     diagnostics
         .error({section.where, length},
-               "component '" + std::string(component.text) + "' has a second " + kind + " section",
+               "component '" + std::string(component.text) + "' has a second " +
+                   std::string(kind) + " section",
                DiagnosticKind::Duplicate)
         .note({slot->where, length}, "the first is here");
   }
@@ -242,19 +246,19 @@ class Parser {
 
   void parseRefinementItem(RefineDecl& refinement) {
     const SourceLocation where = peek().where;
-    if (atWord("demon")) {
+    if (atWord(Keyword::Demon)) {
       advance();
       DemonDecl demon;
       demon.where = where;
       demon.statusType = expectName();
-      if (!atWord("invokes")) fail("'invokes'", {"invokes"});
+      if (!atWord(Keyword::Invokes)) failExpecting(Keyword::Invokes);
       advance();
       demon.provider = expectName();
       expect(TokenKind::Dot);
       demon.service = expectName();
       expect(TokenKind::Semicolon);
       if (refinement.demon) {
-        const std::uint32_t length = sizeof "demon" - 1;
+        const auto length = static_cast<std::uint32_t>(::textOf(Keyword::Demon).size());
         diagnostics
             .error({where, length},
                    "refinement of '" + std::string(refinement.component.text) +
@@ -264,7 +268,7 @@ class Parser {
       } else {
         refinement.demon = std::move(demon);
       }
-    } else if (atWord("references")) {
+    } else if (atWord(Keyword::References)) {
       advance();
       Name references = expectName();
       expect(TokenKind::Semicolon);
@@ -279,7 +283,7 @@ class Parser {
         refinement.references = std::move(references);
       }
     } else {
-      fail("'demon' or 'references'", {"demon", "references"});
+      failExpecting(STARTS_REFINEMENT_ITEM);
     }
   }
 
@@ -455,7 +459,9 @@ class Parser {
     ++consumed;
   }
   bool at(TokenKind kind) const { return peek().kind == kind; }
-  bool atWord(const char* word) const { return at(TokenKind::Identifier) && peek().text == word; }
+  bool atWord(Keyword keyword) const {
+    return at(TokenKind::Identifier) && peek().text == ::textOf(keyword);
+  }
 
   Name nameOf(const Token& identifier) {
     return Name{identifier.text, identifier.where,
@@ -485,7 +491,7 @@ class Parser {
   // Reports what was expected instead of the current token. A name close to
   // one of the `words` that were expected is taken for a misspelling of it.
   Diagnostics::Report reportUnexpected(const std::string& expected,
-                                       std::initializer_list<std::string_view> words) {
+                                       const std::vector<std::string_view>& words) {
     const Token& found = peek();
     Diagnostics::Report report = diagnostics.error(
         found.range(), "expected " + expected + ", found " + describe(found),
@@ -496,10 +502,19 @@ class Parser {
   }
 
   [[noreturn]] void fail(const std::string& expected,
-                         std::initializer_list<std::string_view> words = {}) {
+                         const std::vector<std::string_view>& words = {}) {
     reportUnexpected(expected, words);
     if (at(TokenKind::EndOfFile)) throw EndOfInput{};
     throw SyntaxError{};
+  }
+
+  // Fails where one of the keywords that start something at `place` was
+  // expected; a misspelling of one is taken for it.
+  [[noreturn]] void failExpecting(KeywordPlace place) {
+    fail(listedKeywords(place), keywordsStarting(place));
+  }
+  [[noreturn]] void failExpecting(Keyword keyword) {
+    fail(quotedList({::textOf(keyword)}), {::textOf(keyword)});
   }
 
   // Recovery ---------------------------------------------------------------
@@ -525,8 +540,7 @@ class Parser {
   // Reports tokens that start no declaration once, and skips them and the
   // blocks among them up to the next declaration.
   void skipJunk() {
-    reportUnexpected("'status', 'component', 'refine' or 'import'",
-                     {"status", "component", "refine", "import"});
+    reportUnexpected(listedKeywords(STARTS_DECLARATION), keywordsStarting(STARTS_DECLARATION));
     while (!at(TokenKind::EndOfFile) && !atDeclarationStart()) {
       if (at(TokenKind::LeftBrace)) {
         skipItem();

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "lsp/Documents.h"
 #include "lsp/ModelIndex.h"
+#include "lsp/Protocol.h"
 
 // What is expected where the cursor stands, read from the tokens before it.
 struct CompletionContext {
@@ -37,5 +39,10 @@ struct CompletionCandidate {
 // import paths are not among them (they come from the folders).
 std::vector<CompletionCandidate> completionsOf(const CompletionContext& context,
                                                const ModelIndex* index);
+
+// textDocument/completion: the candidates at a place, and inside an
+// import's string the model files and folders beside the file and in its
+// import folders.
+std::vector<CompletionItem> completion(Documents& documents, const TextDocumentPositionParams& params);
 
 #endif

@@ -74,10 +74,46 @@ bool FrameReader::readLine(std::string& line, bool& overlong) {
   }
 }
 
+// Past everything up to the next "Content-Length:", in any case, wherever
+// it stands; false at the end of the stream.
+bool FrameReader::skipToLength() {
+  static const std::string NAME = "content-length:";
+  while (true) {
+    while (used + NAME.size() <= buffer.size()) {
+      const std::size_t start = buffer.find_first_of("cC", used);
+      if (start == std::string::npos || start + NAME.size() > buffer.size()) {
+        used = start == std::string::npos ? buffer.size() : start;
+        break;
+      }
+      bool matches = true;
+      for (std::size_t i = 1; matches && i < NAME.size(); ++i) {
+        matches = std::tolower(static_cast<unsigned char>(buffer[start + i])) == NAME[i];
+      }
+      used = start;
+      if (matches) return true;
+      ++used;
+    }
+    // What is left may be the start of the name.
+    if (!fill()) {
+      used = buffer.size();
+      return false;
+    }
+  }
+}
+
 FrameReader::Outcome FrameReader::next(std::string& message, std::string& problem) {
   message.clear();
+  if (resynchronising) {
+    if (!skipToLength()) return Outcome::End;
+    resynchronising = false;
+  }
+  const auto bad = [&](const char* what) {
+    problem = what;
+    resynchronising = true;
+    return Outcome::BadHeader;
+  };
   std::string line;
-  bool overlong = false, haveLength = false, badLength = false, anyLine = false;
+  bool overlong = false, haveLength = false, anyLine = false;
   std::size_t length = 0;
   while (true) {
     if (!readLine(line, overlong)) return Outcome::End;
@@ -87,16 +123,16 @@ FrameReader::Outcome FrameReader::next(std::string& message, std::string& proble
     }
     anyLine = true;
     std::string value;
-    if (!overlong && namedLength(line, value)) {
-      haveLength = lengthOf(value, length);
-      badLength = !haveLength;
-    }
+    if (overlong || !namedLength(line, value)) continue;
+    // Read on from the line after a bad one: a body that follows may run
+    // into the next header.
+    std::size_t given = 0;
+    if (!lengthOf(value, given)) return bad("the header's Content-Length is not a number");
+    if (haveLength && given != length) return bad("the header has two Content-Lengths that differ");
+    haveLength = true;
+    length = given;
   }
-  if (!haveLength) {
-    problem = badLength ? "the header's Content-Length is not a number"
-                        : "a message without a Content-Length header";
-    return Outcome::BadHeader;
-  }
+  if (!haveLength) return bad("a message without a Content-Length header");
   const bool tooLarge = length > MOST_MESSAGE_BYTES;
   if (!tooLarge) message.reserve(length);
   std::size_t left = length;
@@ -115,6 +151,6 @@ FrameReader::Outcome FrameReader::next(std::string& message, std::string& proble
   return Outcome::Message;
 }
 
-std::string framed(const std::string& content) {
-  return "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+std::string frameHeader(std::size_t contentSize) {
+  return "Content-Length: " + std::to_string(contentSize) + "\r\n\r\n";
 }

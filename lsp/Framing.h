@@ -22,22 +22,31 @@ class FrameReader {
 
   explicit FrameReader(Source source) : source(std::move(source)) {}
 
-  // The next message's content into `message`; for a header without a
-  // usable Content-Length, or a message too large, what was wrong into
-  // `problem`, and the stream goes on after that message.
+  // The next message's content into `message`; for a message too large,
+  // what was wrong into `problem`, and the stream goes on after it. For a
+  // header without a usable Content-Length (none, one that is no number, or
+  // two that differ) too, and the stream goes on at the next
+  // "Content-Length:" after the bad line (or after the header), wherever it
+  // stands: the bad frame's body, of unknown length, is skipped.
   Outcome next(std::string& message, std::string& problem);
+  // Whether bytes that were read are still to be taken: a message may be
+  // there without the source having more.
+  bool hasBuffered() const { return used < buffer.size(); }
 
  private:
   bool fill();
   bool readLine(std::string& line, bool& overlong);
+  bool skipToLength();
 
   Source source;
   std::string buffer;
   std::size_t used = 0;  // of `buffer`, the bytes already taken
   bool ended = false;
+  bool resynchronising = false;  // after a bad header
 };
 
-// A message's content with its header.
-std::string framed(const std::string& content);
+// The header of a message of `contentSize` bytes, to be sent before them
+// (apart, so that a large answer is not copied to be framed).
+std::string frameHeader(std::size_t contentSize);
 
 #endif

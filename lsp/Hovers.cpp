@@ -194,3 +194,15 @@ std::string hoverText(const ModelIndex& index, const Occurrence& occurrence) {
   if (occurrence.refinement != ModelCheck::NO_FILE) text += demonHover(index, occurrence.refinement);
   return text;
 }
+
+std::optional<Hover> hover(Documents& documents, const TextDocumentPositionParams& params) {
+  const std::optional<Place> place = documents.placeOf(params);
+  if (!place) return std::nullopt;
+  const ModelIndex& index = *place->check->index;
+  const Occurrence* occurrence =
+      index.at(place->file, place->location.line, place->location.column);
+  if (!occurrence) return std::nullopt;
+  std::string text = hoverText(index, *occurrence);
+  if (text.empty()) return std::nullopt;
+  return Hover{std::move(text), documents.rangeOf(*place->check, occurrence->where)};
+}

@@ -26,17 +26,20 @@ std::optional<std::string> pathOfUri(const std::string& uri) {
   if (!host.empty() && host != "localhost") return std::nullopt;
   std::string path;
   for (std::size_t at = pathStart; at < uri.size(); ++at) {
-    const char c = uri[at];
+    char c = uri[at];
     if (c == '?' || c == '#') break;
-    if (c != '%') {
-      path += c;
-      continue;
+    if (c == '%') {
+      if (at + 2 >= uri.size()) return std::nullopt;
+      const int high = hexValue(uri[at + 1]), low = hexValue(uri[at + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      c = static_cast<char>(high * 16 + low);
+      at += 2;
     }
-    if (at + 2 >= uri.size()) return std::nullopt;
-    const int high = hexValue(uri[at + 1]), low = hexValue(uri[at + 2]);
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
-    path += static_cast<char>(high * 16 + low);
-    at += 2;
+    // No file's path that an editor opens holds a control character; a NUL
+    // would end it early for the system.
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return std::nullopt;
+    path += c;
   }
   return std::filesystem::path(path).lexically_normal().string();
 }

@@ -10,7 +10,8 @@
 #include "findings/Rules.h"
 #include "graph/GraphFormat.h"
 #include "language/Diagnostics.h"
-#include "language/WarningSettings.h"
+#include "language/ModelOptions.h"
+#include "language/OptionSyntax.h"
 
 enum class ColourChoice : std::uint8_t { Auto, Always, Never };
 
@@ -27,7 +28,7 @@ constexpr unsigned DEFAULT_GENERATOR_TIMEOUT = 60;
 
 struct CommandLine {
   std::vector<std::string> modelFiles;
-  std::vector<std::string> importDirs;  // searched in this order
+  ModelOptions model;  // the import folders, warnings and error limit
   std::string outDir;  // empty: the current folder
   std::string depfile;  // empty: none
   std::string depfileTarget;  // empty: the stamp and the headers
@@ -50,7 +51,6 @@ struct CommandLine {
   std::vector<GeneratorChoice> generators;  // in the order first named
   unsigned generatorTimeout = DEFAULT_GENERATOR_TIMEOUT;  // 0: no limit
   bool generatorTimeoutGiven = false;
-  WarningSettings warnings;
   ColourChoice colour = ColourChoice::Auto;
   DiagnosticOutput::Format diagnosticsFormat = DiagnosticOutput::Format::Text;
   bool showSource = true;
@@ -66,7 +66,6 @@ struct CommandLine {
   std::string against;  // empty: no comparison
   BreakingSelection breaking;
   bool breakingGiven = false;
-  std::size_t maxErrors = 20;  // 0: no limit
   bool help = false;
   bool version = false;
 };
@@ -75,24 +74,6 @@ struct CommandLine {
 // false with `error` saying what is wrong.
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
                       std::string& error);
-
-// Every option's names, long and short: for suggestions.
-std::vector<std::string> optionNames();
-
-// What an option's value is.
-enum class OptionValue : std::uint8_t {
-  None,     // the option takes no value
-  Folder,
-  File,
-  FileName,  // the name of a file of the output folder, without a folder
-  Generator,  // a generator's name, with '=' and its options after it
-  Number,   // a count, in digits
-  Choice,   // one of a fixed set
-  OptionalChoice,  // one of a fixed set after '=', or none ("--lint", "--lint=minimal")
-  ChoiceList,      // some of a fixed set, separated by commas
-  Revision,        // a git revision or a folder
-  Warning,  // a warning's name, with what may stand before it ("no-", "error=")
-};
 
 // An option as the help and the documentation show it, in the order of the
 // options table.

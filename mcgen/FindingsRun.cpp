@@ -64,13 +64,13 @@ Outcome compare(const CommandLine& line, ModelCheck& now, Comparing& comparing) 
   }
   // The earlier version's warnings are not this change's concern.
   comparing.workspace = std::make_unique<Workspace>(
-      *comparing.provider, generatedCode(), line.importDirs, WarningSettings(), line.maxErrors,
-      HeaderChoice{line.umbrella, {}});
+      *comparing.provider, generatedCode(), line.model.importDirs, WarningSettings(),
+      line.model.maxErrors, HeaderChoice{line.umbrella, {}});
   ModelCheck& old = comparing.workspace->check(named);
   reportUnreadable(old, comparing.provider.get());
   comparing.files = std::make_unique<ComparedFiles>(comparedFiles(old, now));
   comparing.diagnostics =
-      std::make_unique<Diagnostics>(comparing.files->files, line.warnings);
+      std::make_unique<Diagnostics>(comparing.files->files, line.model.warnings);
   Diagnostics& shown = *comparing.diagnostics;
   shown.addAll(now.diagnostics, 0);
 

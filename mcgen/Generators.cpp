@@ -210,7 +210,7 @@ class GeneratorRun {
         return false;
       }
       const WarningSettings::Outcome outcome =
-          line.warnings.outcomeOf(DiagnosticKind::GeneratorWarning);
+          line.model.warnings.outcomeOf(DiagnosticKind::GeneratorWarning);
       if (outcome == WarningSettings::Outcome::Dropped) return true;
       const bool asError = outcome == WarningSettings::Outcome::Error;
       errors << "mcgen: " << (asError ? "error: " : "warning: ") << message << " [-W"

@@ -8,6 +8,7 @@
 
 #include "findings/Rules.h"
 #include "language/DiagnosticKind.h"
+#include "language/OptionSyntax.h"
 #include "mcgen/CommandLine.h"
 
 namespace {
@@ -24,26 +25,6 @@ const char* const EXIT_STATUS =
     "with --against or --lint when something is found; 1 on errors in the model (with "
     "--against, also in its earlier version, or when that cannot be read) or a failed write; "
     "2 on a usage error";
-
-const std::size_t HELP_WIDTH = 79;
-const std::size_t HELP_COLUMN = 25;  // where an option's help starts
-
-// `text` cut into lines of at most `width` bytes at blanks.
-std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::istringstream words(text);
-  std::string word;
-  std::string line;
-  while (words >> word) {
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // The warnings of the checks: not the rules of --against and --lint, which
 // are listed by category and set.
@@ -97,22 +78,6 @@ std::vector<RuleGroup> lintGroups() {
 
 const char* const BREAKING_HEADING = "rules of --against, by category";
 const char* const LINT_HEADING = "rules of --lint, by the smallest set that holds them";
-
-void writeHelpEntry(std::ostringstream& out, const std::string& synopsis,
-                    const std::string& help) {
-  const std::string head = "  " + synopsis;
-  const auto lines = wrapped(help, HELP_WIDTH - HELP_COLUMN);
-  std::size_t first = 0;
-  if (head.size() + 2 <= HELP_COLUMN) {
-    out << head << std::string(HELP_COLUMN - head.size(), ' ') << lines.at(0) << '\n';
-    first = 1;
-  } else {
-    out << head << '\n';
-  }
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    out << std::string(HELP_COLUMN, ' ') << lines[i] << '\n';
-  }
-}
 
 // Text for troff: backslashes and minus signs escaped, and a line that
 // would start with a control character made plain.
@@ -176,7 +141,7 @@ std::string helpText() {
   std::ostringstream out;
   out << "usage: mcgen [options] MODEL...\n"
       << "       mcgen --format [-i | --check] MODEL...\n";
-  for (const std::string& line : wrapped(SUMMARY, HELP_WIDTH - 5)) out << line << '\n';
+  for (const std::string& line : wrappedText(SUMMARY, HELP_WIDTH - 5)) out << line << '\n';
   out << "\noptions:\n";
   for (const OptionDoc& doc : optionDocs()) writeHelpEntry(out, doc.synopsis, doc.help);
   writeHelpEntry(out, END_OF_OPTIONS_SYNOPSIS, END_OF_OPTIONS_HELP);
@@ -194,7 +159,7 @@ std::string helpText() {
     }
   }
   out << '\n';
-  for (const std::string& line : wrapped(std::string("exit status: ") + EXIT_STATUS, HELP_WIDTH - 5)) {
+  for (const std::string& line : wrappedText(std::string("exit status: ") + EXIT_STATUS, HELP_WIDTH - 5)) {
     out << line << '\n';
   }
   return out.str();

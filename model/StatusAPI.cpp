@@ -1,15 +1,29 @@
 #include "model/StatusAPI.h"
 
 #include <algorithm>
-#include <iterator>
+#include <functional>
 
 #include "model/MCASVisitor.h"
-#include "model/Projection.h"
 
 void StatusAPI::Accept(MCASVisitor& visitor) const { visitor.visitStatusAPI(this); }
 
+void StatusAPI::reserve(std::size_t count) {
+  statusVariables.reserve(statusVariables.size() + count);
+  inAddressOrder.reserve(inAddressOrder.size() + count);
+}
+
 bool StatusAPI::addStatusVar(const std::string& name, const StatusVariable* var) {
-  return statusVariables.emplace(name, var).second;
+  if (!statusVariables.emplace(name, var).second) return false;
+  // Variables made one after the other come in address order: most go at
+  // the end.
+  const std::less<const StatusVariable*> before;
+  if (inAddressOrder.empty() || before(inAddressOrder.back(), var)) {
+    inAddressOrder.push_back(var);
+    return true;
+  }
+  const auto at = std::lower_bound(inAddressOrder.begin(), inAddressOrder.end(), var, before);
+  if (*at != var) inAddressOrder.insert(at, var);
+  return true;
 }
 
 bool StatusAPI::lookupStatusVar(const std::string& name, const StatusVariable*& var) {
@@ -17,12 +31,4 @@ bool StatusAPI::lookupStatusVar(const std::string& name, const StatusVariable*& 
   if (found == statusVariables.end()) return false;
   var = found->second;
   return true;
-}
-
-std::set<const StatusVariable*> StatusAPI::getStatusVars() const {
-  std::set<const StatusVariable*> vars;
-  std::transform(statusVariables.begin(), statusVariables.end(),
-                 std::inserter(vars, vars.end()),
-                 projectSecond<const std::string, const StatusVariable*>);
-  return vars;
 }

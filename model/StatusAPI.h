@@ -1,9 +1,10 @@
 #ifndef MODEL_STATUSAPI_H
 #define MODEL_STATUSAPI_H
 
-#include <map>
-#include <set>
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class MCASVisitor;
 class ModeComponent;
@@ -16,16 +17,20 @@ class StatusAPI {
   virtual void Accept(MCASVisitor& visitor) const;
 
   void setParent(ModeComponent* parent) { this->parent = parent; }
+  // Room for `count` variables, filed next.
+  void reserve(std::size_t count);
   // Files `var` under `name` unless the name is taken; says whether it did.
   bool addStatusVar(const std::string& name, const StatusVariable* var);
   // Leaves `var` as it was when nothing is filed under `name`.
   bool lookupStatusVar(const std::string& name, const StatusVariable*& var);
-  // Every filed variable once, in address order.
-  std::set<const StatusVariable*> getStatusVars() const;
+  // Every filed variable once, in address order (kept so as they are filed:
+  // the generators read it for each header of a component of 10^5 variables).
+  const std::vector<const StatusVariable*>& getStatusVars() const { return inAddressOrder; }
 
  private:
   ModeComponent* parent = nullptr;
-  std::map<std::string, const StatusVariable*> statusVariables;
+  std::unordered_map<std::string, const StatusVariable*> statusVariables;
+  std::vector<const StatusVariable*> inAddressOrder;
 };
 
 #endif

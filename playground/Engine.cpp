@@ -153,7 +153,7 @@ std::vector<EngineSpan> spansOf(const PartSpans& recorded, const ModelParts& par
 void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
             EngineResult& result) {
   SourceFiles sources;
-  Diagnostics diagnostics(sources, line.warnings);
+  Diagnostics diagnostics(sources, line.model.warnings);
   ErrorOutput errors(output);
   for (const std::string& path : line.modelFiles) {
     const std::string name = path == "-" ? "<stdin>" : path;
@@ -181,8 +181,8 @@ void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutp
 
 void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
               EngineResult& result) {
-  Workspace workspace(memory, generatedCode(), line.importDirs, line.warnings, line.maxErrors,
-                      HeaderChoice{line.umbrella, {}});
+  Workspace workspace(memory, generatedCode(), line.model.importDirs, line.model.warnings,
+                      line.model.maxErrors, HeaderChoice{line.umbrella, {}});
   ModelCheck& check = workspace.check(line.modelFiles);
   ErrorOutput errors(output);
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {

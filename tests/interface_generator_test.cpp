@@ -92,4 +92,12 @@ TEST(InterfaceGenerator, NodesVisitedAloneWriteOnlyTheirPart) {
       out.str());
 }
 
+// The lines of a long status interface are gathered and written in blocks:
+// they come out whole and in order, as each variable's do when it is visited
+// alone (their indentation aside).
+TEST(InterfaceGenerator, ManyVariablesComeOutAsEachDoesAlone) {
+  ManyVariables many(500);
+  EXPECT_TRUE(many.writesEachAsAlone<GenModeComponentInterface>());
+}
+
 }  // namespace

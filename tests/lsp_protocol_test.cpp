@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Golden.h"
 #include "LspSession.h"
 #include "Process.h"
 
@@ -21,19 +22,6 @@ namespace {
 
 const std::string SERVER = MCGEN_LSP_PATH;
 
-std::string uriOf(const fs::path& path) { return "file://" + path.string(); }
-
-json request(int id, const std::string& method, json params = json::object()) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
-}
-json notification(const std::string& method, json params = json::object()) {
-  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-}
-json opening(const fs::path& path, const std::string& text, int version = 1) {
-  return notification("textDocument/didOpen",
-                      {{"textDocument",
-                        {{"uri", uriOf(path)}, {"languageId", "mc"}, {"version", version}, {"text", text}}}});
-}
 json change(const fs::path& path, int version, json changes) {
   return notification("textDocument/didChange",
                       {{"textDocument", {{"uri", uriOf(path)}, {"version", version}}},
@@ -45,6 +33,9 @@ std::string frameText(const std::string& content) {
 }
 
 const std::string INITIALIZE = frame(request(1, "initialize", {{"capabilities", json::object()}}));
+
+// JSON text of arrays nested `depth` deep.
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 const std::string SHUTDOWN = frame(request(2, "shutdown"));
 const std::string EXIT = frame(notification("exit"));
 
@@ -82,10 +73,57 @@ TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
        INITIALIZE + "Content-Type: x\r\n\r\n" + SHUTDOWN + EXIT, 0, {"null -32700"}},
       {"a Content-Length that is no number",
        INITIALIZE + "Content-Length: 1x\r\n\r\n" + SHUTDOWN + EXIT, 0, {"null -32700"}},
+      // A bad header, each with a body: the server reads on at the next
+      // Content-Length (here the shutdown's, right after the body).
+      {"a header without Content-Length, with a body",
+       INITIALIZE + "Content-Type: x\r\n\r\n{\"a\":1}" + SHUTDOWN + EXIT, 0, {"null -32700"}},
+      {"a Content-Length that is no number, with a body",
+       INITIALIZE + "Content-Length: x\r\n\r\n{}" + SHUTDOWN + EXIT, 0, {"null -32700"}},
+      {"a negative Content-Length",
+       INITIALIZE + "Content-Length: -5\r\n\r\n{\"jsonrpc\":\"2.0\"}" + SHUTDOWN + EXIT, 0,
+       {"null -32700"}},
+      {"a Content-Length in hex",
+       INITIALIZE + "Content-Length: 0x10\r\n\r\n{\"jsonrpc\":\"2\"}" + SHUTDOWN + EXIT, 0,
+       {"null -32700"}},
+      {"a Content-Length with a sign", INITIALIZE + "Content-Length: +2\r\n\r\n{}" + SHUTDOWN + EXIT,
+       0, {"null -32700"}},
+      {"an empty Content-Length", INITIALIZE + "Content-Length: \r\n\r\n{}" + SHUTDOWN + EXIT, 0,
+       {"null -32700"}},
+      {"a second Content-Length that differs",
+       INITIALIZE + "Content-Length: 2\r\nContent-Length: 99999\r\n\r\n{}" + SHUTDOWN + EXIT, 0,
+       {"null -32700"}},
+      {"a second Content-Length that agrees",
+       INITIALIZE + "Content-Length: 2\r\ncontent-length: 2\r\n\r\n{}" + SHUTDOWN + EXIT, 0,
+       {"null -32600"}},
+      {"a bad header followed by a megabyte of blanks",
+       INITIALIZE + "Content-Length: x\r\n\r\n" + std::string(1 << 20, ' ') + SHUTDOWN + EXIT, 0,
+       {"null -32700"}},
+      {"a bad header's body running into the next header",
+       INITIALIZE + "Content-Length: -1\r\n{}" + SHUTDOWN + EXIT, 0, {"null -32700"}},
       {"a request after shutdown", INITIALIZE + SHUTDOWN + frame(request(9, "textDocument/hover")) + EXIT,
        0, {"9 -32600"}},
       {"initialize twice", INITIALIZE + frame(request(3, "initialize")) + SHUTDOWN + EXIT, 0,
        {"3 -32803"}},
+      {"params nested a million deep", INITIALIZE +
+           frameText(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":)" +
+                     nested(1000000) + "}") + SHUTDOWN + EXIT,
+       0, {"5 -32600"}},
+      {"an id nested a million deep, before initialize",
+       frameText(R"({"jsonrpc":"2.0","method":"initialize","id":)" + nested(1000000) + "}") +
+           INITIALIZE + SHUTDOWN + EXIT,
+       0, {"null -32600"}},
+      {"a notification nested deep in a string's company",
+       INITIALIZE + frameText(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"a":"[[[","b":)" +
+                              nested(1000000) + "}}") + SHUTDOWN + EXIT,
+       0, {"null -32600"}},
+      {"JSON nested a million deep that ends short, with an id", INITIALIZE +
+           frameText(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":)" +
+                     nested(1000000)) + SHUTDOWN + EXIT,
+       0, {"null -32700"}},
+      {"nesting as deep as the server takes, the message itself one level", INITIALIZE +
+           frameText(R"({"jsonrpc":"2.0","id":5,"method":"mcgen/unknown","params":)" + nested(63) + "}") +
+           SHUTDOWN + EXIT,
+       0, {"5 -32601"}},
       {"a message larger than the server takes",
        INITIALIZE + "Content-Length: 67108865\r\n\r\n" + std::string(67108865, ' ') + SHUTDOWN + EXIT,
        0, {"null -32700"}},
@@ -103,6 +141,18 @@ TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
     }
     EXPECT_EQ(errors, c.errors);
   }
+}
+
+// What initialize advertises, from the table of methods: each capability
+// for the method that it names, and the encoding agreed on.
+TEST(LanguageServerProtocol, InitializeAdvertisesTheCapabilitiesOfTheMethodsTaken) {
+  const LspRun run = runLanguageServer(SERVER, {}, INITIALIZE + SHUTDOWN + EXIT);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  json answered = run.answerTo(1)["result"];
+  ASSERT_TRUE(answered.contains("serverInfo")) << answered.dump();
+  EXPECT_EQ(answered["serverInfo"]["name"], "mcgen-lsp");
+  answered.erase("serverInfo");  // its version changes
+  EXPECT_TRUE(matchesGolden(answered.dump(2) + "\n", "lsp/initialize.json"));
 }
 
 // The diagnostics of mcgen's text, as "LINE:COLUMN: severity: message [-Wname]",
@@ -253,6 +303,85 @@ TEST(LanguageServerProtocol, PositionsAsTheClientCounts) {
   }
 }
 
+// A position inside a character (a byte of UTF-8 after its first, the
+// second unit of a UTF-16 pair) stands for the character's start: an edit
+// there never splits it.
+TEST(LanguageServerProtocol, APositionInsideACharacterIsItsStart) {
+  TempDir dir;
+  const fs::path file = fs::canonical(dir.path()) / "m.mc";
+  // "é" is bytes 3 and 4 of the first line, "𝄞" UTF-16 units 5 and 6.
+  const std::string text = "// \xC3\xA9 \xF0\x9D\x84\x9E\nstatus   T : int;\n";
+  const struct {
+    const char* name;
+    const char* encoding;
+    int character;
+    const char* formatted;  // the first line of the text that formatting gives
+  } cases[] = {
+      {"UTF-8, inside 'é'", "utf-8", 4, "// x\xC3\xA9 \xF0\x9D\x84\x9E"},
+      {"UTF-8, inside '𝄞'", "utf-8", 8, "// \xC3\xA9 x\xF0\x9D\x84\x9E"},
+      {"UTF-16, inside '𝄞'", "utf-16", 6, "// \xC3\xA9 x\xF0\x9D\x84\x9E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json insertion = {{"range", {{"start", {{"line", 0}, {"character", c.character}}},
+                                       {"end", {{"line", 0}, {"character", c.character}}}}},
+                            {"text", "x"}};
+    const LspRun run = runLanguageServer(
+        SERVER, {},
+        sessionOf({opening(file, text), change(file, 2, json::array({insertion})),
+                   request(1, "textDocument/formatting",
+                           {{"textDocument", {{"uri", uriOf(file)}}},
+                            {"options", {{"tabSize", 2}, {"insertSpaces", true}}}})},
+                  {{"general", {{"positionEncodings", {c.encoding}}}}}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json edits = run.answerTo(1)["result"];
+    ASSERT_EQ(edits.size(), 1u) << edits.dump();
+    const std::string formatted = edits[0]["newText"].get<std::string>();
+    EXPECT_EQ(formatted.substr(0, formatted.find('\n')), c.formatted);
+  }
+}
+
+// A URI with a control character in its path, raw or escaped, names no
+// file the server reads: the document is not opened, and the client's log
+// says so.
+TEST(LanguageServerProtocol, URIsWithControlCharactersAreRefused) {
+  TempDir dir;
+  const std::string folder = uriOf(fs::canonical(dir.path()));
+  const std::string model = "component c { status { Nope n; } }\n";
+  const struct {
+    const char* name;
+    std::string uri;
+    bool opened;
+  } cases[] = {
+      {"a raw NUL", folder + "/a" + std::string(1, '\0') + "b.mc", false},
+      {"an escaped NUL", folder + "/a%00b.mc", false},
+      {"an escaped line feed", folder + "/a%0Ab.mc", false},
+      {"a raw line feed", folder + "/a\nb.mc", false},
+      {"an escaped unit separator", folder + "/a%1fb.mc", false},
+      {"an escaped DEL", folder + "/a%7Fb.mc", false},
+      {"an escaped blank", folder + "/a%20b.mc", true},
+      {"bytes of UTF-8, escaped", folder + "/%C3%A9.mc", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json open = notification(
+        "textDocument/didOpen",
+        {{"textDocument", {{"uri", c.uri}, {"languageId", "mc"}, {"version", 1}, {"text", model}}}});
+    const LspRun run = runLanguageServer(
+        SERVER, {},
+        sessionOf({open, request(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", c.uri}}}})}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    bool published = false, logged = false;
+    for (const json& message : run.messages) {
+      published = published || message.value("method", "") == "textDocument/publishDiagnostics";
+      logged = logged || message.value("method", "") == "window/logMessage";
+    }
+    EXPECT_EQ(published, c.opened);
+    EXPECT_EQ(logged, !c.opened);
+    EXPECT_EQ(run.answerTo(1)["result"].size(), c.opened ? 1u : 0u);
+  }
+}
+
 // Diagnostics follow each change, full or incremental, reach the importers
 // of a changed file, and are cleared when fixed.
 TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
@@ -288,12 +417,16 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
   EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{""});
 
   // An importer in the workspace's folder that is not open hears of the
-  // change too; found right at the start, it is not told so.
+  // change too; found right at the start, it is not told so. The files
+  // that are not open are checked between messages: here, where a request
+  // about the whole workspace waits for them, as a client waits.
   writeFile(app, appText);
+  const json everySymbol = request(9, "workspace/symbol", {{"query", ""}});
   const LspRun closedImporter = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(lib, "status TYPE_A : int;\n"), renameT, renameBack}, json::object(),
-                uriOf(folder)));
+      sessionOf({opening(lib, "status TYPE_A : int;\n"), everySymbol, renameT, everySymbol,
+                 renameBack, everySymbol},
+                json::object(), uriOf(folder)));
   ASSERT_EQ(closedImporter.exitStatus, 0) << closedImporter.err;
   EXPECT_EQ(messagesOf(closedImporter, app),
             (std::vector<std::string>{"unknown status type 'TYPE_A'; did you mean 'TYPE_B'?;", ""}));
@@ -327,6 +460,36 @@ TEST(LanguageServerProtocol, ImportFoldersFromFlagsFilesAndTheCommandLine) {
   for (const json& d : run.diagnosticsOf(uriOf(app))) messages.push_back(d.value("code", "") + " " + d["message"].get<std::string>());
   ASSERT_EQ(messages.size(), 1u) << run.diagnosticsOf(uriOf(app)).dump();
   EXPECT_EQ(messages[0].substr(0, 22), "-Wtrigger-arguments se");
+}
+
+}  // namespace
+
+namespace {
+
+// The options that say how a model is checked are described in
+// mcgen-lsp's help as in mcgen's, entry by entry, from the one table.
+TEST(LanguageServerCommandLine, HelpDescribesTheSharedOptionsAsMcgensHelpDoes) {
+  const ProcessResult server = runProcess(SERVER, {"--help"}, fs::current_path());
+  const ProcessResult mcgen = runProcess(MCGEN_PATH, {"--help"}, fs::current_path());
+  ASSERT_EQ(server.exitStatus, 0) << server.err;
+  ASSERT_EQ(mcgen.exitStatus, 0) << mcgen.err;
+  // The entries between the heading of the shared options and the
+  // server's own: each starts with "  -".
+  const std::string heading = "options, as mcgen takes them, for every model:\n";
+  const std::size_t from = server.out.find(heading);
+  const std::size_t to = server.out.find("  -h, --help");
+  ASSERT_NE(from, std::string::npos) << server.out;
+  ASSERT_NE(to, std::string::npos) << server.out;
+  const std::string shared = server.out.substr(from + heading.size(), to - from - heading.size());
+  std::vector<std::string> entries;
+  for (std::size_t at = 0; at < shared.size();) {
+    const std::size_t next = shared.find("\n  -", at);
+    const std::size_t end = next == std::string::npos ? shared.size() : next + 1;
+    entries.push_back(shared.substr(at, end - at));
+    at = end;
+  }
+  EXPECT_EQ(entries.size(), 4u) << shared;
+  for (const std::string& entry : entries) EXPECT_NE(mcgen.out.find(entry), std::string::npos) << entry;
 }
 
 }  // namespace

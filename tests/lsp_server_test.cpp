@@ -18,23 +18,6 @@ namespace {
 
 const std::string SERVER = MCGEN_LSP_PATH;
 
-std::string uriOf(const fs::path& path) { return "file://" + path.string(); }
-
-json request(int id, const std::string& method, json params) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
-}
-json notification(const std::string& method, json params) {
-  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-}
-json opening(const fs::path& path, const std::string& text) {
-  return notification("textDocument/didOpen",
-                      {{"textDocument",
-                        {{"uri", uriOf(path)}, {"languageId", "mc"}, {"version", 1}, {"text", text}}}});
-}
-json at(const fs::path& path, int line, int character) {
-  return {{"textDocument", {{"uri", uriOf(path)}}},
-          {"position", {{"line", line}, {"character", character}}}};
-}
 json range(int line, int from, int toLine, int to) {
   return {{"start", {{"line", line}, {"character", from}}},
           {"end", {{"line", toLine}, {"character", to}}}};
@@ -142,7 +125,7 @@ TEST_F(LanguageServerTest, NavigationAcrossImports) {
       {"completion of a section's keywords", "textDocument/completion", 5, 2, json::object(),
        R"([{"kind":14,"label":"status"},{"kind":14,"label":"top"},{"kind":14,"label":"bottom"}])"},
       {"completion of declarations' keywords", "textDocument/completion", 7, 0, json::object(),
-       R"([{"kind":14,"label":"import"},{"kind":14,"label":"status"},{"kind":14,"label":"component"},{"kind":14,"label":"refine"}])"},
+       R"([{"kind":14,"label":"status"},{"kind":14,"label":"component"},{"kind":14,"label":"refine"},{"kind":14,"label":"import"}])"},
       {"completion of files after import", "textDocument/completion", 0, 8, json::object(),
        R"([{"insertText":"lib.mc","kind":17,"label":"lib.mc"}])"},
       {"prepareRename of a service", "textDocument/prepareRename", 8, 37, json::object(),

@@ -59,4 +59,12 @@ TEST(StatusTypeRefinementGenerator, NodesItDoesNotRenderWriteNothing) {
   EXPECT_EQ("", out.str());
 }
 
+// The lines of a long status interface are gathered and written in blocks:
+// they come out whole and in order, as each variable's do when it is visited
+// alone (their indentation aside).
+TEST(StatusTypeRefinementGenerator, ManyVariablesComeOutAsEachDoesAlone) {
+  ManyVariables many(500);
+  EXPECT_TRUE(many.writesEachAsAlone<GenStatusTypeRefinement>());
+}
+
 }  // namespace

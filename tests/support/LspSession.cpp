@@ -36,6 +36,27 @@ std::string frame(const nlohmann::json& message) {
   return "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
 }
 
+std::string uriOf(const std::filesystem::path& path) { return "file://" + path.string(); }
+
+nlohmann::json request(int id, const std::string& method, nlohmann::json params) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+
+nlohmann::json notification(const std::string& method, nlohmann::json params) {
+  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+}
+
+nlohmann::json opening(const std::filesystem::path& path, const std::string& text, int version) {
+  return notification("textDocument/didOpen",
+                      {{"textDocument",
+                        {{"uri", uriOf(path)}, {"languageId", "mc"}, {"version", version}, {"text", text}}}});
+}
+
+nlohmann::json at(const std::filesystem::path& path, int line, int character) {
+  return {{"textDocument", {{"uri", uriOf(path)}}},
+          {"position", {{"line", line}, {"character", character}}}};
+}
+
 std::string sessionOf(const std::vector<nlohmann::json>& messages,
                       const nlohmann::json& capabilities, const std::string& rootUri) {
   nlohmann::json params = {{"processId", nullptr}, {"capabilities", capabilities}};

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_LSPSESSION_H
 #define TESTS_SUPPORT_LSPSESSION_H
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ struct LspRun {
 };
 
 std::string frame(const nlohmann::json& message);
+
+// The messages a client sends, as tests write them.
+std::string uriOf(const std::filesystem::path& path);
+nlohmann::json request(int id, const std::string& method,
+                       nlohmann::json params = nlohmann::json::object());
+nlohmann::json notification(const std::string& method,
+                            nlohmann::json params = nlohmann::json::object());
+nlohmann::json opening(const std::filesystem::path& path, const std::string& text, int version = 1);
+// Parameters of a request at a place of a file.
+nlohmann::json at(const std::filesystem::path& path, int line, int character);
 
 // Runs `program` with `arguments`, its input `input`.
 LspRun runLanguageServer(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_MODELS_H
 #define TESTS_SUPPORT_MODELS_H
 
+#include <deque>
 #include <sstream>
 #include <string>
 
@@ -46,5 +47,50 @@ std::string render(Node& node, const std::string& baseName) {
   node.Accept(generator);
   return out.str();
 }
+
+// A component of `count` status variables, each of a status type of its own:
+// more lines than a generator gathers before it writes to its stream.
+struct ManyVariables {
+  CppType intType{"int"};
+  std::deque<StatusType> types;
+  std::deque<StatusVariable> variables;
+  StatusAPI status;
+  ModeComponent component{"many", &status, nullptr, nullptr};
+
+  explicit ManyVariables(int count) {
+    for (int i = 0; i < count; ++i) {
+      types.emplace_back("STATUS_" + std::to_string(i), &intType);
+      variables.emplace_back("v" + std::to_string(i), &types.back());
+      status.addStatusVar("v" + std::to_string(i), &variables.back());
+    }
+  }
+
+  // Whether the component's text holds, as they are, the lines that the
+  // generator writes for each variable visited alone, one after the other in
+  // address order (a variable visited alone is written at no indentation, so
+  // the blanks that start lines are left out of both), and these are more
+  // than a few blocks of text.
+  template <typename Generator>
+  bool writesEachAsAlone() {
+    std::ostringstream alone;
+    Generator generator(alone, "many");
+    for (const StatusVariable* variable : status.getStatusVars()) variable->Accept(generator);
+    const std::string variables = unindented(alone.str());
+    return variables.size() > 3 * 4096 &&
+           unindented(render<Generator>(component, "many")).find(variables) != std::string::npos;
+  }
+
+ private:
+  static std::string unindented(const std::string& text) {
+    std::string result;
+    bool lineStart = true;
+    for (const char c : text) {
+      if (lineStart && c == ' ') continue;
+      lineStart = c == '\n';
+      result += c;
+    }
+    return result;
+  }
+};
 
 #endif

@@ -1,0 +1,65 @@
+#include "lsp/ModelFlags.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+const char* const FLAGS_FILE = "mcgen_flags.txt";
+
+// The file mcgen_flags.txt nearest to a model file: in its folder or the
+// first of the folders above that has one, `stopAt` the last.
+std::optional<std::string> flagsFileFor(const std::string& modelPath, const std::string& stopAt) {
+  std::filesystem::path folder = std::filesystem::path(modelPath).parent_path();
+  while (true) {
+    const std::string candidate = (folder / FLAGS_FILE).string();
+    struct stat status {};
+    if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return candidate;
+    if (!folder.has_relative_path() || (!stopAt.empty() && folder.string() == stopAt)) {
+      return std::nullopt;
+    }
+    folder = folder.parent_path();
+  }
+}
+
+}  // namespace
+
+ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
+                    SourceProvider& disk, const std::string& stopAt) {
+  ModelFlags flags{serverFlags, ""};
+  const std::optional<std::string> flagsFile = flagsFileFor(modelPath, stopAt);
+  if (!flagsFile) return flags;
+  std::string text, reason;
+  FileIdentity identity;
+  ModelOptions read = serverFlags;
+  if (!disk.read(*flagsFile, ModelFileKind::Regular, text, identity, reason)) {
+    flags.problem = "cannot read " + *flagsFile + ": " + reason;
+  } else if (readModelOptions(argumentsOfFlagsFile(text),
+                              std::filesystem::path(*flagsFile).parent_path().string(), read,
+                              flags.problem)) {
+    // The server's folders, then the file's; the file's warning options
+    // after the server's.
+    flags.options = std::move(read);
+  } else {
+    flags.problem = *flagsFile + ": " + flags.problem;
+  }
+  return flags;
+}
+
+std::vector<std::string> argumentsOfFlagsFile(const std::string& text) {
+  std::vector<std::string> arguments;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    if (!line.empty()) arguments.push_back(line);
+    start = end + 1;
+  }
+  return arguments;
+}

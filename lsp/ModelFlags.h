@@ -1,0 +1,32 @@
+#ifndef LSP_MODELFLAGS_H
+#define LSP_MODELFLAGS_H
+
+#include <string>
+#include <vector>
+
+#include "language/ModelOptions.h"
+#include "language/SourceProvider.h"
+
+// How the server checks a model file: the options of its own command line,
+// then those that the project gives for the model. Here that is a file
+// mcgen_flags.txt, as clangd reads compile_flags.txt: in the model's folder
+// or the nearest folder above it that has one, up to the folder `stopAt`
+// (the workspace's folder that holds the model; empty: up to the root),
+// one argument a line, folders relative to the file's folder. (A database
+// of the build's commands for each model would be looked up here too,
+// before the flags file.)
+struct ModelFlags {
+  ModelOptions options;
+  // What was wrong with the project's flags, which are then not used;
+  // empty when nothing was.
+  std::string problem;
+};
+
+ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
+                    SourceProvider& disk, const std::string& stopAt);
+
+// The arguments of a flags file: one a line, without the line's end and
+// trailing blanks; empty lines are skipped.
+std::vector<std::string> argumentsOfFlagsFile(const std::string& text);
+
+#endif

@@ -1,0 +1,46 @@
+#ifndef LSP_ROOTCHECK_H
+#define LSP_ROOTCHECK_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/ModelOptions.h"
+#include "language/Workspace.h"
+#include "lsp/ModelIndex.h"
+#include "lsp/TextPositions.h"
+
+// One check of a model from its root file, as "mcgen FILE" checks it: an
+// open document's, or that of a model file of the workspace's folders that
+// no open document's check reads. What was made of it: the index of its
+// names, its files' paths, and their lines as they are asked for.
+struct RootCheck {
+  std::string path;
+  ModelOptions flags;
+  // The server checks a model up to so many errors, which were fewer than
+  // its flags said.
+  bool errorsLimited = false;
+  std::string flagsProblem;  // what was wrong with its flags file, as last told
+  std::unique_ptr<Workspace> workspace;
+  ModelCheck* check = nullptr;  // none before the first check
+  std::unique_ptr<ModelIndex> index;
+  std::vector<std::string> paths;  // of the check's files, lexically normal
+
+  // The file of the check at `normalPath`, or that is the file `identity`.
+  std::optional<std::uint32_t> fileOf(const std::string& normalPath) const;
+  std::optional<std::uint32_t> fileOf(const FileIdentity& identity) const;
+  std::string_view text(std::uint32_t file) const { return check->sources.text(file); }
+  const LineIndex& linesOf(std::uint32_t file);
+
+  // Checks the model again, with these flags, reading through `sources`.
+  void run(SourceProvider& sources, ModelOptions withFlags);
+
+ private:
+  std::map<std::uint32_t, LineIndex> lines;
+};
+
+#endif
