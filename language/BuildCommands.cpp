@@ -6,7 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include "language/WarningSettings.h"
+#include "language/ModelOptions.h"
+#include "language/OptionSyntax.h"
 
 const char* const BUILD_COMMANDS_FILE = "mcgen_commands.json";
 
@@ -334,10 +335,6 @@ std::string commandText(const BuildCommand& command) {
   return text + "]\n  }";
 }
 
-bool startsWith(const std::string& text, std::string_view start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
 // Whether `path` is `folder` or under it, both lexically normal; compared
 // by whole names, so that /work is not under /w.
 bool isUnder(const fs::path& path, const fs::path& folder) {
@@ -400,45 +397,41 @@ void mergeBuildCommands(std::vector<BuildCommand>& commands, const std::vector<B
   commands.insert(commands.end(), added.begin(), added.end());
 }
 
-bool buildFlagsOf(const BuildCommand& command, const std::string& commandsFolder, BuildFlags& flags,
-                  std::string& problem) {
+std::vector<std::string> BuildFlags::arguments() const {
+  std::vector<std::string> arguments;
+  for (const std::string& dir : importDirs) arguments.insert(arguments.end(), {"-I", dir});
+  arguments.insert(arguments.end(), checkOptions.begin(), checkOptions.end());
+  return arguments;
+}
+
+bool buildFlagsOf(const BuildCommand& command, const std::string& commandsFolder,
+                  BuildFlags& flags, std::string& problem) {
+  const std::vector<ModelOption>& table = modelOptionTable();
+  static const std::vector<const OptionForm*> forms = [&] {
+    std::vector<const OptionForm*> all;
+    for (const ModelOption& option : table) all.push_back(&option.form);
+    return all;
+  }();
   const fs::path directory = fs::path(commandsFolder) / command.directory;
-  const auto folder = [&](const std::string& dir) {
-    return (directory / dir).lexically_normal().string();
-  };
-  BuildFlags read;
   const std::vector<std::string>& arguments = command.arguments;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--") break;
-    if (argument.size() < 2 || argument[0] != '-') continue;  // a model file
-    if (argument == "-I" || argument == "--import-dir") {
-      if (i + 1 == arguments.size()) {
-        problem = "option '" + argument + "' needs a folder";
-        return false;
-      }
-      read.importDirs.push_back(folder(arguments[++i]));
-    } else if (startsWith(argument, "--import-dir=")) {
-      if (argument.size() == 13) {
-        problem = "option '--import-dir' needs a folder";
-        return false;
-      }
-      read.importDirs.push_back(folder(argument.substr(13)));
-    } else if (startsWith(argument, "-I")) {
-      read.importDirs.push_back(folder(argument.substr(2)));
-    } else if (argument == "--werror") {
-      read.warningOptions.push_back(argument);
-    } else if (startsWith(argument, "-W") && argument.size() > 2) {
-      WarningSettings settings;
-      if (!settings.apply(argument.substr(2))) {
-        problem = "unknown warning option '" + argument + "'";
-        return false;
-      }
-      read.warningOptions.push_back(argument);
+  BuildFlags read;
+  ModelOptions taken;  // each value taken as a run takes it, so that a bad one is refused
+  for (std::size_t at = 1; at < arguments.size(); ++at) {
+    if (arguments[at] == "--") break;
+    if (arguments[at].size() < 2 || arguments[at][0] != '-') continue;  // a model file
+    std::size_t row = 0;
+    std::string value;
+    if (!readOption(forms, arguments, at, row, value, problem)) return false;
+    const ModelOption& option = table[row];
+    if (!option.apply(taken, value, problem)) return false;
+    const OptionForm& form = option.form;
+    if (form.value == OptionValue::Folder) {
+      read.importDirs.push_back((directory / value).lexically_normal().string());
+    } else if (value.empty()) {
+      read.checkOptions.emplace_back(form.longName ? form.longName : form.shortName);
     } else {
-      problem = "option '" + argument +
-                "' is none of mcgen's import and warning options, which alone a command gives";
-      return false;
+      read.checkOptions.push_back(form.longName ? std::string(form.longName) + "=" + value
+                                                : std::string(form.shortName) + value);
     }
   }
   flags = std::move(read);

@@ -60,21 +60,29 @@ std::string modelPathOf(const BuildCommand& command, const std::string& commands
 void mergeBuildCommands(std::vector<BuildCommand>& commands, const std::vector<BuildCommand>& added,
                         const std::string& commandsFolder);
 
-// What the build checks a model with: the options of mcgen that say how a
-// model is read, and no other.
+// What the build checks a model with: the options of its command that say
+// how a model is checked, those of the table of model options
+// (ModelOptions.h), which mcgen and mcgen-lsp share.
 struct BuildFlags {
-  std::vector<std::string> importDirs;      // absolute, lexically normal, searched in order
-  std::vector<std::string> warningOptions;  // "--werror", "-Wno-NAME"...: in the command's order
+  std::vector<std::string> importDirs;  // absolute, lexically normal, searched in order
+  // The other options, one argument each, in the command's order:
+  // "--werror", "-Wno-NAME", "-fmax-errors=N".
+  std::vector<std::string> checkOptions;
+
+  // The flags as arguments that readModelOptions() takes: "-I" and each
+  // folder, then the other options.
+  std::vector<std::string> arguments() const;
 };
 
-// The flags of a command: "-I DIR", "-IDIR", "--import-dir DIR" and
-// "--import-dir=DIR", folders taken from the command's directory; "-W..."
-// and "--werror"; the model files (any argument that is no option, and all
-// after "--") are passed over, as is the program. False, with `problem`
-// set, for any other option, a warning option that names no warning, or an
-// import option without its folder.
-bool buildFlagsOf(const BuildCommand& command, const std::string& commandsFolder, BuildFlags& flags,
-                  std::string& problem);
+// The flags of a command: its options of the table of model options, read
+// as the command lines read them ("-I DIR", "-IDIR", "--import-dir=DIR"...),
+// folders taken from the command's directory. The program and the model
+// files (any argument that is no option, and all after "--") are passed
+// over. False, with `problem` set as a command line says it, for any other
+// option, or a value that its option does not take (a warning that is
+// none).
+bool buildFlagsOf(const BuildCommand& command, const std::string& commandsFolder,
+                  BuildFlags& flags, std::string& problem);
 
 // Where the commands of a model file are looked for, as clangd looks for
 // compile_commands.json.

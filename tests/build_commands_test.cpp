@@ -7,6 +7,7 @@
 
 #include "Golden.h"
 #include "language/BuildCommands.h"
+#include "language/ModelOptions.h"
 #include "language/WarningSettings.h"
 
 namespace {
@@ -159,8 +160,7 @@ TEST(BuildCommands, AMergeReplacesTheCommandsOfTheSameModelsAndKeepsTheRest) {
 struct FlagsCase {
   const char* name;
   BuildCommand command;
-  Strings importDirs;
-  Strings warningOptions;
+  Strings arguments;    // BuildFlags::arguments()
   const char* problem;  // empty: the flags are taken
 };
 
@@ -169,61 +169,45 @@ const FlagsCase FLAGS[] = {
      {"/b",
       "a.mc",
       {"mcgen", "-I", "lib", "-I/abs", "--import-dir", "../up", "--import-dir=x/./y", "a.mc"}},
-     {"/b/lib", "/abs", "/up", "/b/x/y"},
-     {},
+     {"-I", "/b/lib", "-I", "/abs", "-I", "/up", "-I", "/b/x/y"},
      ""},
-    {"warning options in their order",
+    {"the other options in their order, each one argument",
      {"/b",
       "a.mc",
-      {"mcgen", "-Wno-trigger-arguments", "--werror", "-Wno-error=bottom-service", "-Werror"}},
-     {},
-     {"-Wno-trigger-arguments", "--werror", "-Wno-error=bottom-service", "-Werror"},
+      {"mcgen", "-Wno-trigger-arguments", "--werror", "-fmax-errors", "7",
+       "-Wno-error=bottom-service", "-Werror", "-fmax-errors=0"}},
+     {"-Wno-trigger-arguments", "--werror", "-fmax-errors=7", "-Wno-error=bottom-service",
+      "-Werror", "-fmax-errors=0"},
      ""},
     {"a folder relative to the commands file's",
-     {".", "alarm/alarm.mc", {"mcgen", "-I", "alarm", "-I", "devices", "alarm/alarm.mc"}},
-     {"/ws/alarm", "/ws/devices"},
-     {},
+     {".", "alarm/alarm.mc", {"mcgen", "-I", "alarm", "--werror", "-I", "devices", "alarm/alarm.mc"}},
+     {"-I", "/ws/alarm", "-I", "/ws/devices", "--werror"},
      ""},
     {"model files and what follows '--' are passed over",
      {"/b", "a.mc", {"/usr/bin/mcgen", "a.mc", "-", "--", "-o", "-odd.mc"}},
      {},
-     {},
      ""},
-    {"an option of another kind",
-     {"/b", "a.mc", {"mcgen", "-o", "gen", "a.mc"}},
-     {},
-     {},
-     "option '-o' is none of mcgen's import and warning options, which alone a command gives"},
-    {"a warning that is none",
-     {"/b", "a.mc", {"mcgen", "-Wno-trigger-argument"}},
-     {},
-     {},
-     "unknown warning option '-Wno-trigger-argument'"},
-    {"an import folder missing",
-     {"/b", "a.mc", {"mcgen", "a.mc", "-I"}},
-     {},
-     {},
+    {"an option of another kind", {"/b", "a.mc", {"mcgen", "--prune", "a.mc"}}, {},
+     "unknown option '--prune'"},
+    {"a warning that is none", {"/b", "a.mc", {"mcgen", "-Wno-trigger-argument"}}, {},
+     "unknown warning option '-Wno-trigger-argument'; did you mean '-Wno-trigger-arguments'?"},
+    {"a count that is none", {"/b", "a.mc", {"mcgen", "-fmax-errors=many"}}, {},
+     "option '-fmax-errors' takes a number of errors, not 'many'"},
+    {"an import folder missing", {"/b", "a.mc", {"mcgen", "a.mc", "-I"}}, {},
      "option '-I' needs a folder"},
-    {"an import folder empty",
-     {"/b", "a.mc", {"mcgen", "--import-dir=", "a.mc"}},
-     {},
-     {},
+    {"an import folder empty", {"/b", "a.mc", {"mcgen", "--import-dir=", "a.mc"}}, {},
      "option '--import-dir' needs a folder"},
 };
 
-TEST(BuildCommands, GiveTheImportFoldersAndWarningOptionsAndNoOtherOption) {
+TEST(BuildCommands, GiveTheOptionsThatSayHowAModelIsCheckedAndNoOther) {
   for (const FlagsCase& test : FLAGS) {
     BuildFlags flags{{"kept"}, {"kept"}};
     std::string problem;
     const bool taken = buildFlagsOf(test.command, "/ws", flags, problem);
     EXPECT_EQ(taken, *test.problem == '\0') << test.name;
     EXPECT_EQ(problem, test.problem) << test.name;
-    if (!taken) {
-      EXPECT_EQ(flags.importDirs, Strings{"kept"}) << test.name << ": changed on a problem";
-      continue;
-    }
-    EXPECT_EQ(flags.importDirs, test.importDirs) << test.name;
-    EXPECT_EQ(flags.warningOptions, test.warningOptions) << test.name;
+    const Strings expected = taken ? test.arguments : Strings{"-I", "kept", "kept"};
+    EXPECT_EQ(joined(flags.arguments()), joined(expected)) << test.name;
   }
 }
 
@@ -322,8 +306,7 @@ const FoundCase FOUND[] = {
       {"/w/mcgen_commands.json", commandsOf("/w/app/a.mc", "far")}},
      "/w/mcgen_commands.json",
      {"/w/b/far"},
-     {"/w/app/mcgen_commands.json: the command of /w/app/a.mc: option '--prune' is none of "
-      "mcgen's import and warning options, which alone a command gives"}},
+     {"/w/app/mcgen_commands.json: the command of /w/app/a.mc: unknown option '--prune'"}},
     {"no file above the workspace's root",
      {{"/mcgen_commands.json", commandsOf("/w/app/a.mc", "above")}},
      "",
@@ -344,6 +327,14 @@ TEST(BuildCommands, TheFlagsOfAModelComeFromTheFirstFileOnTheWayUpThatHasItsComm
     EXPECT_EQ(found.commandsFile, test.commandsFile) << test.name;
     EXPECT_EQ(found.flags.importDirs, test.importDirs) << test.name;
     EXPECT_EQ(joined(found.problems), joined(test.problems)) << test.name;
+    // As a checker takes them, after its own options.
+    ModelOptions options;
+    options.importDirs = {"/server"};
+    std::string problem;
+    EXPECT_TRUE(readModelOptions(found.flags.arguments(), "", options, problem)) << problem;
+    Strings importDirs = {"/server"};
+    importDirs.insert(importDirs.end(), test.importDirs.begin(), test.importDirs.end());
+    EXPECT_EQ(options.importDirs, importDirs) << test.name;
   }
 }
 
