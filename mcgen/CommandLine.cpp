@@ -159,6 +159,15 @@ const std::vector<Option>& options() {
          line.namesFile = value;
          return true;
        }},
+      {{"--commands-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
+        "merge the build's command of each model file (the folder, the import folders and the "
+        "warning options of this run) into FILE, a JSON compilation database such as "
+        "mcgen_commands.json, keeping those of other model files; under a lock on FILE.lock, and "
+        "whatever the check of the model finds"},
+       [](CommandLine& line, const std::string& value, std::string&) {
+         line.commandsOut = value;
+         return true;
+       }},
       {{"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid", "svg"}, "--graph=FORMAT",
         "print a graph of the model's components and triggers, FORMAT dot, mermaid or svg (a "
         "picture that mcgen lays out itself), and write "
@@ -375,7 +384,8 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
            {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
            {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
            {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"},
-           {line.describe, "--describe"},        {!line.generators.empty(), "--generator"}})) {
+           {line.describe, "--describe"},        {!line.generators.empty(), "--generator"},
+           {!line.commandsOut.empty(), "--commands-out"}})) {
     error = std::string("options '--format' and '") + name + "' cannot be given together";
     return false;
   }

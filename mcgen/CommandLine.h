@@ -36,6 +36,7 @@ struct CommandLine {
   std::string stamp;    // empty: none
   std::string outputsFile;  // empty: none
   std::string namesFile;    // empty: none
+  std::string commandsOut;  // the build's commands file to merge into; empty: none
   std::string aheadOfBuild;  // the anchor; empty: an ordinary run
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none

@@ -112,6 +112,14 @@ TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
        frameText(R"({"jsonrpc":"2.0","method":"initialize","id":)" + nested(1000000) + "}") +
            INITIALIZE + SHUTDOWN + EXIT,
        0, {"null -32600"}},
+      {"two ids, the second nested a million deep: the last one counts, as in any message",
+       INITIALIZE + frameText(R"({"jsonrpc":"2.0","id":5,"method":"initialize","id":)" +
+                              nested(1000000) + "}") + SHUTDOWN + EXIT,
+       0, {"null -32600"}},
+      {"two ids, the first nested deep: the last one counts",
+       INITIALIZE + frameText(R"({"jsonrpc":"2.0","id":)" + nested(100) +
+                              R"(,"method":"textDocument/hover","id":7})") + SHUTDOWN + EXIT,
+       0, {"7 -32600"}},
       {"a notification nested deep in a string's company",
        INITIALIZE + frameText(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"a":"[[[","b":)" +
                               nested(1000000) + "}}") + SHUTDOWN + EXIT,
