@@ -1,0 +1,646 @@
+#include "lsp/WorkspaceIndex.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <utility>
+
+#include "language/DiskSources.h"
+#include "lsp/PublishedDiagnostics.h"
+#include "lsp/RootCheck.h"
+
+namespace {
+
+constexpr std::uint32_t NO_KEY = UINT32_MAX;
+
+std::string normal(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
+}
+
+std::string folderOf(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+// The index works beside the answers, which come first: its threads yield
+// to the one that answers.
+void lowerThisThreadsPriority() {
+#ifdef SYS_gettid
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+#endif
+}
+
+// A file changed so recently is read again at its next look, whatever its
+// stamp: a change within the same tick of the clock leaves the stamp as it
+// was.
+constexpr std::int64_t SETTLED_NANOSECONDS = 2'000'000'000;
+
+std::int64_t nowNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+// What a check found, in the words of the check, before it is merged.
+struct WorkspaceIndex::Checked {
+  struct File {
+    std::string path;
+    FileIdentity identity;
+    ContentDigest digest;
+    bool fromDisk = false;
+    FileStamp stamp;
+    bool occurrencesMade = false;
+    std::vector<std::pair<std::string, IndexedOccurrence>> occurrences;  // with their keys
+  };
+  std::uint64_t flags = 0;
+  std::map<std::string, IndexSources::Looked> looked;
+  std::vector<File> files;
+  bool unreadable = false;
+  std::string unreadableReason;
+  std::vector<std::vector<PublishedDiagnostic>> published;
+  std::vector<std::string> errors;
+  std::string flagsProblem;
+};
+
+WorkspaceIndex::WorkspaceIndex(Settings given) : settings(std::move(given)) {}
+
+WorkspaceIndex::~WorkspaceIndex() {
+  {
+    const std::lock_guard<std::mutex> guard(work);
+    stopping = true;
+  }
+  workChanged.notify_all();
+  for (std::thread& thread : threads) thread.join();
+}
+
+void WorkspaceIndex::start() {
+  const std::lock_guard<std::mutex> guard(work);
+  if (started) return;
+  started = true;
+  walkWanted = true;
+  if (!open) open = std::make_shared<OpenTexts>();
+  disk = std::make_shared<DiskFiles>();
+  for (unsigned i = 0; i < std::max(1u, settings.threads); ++i) {
+    threads.emplace_back([this] { serve(); });
+  }
+}
+
+void WorkspaceIndex::openTextsChanged(std::shared_ptr<const OpenTexts> texts,
+                                      const std::vector<std::string>& changed) {
+  std::vector<std::string> readers;
+  {
+    const std::shared_lock<std::shared_mutex> reading(data);
+    std::unordered_set<std::uint32_t> ids;
+    for (const std::string& path : changed) {
+      const auto found = pathIds.find(path);
+      if (found != pathIds.end()) ids.insert(found->second);
+    }
+    if (!ids.empty()) {
+      for (const auto& [root, record] : roots) {
+        const bool reads = std::any_of(record.looked.begin(), record.looked.end(),
+                                       [&](const LookedAt& looked) { return ids.count(looked.path); });
+        if (reads || ids.count(root)) readers.push_back(paths[root].path);
+      }
+    }
+  }
+  const std::lock_guard<std::mutex> guard(work);
+  open = std::move(texts);
+  if (!started) return;
+  if (!disk) disk = std::make_shared<DiskFiles>();
+  for (const std::string& root : readers) enqueue(root);
+  workChanged.notify_all();
+}
+
+void WorkspaceIndex::filesChanged() {
+  const std::lock_guard<std::mutex> guard(work);
+  if (!started) return;
+  disk = std::make_shared<DiskFiles>();
+  {
+    const std::lock_guard<std::mutex> flagsGuard(flagsLock);
+    folderFlags.clear();
+  }
+  walkWanted = true;
+  complete = false;
+  workChanged.notify_all();
+}
+
+WorkspaceIndex::Status WorkspaceIndex::status() const {
+  const std::lock_guard<std::mutex> guard(work);
+  Status now;
+  now.started = started;
+  now.complete = complete;
+  now.limited = limited;
+  now.found = found;
+  const std::size_t pending = queue.size() + busy;
+  now.indexed = found > pending ? found - pending : 0;
+  if (complete) now.indexed = found;
+  now.checked = checkedCount;
+  return now;
+}
+
+WorkspaceIndex::News WorkspaceIndex::takeNews() {
+  const std::lock_guard<std::mutex> guard(work);
+  News taken = std::move(news);
+  news = News();
+  return taken;
+}
+
+void WorkspaceIndex::tell(const std::function<void(News&)>& what) {
+  {
+    const std::lock_guard<std::mutex> guard(work);
+    what(news);
+  }
+  if (settings.changed) settings.changed();
+}
+
+void WorkspaceIndex::enqueue(const std::string& root) {
+  if (queued.insert(root).second) queue.push_back(root);
+  complete = false;
+}
+
+// ---- The threads
+
+void WorkspaceIndex::serve() {
+  lowerThisThreadsPriority();
+  std::unique_lock<std::mutex> guard(work);
+  while (true) {
+    workChanged.wait(guard, [this] {
+      return stopping || (walkWanted && !walking) || !queue.empty();
+    });
+    if (stopping) return;
+    if (walkWanted && !walking) {
+      walkWanted = false;
+      walking = true;
+      ++busy;
+      guard.unlock();
+      walk();
+      guard.lock();
+      walking = false;
+      finishedOne();
+      continue;
+    }
+    const std::string root = std::move(queue.front());
+    queue.pop_front();
+    queued.erase(root);
+    ++busy;
+    guard.unlock();
+    index(root);
+    guard.lock();
+    finishedOne();
+  }
+}
+
+void WorkspaceIndex::finishedOne() {
+  --busy;
+  if (busy > 0 || !queue.empty() || walkWanted || walking || complete) return;
+  // The pass is over: what the disk held is read again next time.
+  complete = true;
+  disk.reset();
+  {
+    const std::lock_guard<std::mutex> flagsGuard(flagsLock);
+    folderFlags.clear();
+  }
+  news.completed = true;
+  if (settings.changed) settings.changed();
+}
+
+void WorkspaceIndex::walk() {
+  namespace fs = std::filesystem;
+  std::unordered_set<std::string> seen;
+  bool stopped = false, overLimit = false;
+  std::vector<std::string> batch;
+  const auto flush = [&] {
+    const std::lock_guard<std::mutex> guard(work);
+    for (std::string& root : batch) enqueue(root);
+    found = seen.size();
+    stopped = stopping;
+    batch.clear();
+    workChanged.notify_all();
+  };
+  for (const std::string& folder : settings.folders) {
+    std::error_code error;
+    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
+                                             error);
+    for (; !error && !stopped && !overLimit && entries != fs::recursive_directory_iterator();
+         entries.increment(error)) {
+      const fs::path& path = entries->path();
+      const std::string name = path.filename().string();
+      std::error_code ignored;
+      if (!name.empty() && name[0] == '.') {
+        if (entries->is_directory(ignored)) entries.disable_recursion_pending();
+        continue;
+      }
+      if (path.extension() != ".mc" || !entries->is_regular_file(ignored)) continue;
+      std::string file = normal(path.string());
+      if (seen.count(file)) continue;
+      if (seen.size() >= settings.mostFiles) {
+        overLimit = true;
+        break;
+      }
+      seen.insert(file);
+      batch.push_back(std::move(file));
+      if (batch.size() >= 64) flush();
+    }
+  }
+  flush();
+  // The roots that are no longer there go, with what only they read.
+  std::vector<std::string> gone;
+  {
+    const std::unique_lock<std::shared_mutex> writing(data);
+    for (auto root = roots.begin(); root != roots.end();) {
+      if (!stopped && !seen.count(paths[root->first].path)) {
+        for (const std::uint32_t version : root->second.files) dropUser(version);
+        troubled.erase(root->first);
+        root = roots.erase(root);
+      } else {
+        ++root;
+      }
+    }
+  }
+  {
+    const std::lock_guard<std::mutex> guard(work);
+    walked = std::move(seen);
+    if (overLimit && !limited) news.limitReached = true;
+    limited = overLimit;
+  }
+  tell([](News& told) { told.diagnosticsChanged = true; });
+}
+
+const ModelFlags& WorkspaceIndex::flagsOf(const std::string& root) {
+  const std::string folder = folderOf(root);
+  const std::lock_guard<std::mutex> guard(flagsLock);
+  auto found = folderFlags.find(folder);
+  if (found == folderFlags.end()) {
+    DiskSources files;
+    found = folderFlags.emplace(folder, flagsForModel(root, settings.flags, files, settings.folders)).first;
+  }
+  return found->second;
+}
+
+bool WorkspaceIndex::upToDate(const std::string& root, const OpenTexts& openNow, DiskFiles& files,
+                              std::uint64_t flags) {
+  struct Restamp {
+    std::uint32_t path;
+    FileStamp stamp;
+  };
+  std::vector<Restamp> restamped;
+  {
+    const std::shared_lock<std::shared_mutex> reading(data);
+    const auto id = pathIds.find(root);
+    if (id == pathIds.end()) return false;
+    const auto record = roots.find(id->second);
+    if (record == roots.end() || record->second.flags != flags) return false;
+    for (const LookedAt& looked : record->second.looked) {
+      const PathEntry& entry = paths[looked.path];
+      const IndexSources::Looked& was = looked.what;
+      if (was.failed) return false;
+      if (const OpenTexts::Text* text = openNow.find(entry.path)) {
+        if (!was.found || (was.read && text->digest != was.digest)) return false;
+        continue;
+      }
+      const std::shared_ptr<const DiskFiles::File> file = files.lookAt(entry.path);
+      if (file->importable != was.found) return false;
+      if (!was.found) continue;
+      if (file->identity != was.identity) return false;
+      if (!was.read) continue;
+      if (entry.stamped && entry.settled && entry.stamp == file->stamp) {
+        if (entry.digest != was.digest) return false;
+        continue;
+      }
+      const std::shared_ptr<const DiskFiles::File> read = files.readAt(entry.path);
+      if (!read->readable || read->digest != was.digest) return false;
+      restamped.push_back({looked.path, read->stamp});
+    }
+  }
+  if (!restamped.empty()) {
+    const std::int64_t now = nowNanoseconds();
+    const std::unique_lock<std::shared_mutex> writing(data);
+    for (const Restamp& again : restamped) {
+      PathEntry& entry = paths[again.path];
+      entry.stamped = true;
+      entry.stamp = again.stamp;
+      entry.settled = now - again.stamp.modified >= SETTLED_NANOSECONDS;
+    }
+  }
+  return true;
+}
+
+void WorkspaceIndex::index(const std::string& root) {
+  std::shared_ptr<const OpenTexts> openNow;
+  std::shared_ptr<DiskFiles> files;
+  {
+    const std::lock_guard<std::mutex> guard(work);
+    openNow = open;
+    files = disk;
+  }
+  if (!files) files = std::make_shared<DiskFiles>();
+  const ModelFlags& flags = flagsOf(root);
+  const std::uint64_t flagsDigest = digestOfFlags(flags);
+  if (upToDate(root, *openNow, *files, flagsDigest)) return;
+
+  RootCheck check;
+  check.path = root;
+  IndexSources sources(openNow, *files);
+  check.run(sources, flags.options);
+
+  Checked checked;
+  checked.flags = flagsDigest;
+  checked.looked = sources.looked();
+  checked.flagsProblem = flags.problem;
+  const ModelCheck& model = *check.check;
+  for (const Diagnostic* diagnostic : model.diagnostics.sorted()) {
+    if (diagnostic->severity == Severity::Error) checked.errors.push_back(diagnostic->message);
+  }
+  if (model.fileIdentities.empty()) {
+    checked.unreadable = true;
+    checked.unreadableReason = model.unreadable.empty() ? "" : model.unreadable.front().reason;
+    checked.published.push_back(unreadableDiagnostics(check));
+  } else {
+    const std::vector<std::vector<const Diagnostic*>> byFile = diagnosticsByFile(check);
+    for (const PositionEncoding encoding :
+         {PositionEncoding::Utf8, PositionEncoding::Utf16, PositionEncoding::Utf32}) {
+      checked.published.push_back(publishedDiagnostics(check, 0, byFile[0], false, encoding));
+    }
+  }
+  // The files, and the occurrences of those whose content the index does
+  // not hold yet.
+  const ModelIndex names(model, true);
+  for (std::uint32_t file = 0; file < check.paths.size(); ++file) {
+    Checked::File made;
+    made.path = check.paths[file];
+    made.identity = model.fileIdentities[file];
+    const auto looked = checked.looked.find(made.path);
+    made.digest = looked != checked.looked.end() && looked->second.read ? looked->second.digest
+                                                                         : digestOf(check.text(file));
+    if (!openNow->find(made.path)) {
+      const std::shared_ptr<const DiskFiles::File> onDisk = files->lookAt(made.path);
+      made.fromDisk = onDisk->read && onDisk->readable;
+      made.stamp = onDisk->stamp;
+    }
+    checked.files.push_back(std::move(made));
+  }
+  {
+    const std::shared_lock<std::shared_mutex> reading(data);
+    for (Checked::File& file : checked.files) {
+      const auto path = pathIds.find(file.path);
+      file.occurrencesMade = path != pathIds.end() &&
+                             versionIds.count({path->second, file.digest.size, file.digest.hash});
+    }
+  }
+  for (const Occurrence& occurrence : names.all()) {
+    const std::uint32_t file = occurrence.where.start.file;
+    if (file >= checked.files.size() || checked.files[file].occurrencesMade) continue;
+    const LineIndex& lines = check.linesOf(file);
+    const std::size_t offset = lines.offsetOf(occurrence.where.start);
+    IndexedOccurrence made{occurrence.kind, occurrence.declaration, NO_KEY, {}, occurrence.where.length};
+    for (const PositionEncoding encoding :
+         {PositionEncoding::Utf8, PositionEncoding::Utf16, PositionEncoding::Utf32}) {
+      const TextPosition position = lines.positionOf(offset, encoding);
+      made.start.line = position.line;
+      made.start.column[static_cast<std::size_t>(encoding)] = position.character;
+    }
+    std::string key = occurrence.key;
+    if (occurrence.kind == SymbolKind::Import) {
+      key = occurrence.importedFile < check.paths.size() ? check.paths[occurrence.importedFile] : "";
+    }
+    checked.files[file].occurrences.emplace_back(std::move(key), made);
+  }
+  merge(root, checked);
+}
+
+std::uint32_t WorkspaceIndex::pathId(const std::string& path) {
+  const auto [found, added] = pathIds.try_emplace(path, static_cast<std::uint32_t>(paths.size()));
+  if (added) paths.push_back({path, {}, false, false, {}, {}});
+  return found->second;
+}
+
+std::uint32_t WorkspaceIndex::keyId(const std::string& key) {
+  const auto [found, added] = keyIds.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
+  if (added) keys.push_back(key);
+  return found->second;
+}
+
+void WorkspaceIndex::dropUser(std::uint32_t version) {
+  const auto found = versions.find(version);
+  if (found == versions.end() || --found->second.users > 0) return;
+  const FileVersion& gone = found->second;
+  versionIds.erase({gone.path, gone.digest.size, gone.digest.hash});
+  versions.erase(found);
+}
+
+void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
+  bool diagnosticsChanged = false;
+  std::vector<std::string> problems;
+  const std::int64_t now = nowNanoseconds();
+  {
+    const std::unique_lock<std::shared_mutex> writing(data);
+    const std::uint32_t rootId = pathId(rootPath);
+    Root made;
+    made.flags = checked.flags;
+    for (const auto& [path, what] : checked.looked) made.looked.push_back({pathId(path), what});
+    for (Checked::File& file : checked.files) {
+      const std::uint32_t path = pathId(file.path);
+      PathEntry& entry = paths[path];
+      entry.identity = file.identity;
+      if (file.fromDisk) {
+        entry.stamped = true;
+        entry.stamp = file.stamp;
+        entry.digest = file.digest;
+        entry.settled = now - file.stamp.modified >= SETTLED_NANOSECONDS;
+      }
+      const auto [id, added] = versionIds.try_emplace({path, file.digest.size, file.digest.hash}, nextVersion);
+      if (added) {
+        FileVersion version{path, file.digest, {}, 0};
+        version.occurrences.reserve(file.occurrences.size());
+        for (auto& [key, occurrence] : file.occurrences) {
+          occurrence.key = key.empty() && occurrence.kind == SymbolKind::Import ? NO_KEY : keyId(key);
+          version.occurrences.push_back(occurrence);
+        }
+        versions.emplace(nextVersion++, std::move(version));
+      }
+      ++versions.at(id->second).users;
+      made.files.push_back(id->second);
+    }
+    made.unreadable = checked.unreadable;
+    made.unreadableReason = std::move(checked.unreadableReason);
+    made.errors = std::move(checked.errors);
+    made.flagsProblem = std::move(checked.flagsProblem);
+    // One list when the encodings count alike.
+    std::vector<std::vector<PublishedDiagnostic>>& published = checked.published;
+    const auto alike = [](const std::vector<PublishedDiagnostic>& a, const std::vector<PublishedDiagnostic>& b) {
+      MessageWriter first, second;
+      writeJson(first, a);
+      writeJson(second, b);
+      return first.take() == second.take();
+    };
+    if (published.size() == 3 && alike(published[0], published[1]) && alike(published[0], published[2])) {
+      published.resize(1);
+    }
+    made.published = std::move(published);
+    const bool hasDiagnostics = !made.published.empty() && !made.published[0].empty();
+    const auto old = roots.find(rootId);
+    if (old != roots.end()) {
+      const bool had = troubled.count(rootId) != 0;
+      diagnosticsChanged = had || hasDiagnostics;
+      for (const std::uint32_t version : old->second.files) dropUser(version);
+      old->second = std::move(made);
+    } else {
+      diagnosticsChanged = hasDiagnostics;
+      roots.emplace(rootId, std::move(made));
+    }
+    if (hasDiagnostics) {
+      troubled.insert(rootId);
+    } else {
+      troubled.erase(rootId);
+    }
+    const std::string& problem = roots.at(rootId).flagsProblem;
+    if (!problem.empty()) problems.push_back(problem);
+  }
+  {
+    const std::lock_guard<std::mutex> guard(work);
+    ++checkedCount;
+    for (std::string& problem : problems) {
+      if (toldProblems.insert(problem).second) news.flagsProblems.push_back(std::move(problem));
+    }
+    if (diagnosticsChanged) news.diagnosticsChanged = true;
+  }
+  if ((diagnosticsChanged || !problems.empty()) && settings.changed) settings.changed();
+}
+
+// ---- Reading
+
+const std::string& WorkspaceIndex::key(std::uint32_t id) const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  return keys.at(id);
+}
+
+bool WorkspaceIndex::knows(const std::string& path, FileIdentity* identity) const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  const auto found = pathIds.find(path);
+  if (found == pathIds.end()) return false;
+  if (identity) *identity = paths[found->second].identity;
+  return true;
+}
+
+std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
+    SymbolKind kind, const std::string& name, const FileIdentity* declaredIn,
+    const std::function<bool(const std::string&)>& skip, std::vector<std::string>* rootsFound) const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  std::vector<Found> found;
+  const auto keyFound = keyIds.find(name);
+  if (keyFound == keyIds.end()) return found;
+  const std::uint32_t wanted = keyFound->second;
+  std::unordered_set<std::uint32_t> seen;
+  for (const auto& [rootId, root] : roots) {
+    if (declaredIn) {
+      const bool reads = std::any_of(root.files.begin(), root.files.end(), [&](std::uint32_t version) {
+        return paths[versions.at(version).path].identity == *declaredIn;
+      });
+      if (!reads) continue;
+    }
+    if (rootsFound) rootsFound->push_back(paths[rootId].path);
+    for (const std::uint32_t id : root.files) {
+      if (!seen.insert(id).second) continue;
+      const FileVersion& version = versions.at(id);
+      const PathEntry& path = paths[version.path];
+      if (skip && skip(path.path)) continue;
+      for (const IndexedOccurrence& occurrence : version.occurrences) {
+        if (occurrence.kind == kind && occurrence.key == wanted) {
+          found.push_back({path.path, path.identity, occurrence});
+        }
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<WorkspaceIndex::Found> WorkspaceIndex::importsOf(
+    const FileIdentity& target, const std::function<bool(const std::string&)>& skip) const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  std::vector<Found> found;
+  for (const auto& [id, version] : versions) {
+    const PathEntry& path = paths[version.path];
+    if (skip && skip(path.path)) continue;
+    for (const IndexedOccurrence& occurrence : version.occurrences) {
+      if (occurrence.kind != SymbolKind::Import || occurrence.key == NO_KEY) continue;
+      const auto imported = pathIds.find(keys[occurrence.key]);
+      if (imported != pathIds.end() && paths[imported->second].identity == target) {
+        found.push_back({path.path, path.identity, occurrence});
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
+    const std::string& query, const std::function<bool(const std::string&)>& skip) const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  // Each key's name is looked at once.
+  std::vector<signed char> matches(keys.size(), -1);
+  const auto matching = [&](std::uint32_t id) {
+    signed char& known = matches[id];
+    if (known < 0) {
+      const std::string& whole = keys[id];
+      const std::size_t dot = whole.find('.');
+      std::string name = dot == std::string::npos ? whole : whole.substr(dot + 1);
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      known = name.find(query) != std::string::npos ? 1 : 0;
+    }
+    return known == 1;
+  };
+  std::vector<Found> found;
+  for (const auto& [id, version] : versions) {
+    const PathEntry& path = paths[version.path];
+    bool skipped = false, asked = false;
+    for (const IndexedOccurrence& occurrence : version.occurrences) {
+      if (!occurrence.declaration || occurrence.kind == SymbolKind::Import || !matching(occurrence.key)) {
+        continue;
+      }
+      if (!asked) {
+        skipped = skip && skip(path.path);
+        asked = true;
+      }
+      if (!skipped) found.push_back({path.path, path.identity, occurrence});
+    }
+  }
+  return found;
+}
+
+WorkspaceIndex::RootOfCheck WorkspaceIndex::rootOfCheck(const std::string& path) {
+  RootOfCheck made;
+  made.path = path;
+  made.flags = flagsOf(path).options;
+  const std::shared_lock<std::shared_mutex> reading(data);
+  const auto id = pathIds.find(path);
+  if (id == pathIds.end()) return made;
+  const auto record = roots.find(id->second);
+  if (record != roots.end()) made.errors = record->second.errors;
+  return made;
+}
+
+std::vector<std::pair<std::string, std::string>> WorkspaceIndex::unreadableRoots() const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [id, root] : roots) {
+    if (root.unreadable) found.emplace_back(paths[id].path, root.unreadableReason);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<WorkspaceIndex::RootDiagnostics> WorkspaceIndex::diagnostics(PositionEncoding encoding) const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  std::vector<RootDiagnostics> found;
+  for (const std::uint32_t id : troubled) {
+    const Root& root = roots.at(id);
+    const std::size_t which = root.published.size() == 3 ? static_cast<std::size_t>(encoding) : 0;
+    found.push_back({paths[id].path, paths[id].identity, root.published[which]});
+  }
+  return found;
+}
