@@ -36,12 +36,14 @@ std::string thousands(std::size_t number) {
 }  // namespace
 
 Documents::Documents(ModelOptions flags, SourceProvider* disk, Client& client,
-                     std::function<bool()> newerEditWaits, std::function<void()> wake)
+                     std::function<bool()> newerEditWaits, std::function<void()> wake,
+                     std::string version)
     : flags(std::move(flags)),
       disk(disk),
       client(client),
       newerEditWaits(std::move(newerEditWaits)),
       wake(std::move(wake)),
+      version(std::move(version)),
       memory(disk),
       folders(disk != nullptr),
       documentFolders(disk != nullptr) {}
@@ -59,6 +61,8 @@ void Documents::initialize(PositionEncoding encoding, std::vector<std::string> w
   settings.flags = flags;
   settings.threads = usableProcessors();
   settings.mostFiles = MOST_INDEXED_FILES;
+  settings.stored = true;
+  settings.version = version;
   settings.changed = [this] {
     newsWaits = true;
     wake();
@@ -114,6 +118,7 @@ void Documents::doPendingWork() {
   if (!index) return;
   WorkspaceIndex::News news = index->takeNews();
   for (const std::string& problem : news.flagsProblems) client.logMessage(MessageType::Error, problem);
+  for (const std::string& problem : news.storeProblems) client.logMessage(MessageType::Warning, problem);
   if (news.limitReached) {
     client.logMessage(MessageType::Warning,
                       "mcgen-lsp indexes " + thousands(MOST_INDEXED_FILES) +
@@ -125,9 +130,10 @@ void Documents::doPendingWork() {
     const WorkspaceIndex::Status status = index->status();
     if (status.complete) {
       toldIndexed = true;
-      client.logMessage(MessageType::Info, "mcgen-lsp indexed the workspace's " +
-                                               thousands(status.found) + " model files (" +
-                                               thousands(status.checked) + " checked)");
+      client.logMessage(MessageType::Info,
+                        "mcgen-lsp indexed the workspace's " + thousands(status.found) +
+                            " model files: " + thousands(status.checked) + " checked, " +
+                            thousands(status.reused) + " as the stored index has them");
       tellProgress(true);
       return;
     }

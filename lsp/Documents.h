@@ -76,8 +76,10 @@ class Documents {
   // an edit of a document was read that is not yet taken, which a check's
   // diagnostics must then wait for. `wake`: called from any thread when
   // doPendingWork has work.
+  // `version`: the server's, which an index kept on disk must be of.
   Documents(ModelOptions flags, SourceProvider* disk, Client& client,
-            std::function<bool()> newerEditWaits = {}, std::function<void()> wake = {});
+            std::function<bool()> newerEditWaits = {}, std::function<void()> wake = {},
+            std::string version = "");
   ~Documents();
   Documents(const Documents&) = delete;
   Documents& operator=(const Documents&) = delete;
@@ -198,6 +200,7 @@ class Documents {
   Client& client;
   const std::function<bool()> newerEditWaits;
   const std::function<void()> wake;
+  const std::string version;
   MemorySources memory;
   PositionEncoding positionEncoding = PositionEncoding::Utf16;
   WorkspaceFolders folders;

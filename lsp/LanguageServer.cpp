@@ -18,7 +18,8 @@ LanguageServer::LanguageServer(ServerOptions options, Send send)
       session{options.version},
       notifier(*this),
       documents(std::move(options.flags), options.disk, notifier,
-                [this] { return arrivals.editsRead() > editsTaken; }, std::move(options.wake)) {}
+                [this] { return arrivals.editsRead() > editsTaken; }, std::move(options.wake),
+                options.version) {}
 
 LanguageServer::~LanguageServer() = default;
 

@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "language/DiskSources.h"
+#include "lsp/IndexStore.h"
 #include "lsp/PublishedDiagnostics.h"
+#include "lsp/WorkspaceFolders.h"
 #include "lsp/RootCheck.h"
 
 namespace {
-
-constexpr std::uint32_t NO_KEY = UINT32_MAX;
 
 std::string normal(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();
@@ -76,6 +76,8 @@ WorkspaceIndex::~WorkspaceIndex() {
   }
   workChanged.notify_all();
   for (std::thread& thread : threads) thread.join();
+  // Even what is not complete: each record holds on its own.
+  if (loaded && changedSinceSave) save();
 }
 
 void WorkspaceIndex::start() {
@@ -97,14 +99,14 @@ void WorkspaceIndex::openTextsChanged(std::shared_ptr<const OpenTexts> texts,
     const std::shared_lock<std::shared_mutex> reading(data);
     std::unordered_set<std::uint32_t> ids;
     for (const std::string& path : changed) {
-      const auto found = pathIds.find(path);
-      if (found != pathIds.end()) ids.insert(found->second);
+      const auto found = tables.pathIds.find(path);
+      if (found != tables.pathIds.end()) ids.insert(found->second);
     }
     if (!ids.empty()) {
-      for (const auto& [root, record] : roots) {
+      for (const auto& [root, record] : tables.roots) {
         const bool reads = std::any_of(record.looked.begin(), record.looked.end(),
                                        [&](const LookedAt& looked) { return ids.count(looked.path); });
-        if (reads || ids.count(root)) readers.push_back(paths[root].path);
+        if (reads || ids.count(root)) readers.push_back(tables.paths[root].path);
       }
     }
   }
@@ -140,6 +142,7 @@ WorkspaceIndex::Status WorkspaceIndex::status() const {
   now.indexed = found > pending ? found - pending : 0;
   if (complete) now.indexed = found;
   now.checked = checkedCount;
+  now.reused = reusedCount;
   return now;
 }
 
@@ -170,9 +173,29 @@ void WorkspaceIndex::serve() {
   std::unique_lock<std::mutex> guard(work);
   while (true) {
     workChanged.wait(guard, [this] {
-      return stopping || (walkWanted && !walking) || !queue.empty();
+      return stopping || (!loaded && !loading) || (walkWanted && !walking) ||
+             (loaded && (!queue.empty() || saveWanted));
     });
     if (stopping) return;
+    if (!loaded && !loading) {
+      loading = true;
+      ++busy;
+      guard.unlock();
+      load();
+      guard.lock();
+      loaded = true;
+      workChanged.notify_all();
+      finishedOne();
+      continue;
+    }
+    if (loaded && saveWanted) {
+      saveWanted = false;
+      changedSinceSave = false;
+      guard.unlock();
+      save();
+      guard.lock();
+      continue;
+    }
     if (walkWanted && !walking) {
       walkWanted = false;
       walking = true;
@@ -184,6 +207,7 @@ void WorkspaceIndex::serve() {
       finishedOne();
       continue;
     }
+    if (queue.empty()) continue;
     const std::string root = std::move(queue.front());
     queue.pop_front();
     queued.erase(root);
@@ -197,7 +221,8 @@ void WorkspaceIndex::serve() {
 
 void WorkspaceIndex::finishedOne() {
   --busy;
-  if (busy > 0 || !queue.empty() || walkWanted || walking || complete) return;
+  if (busy > 0 || !queue.empty() || walkWanted || walking || !loaded || complete) return;
+  if (changedSinceSave && settings.stored) saveWanted = true;
   // The pass is over: what the disk held is read again next time.
   complete = true;
   disk.reset();
@@ -248,15 +273,22 @@ void WorkspaceIndex::walk() {
     }
   }
   flush();
-  // The roots that are no longer there go, with what only they read.
-  std::vector<std::string> gone;
+  // The roots that are no longer there go, with what only they read (the
+  // stored index's too, once it is read).
+  {
+    std::unique_lock<std::mutex> guard(work);
+    workChanged.wait(guard, [this] { return loaded || stopping; });
+    stopped = stopped || stopping;
+  }
+  bool removed = false;
   {
     const std::unique_lock<std::shared_mutex> writing(data);
-    for (auto root = roots.begin(); root != roots.end();) {
-      if (!stopped && !seen.count(paths[root->first].path)) {
-        for (const std::uint32_t version : root->second.files) dropUser(version);
-        troubled.erase(root->first);
-        root = roots.erase(root);
+    for (auto root = tables.roots.begin(); root != tables.roots.end();) {
+      if (!stopped && !seen.count(tables.paths[root->first].path)) {
+        for (const std::uint32_t version : root->second.files) tables.dropUser(version);
+        tables.troubled.erase(root->first);
+        root = tables.roots.erase(root);
+        removed = true;
       } else {
         ++root;
       }
@@ -264,11 +296,67 @@ void WorkspaceIndex::walk() {
   }
   {
     const std::lock_guard<std::mutex> guard(work);
-    walked = std::move(seen);
+    if (removed) changedSinceSave = true;
     if (overLimit && !limited) news.limitReached = true;
     limited = overLimit;
   }
   tell([](News& told) { told.diagnosticsChanged = true; });
+}
+
+void WorkspaceIndex::load() {
+  if (!settings.stored) return;
+  std::vector<std::string> files, problems;
+  for (const std::string& folder : settings.folders) {
+    std::string problem;
+    files.push_back(IndexStore::locationFor(folder, problem));
+    if (files.back().empty()) {
+      problems.push_back("mcgen-lsp keeps no index of " + folder + " on disk: " + problem);
+      continue;
+    }
+    const std::string text = IndexStore::load(files.back());
+    if (text.empty()) continue;
+    const std::unique_lock<std::shared_mutex> writing(data);
+    IndexStore::read(text, folder, settings.version, tables);
+  }
+  {
+    const std::lock_guard<std::mutex> guard(work);
+    storeFiles = std::move(files);
+    news.storeProblems = std::move(problems);
+  }
+  if (settings.changed) settings.changed();
+}
+
+void WorkspaceIndex::save() {
+  std::vector<std::string> files;
+  {
+    const std::lock_guard<std::mutex> guard(work);
+    files = storeFiles;
+  }
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < files.size() && i < settings.folders.size(); ++i) {
+    if (files[i].empty()) continue;
+    const std::string& folder = settings.folders[i];
+    // Each root in the first folder that holds it.
+    const auto keep = [&](const std::string& root) {
+      for (std::size_t j = 0; j < settings.folders.size(); ++j) {
+        if (WorkspaceFolders::isBelow(root, settings.folders[j])) return j == i;
+      }
+      return false;
+    };
+    std::string text;
+    {
+      const std::shared_lock<std::shared_mutex> reading(data);
+      text = IndexStore::write(tables, folder, settings.version, keep);
+    }
+    std::string problem;
+    if (!IndexStore::save(files[i], text, problem)) problems.push_back("mcgen-lsp cannot keep its index: " + problem);
+  }
+  if (problems.empty()) return;
+  tell([&](News& told) {
+    for (std::string& problem : problems) {
+      if (toldProblems.insert(problem).second) told.storeProblems.push_back(std::move(problem));
+    }
+  });
 }
 
 const ModelFlags& WorkspaceIndex::flagsOf(const std::string& root) {
@@ -291,12 +379,12 @@ bool WorkspaceIndex::upToDate(const std::string& root, const OpenTexts& openNow,
   std::vector<Restamp> restamped;
   {
     const std::shared_lock<std::shared_mutex> reading(data);
-    const auto id = pathIds.find(root);
-    if (id == pathIds.end()) return false;
-    const auto record = roots.find(id->second);
-    if (record == roots.end() || record->second.flags != flags) return false;
+    const auto id = tables.pathIds.find(root);
+    if (id == tables.pathIds.end()) return false;
+    const auto record = tables.roots.find(id->second);
+    if (record == tables.roots.end() || record->second.flags != flags) return false;
     for (const LookedAt& looked : record->second.looked) {
-      const PathEntry& entry = paths[looked.path];
+      const PathEntry& entry = tables.paths[looked.path];
       const IndexSources::Looked& was = looked.what;
       if (was.failed) return false;
       if (const OpenTexts::Text* text = openNow.find(entry.path)) {
@@ -321,7 +409,7 @@ bool WorkspaceIndex::upToDate(const std::string& root, const OpenTexts& openNow,
     const std::int64_t now = nowNanoseconds();
     const std::unique_lock<std::shared_mutex> writing(data);
     for (const Restamp& again : restamped) {
-      PathEntry& entry = paths[again.path];
+      PathEntry& entry = tables.paths[again.path];
       entry.stamped = true;
       entry.stamp = again.stamp;
       entry.settled = now - again.stamp.modified >= SETTLED_NANOSECONDS;
@@ -341,7 +429,11 @@ void WorkspaceIndex::index(const std::string& root) {
   if (!files) files = std::make_shared<DiskFiles>();
   const ModelFlags& flags = flagsOf(root);
   const std::uint64_t flagsDigest = digestOfFlags(flags);
-  if (upToDate(root, *openNow, *files, flagsDigest)) return;
+  if (upToDate(root, *openNow, *files, flagsDigest)) {
+    const std::lock_guard<std::mutex> guard(work);
+    ++reusedCount;
+    return;
+  }
 
   RootCheck check;
   check.path = root;
@@ -367,6 +459,17 @@ void WorkspaceIndex::index(const std::string& root) {
       checked.published.push_back(publishedDiagnostics(check, 0, byFile[0], false, encoding));
     }
   }
+  // One list when the encodings count alike.
+  std::vector<std::vector<PublishedDiagnostic>>& published = checked.published;
+  const auto alike = [](const std::vector<PublishedDiagnostic>& a, const std::vector<PublishedDiagnostic>& b) {
+    MessageWriter first, second;
+    writeJson(first, a);
+    writeJson(second, b);
+    return first.take() == second.take();
+  };
+  if (published.size() == 3 && alike(published[0], published[1]) && alike(published[0], published[2])) {
+    published.resize(1);
+  }
   // The files, and the occurrences of those whose content the index does
   // not hold yet.
   const ModelIndex names(model, true);
@@ -387,9 +490,8 @@ void WorkspaceIndex::index(const std::string& root) {
   {
     const std::shared_lock<std::shared_mutex> reading(data);
     for (Checked::File& file : checked.files) {
-      const auto path = pathIds.find(file.path);
-      file.occurrencesMade = path != pathIds.end() &&
-                             versionIds.count({path->second, file.digest.size, file.digest.hash});
+      const auto path = tables.pathIds.find(file.path);
+      file.occurrencesMade = path != tables.pathIds.end() && tables.hasVersion(path->second, file.digest);
     }
   }
   for (const Occurrence& occurrence : names.all()) {
@@ -413,39 +515,19 @@ void WorkspaceIndex::index(const std::string& root) {
   merge(root, checked);
 }
 
-std::uint32_t WorkspaceIndex::pathId(const std::string& path) {
-  const auto [found, added] = pathIds.try_emplace(path, static_cast<std::uint32_t>(paths.size()));
-  if (added) paths.push_back({path, {}, false, false, {}, {}});
-  return found->second;
-}
-
-std::uint32_t WorkspaceIndex::keyId(const std::string& key) {
-  const auto [found, added] = keyIds.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
-  if (added) keys.push_back(key);
-  return found->second;
-}
-
-void WorkspaceIndex::dropUser(std::uint32_t version) {
-  const auto found = versions.find(version);
-  if (found == versions.end() || --found->second.users > 0) return;
-  const FileVersion& gone = found->second;
-  versionIds.erase({gone.path, gone.digest.size, gone.digest.hash});
-  versions.erase(found);
-}
-
 void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
   bool diagnosticsChanged = false;
   std::vector<std::string> problems;
   const std::int64_t now = nowNanoseconds();
   {
     const std::unique_lock<std::shared_mutex> writing(data);
-    const std::uint32_t rootId = pathId(rootPath);
-    Root made;
+    const std::uint32_t rootId = tables.pathId(rootPath);
+    RootRecord made;
     made.flags = checked.flags;
-    for (const auto& [path, what] : checked.looked) made.looked.push_back({pathId(path), what});
+    for (const auto& [path, what] : checked.looked) made.looked.push_back({tables.pathId(path), what});
     for (Checked::File& file : checked.files) {
-      const std::uint32_t path = pathId(file.path);
-      PathEntry& entry = paths[path];
+      const std::uint32_t path = tables.pathId(file.path);
+      PathEntry& entry = tables.paths[path];
       entry.identity = file.identity;
       if (file.fromDisk) {
         entry.stamped = true;
@@ -453,57 +535,32 @@ void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
         entry.digest = file.digest;
         entry.settled = now - file.stamp.modified >= SETTLED_NANOSECONDS;
       }
-      const auto [id, added] = versionIds.try_emplace({path, file.digest.size, file.digest.hash}, nextVersion);
-      if (added) {
-        FileVersion version{path, file.digest, {}, 0};
-        version.occurrences.reserve(file.occurrences.size());
+      std::vector<IndexedOccurrence> occurrences;
+      if (!tables.hasVersion(path, file.digest)) {
+        occurrences.reserve(file.occurrences.size());
         for (auto& [key, occurrence] : file.occurrences) {
-          occurrence.key = key.empty() && occurrence.kind == SymbolKind::Import ? NO_KEY : keyId(key);
-          version.occurrences.push_back(occurrence);
+          occurrence.key = key.empty() && occurrence.kind == SymbolKind::Import ? NO_KEY : tables.keyId(key);
+          occurrences.push_back(occurrence);
         }
-        versions.emplace(nextVersion++, std::move(version));
       }
-      ++versions.at(id->second).users;
-      made.files.push_back(id->second);
+      made.files.push_back(tables.useVersion(path, file.digest, occurrences));
     }
     made.unreadable = checked.unreadable;
     made.unreadableReason = std::move(checked.unreadableReason);
     made.errors = std::move(checked.errors);
     made.flagsProblem = std::move(checked.flagsProblem);
-    // One list when the encodings count alike.
-    std::vector<std::vector<PublishedDiagnostic>>& published = checked.published;
-    const auto alike = [](const std::vector<PublishedDiagnostic>& a, const std::vector<PublishedDiagnostic>& b) {
-      MessageWriter first, second;
-      writeJson(first, a);
-      writeJson(second, b);
-      return first.take() == second.take();
-    };
-    if (published.size() == 3 && alike(published[0], published[1]) && alike(published[0], published[2])) {
-      published.resize(1);
-    }
-    made.published = std::move(published);
+    made.published = std::move(checked.published);
     const bool hasDiagnostics = !made.published.empty() && !made.published[0].empty();
-    const auto old = roots.find(rootId);
-    if (old != roots.end()) {
-      const bool had = troubled.count(rootId) != 0;
-      diagnosticsChanged = had || hasDiagnostics;
-      for (const std::uint32_t version : old->second.files) dropUser(version);
-      old->second = std::move(made);
-    } else {
-      diagnosticsChanged = hasDiagnostics;
-      roots.emplace(rootId, std::move(made));
-    }
-    if (hasDiagnostics) {
-      troubled.insert(rootId);
-    } else {
-      troubled.erase(rootId);
-    }
-    const std::string& problem = roots.at(rootId).flagsProblem;
+    const bool had = tables.troubled.count(rootId) != 0;
+    diagnosticsChanged = had || hasDiagnostics;
+    tables.setRoot(rootId, std::move(made));
+    const std::string& problem = tables.roots.at(rootId).flagsProblem;
     if (!problem.empty()) problems.push_back(problem);
   }
   {
     const std::lock_guard<std::mutex> guard(work);
     ++checkedCount;
+    changedSinceSave = true;
     for (std::string& problem : problems) {
       if (toldProblems.insert(problem).second) news.flagsProblems.push_back(std::move(problem));
     }
@@ -516,14 +573,14 @@ void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
 
 const std::string& WorkspaceIndex::key(std::uint32_t id) const {
   const std::shared_lock<std::shared_mutex> reading(data);
-  return keys.at(id);
+  return tables.keys.at(id);
 }
 
 bool WorkspaceIndex::knows(const std::string& path, FileIdentity* identity) const {
   const std::shared_lock<std::shared_mutex> reading(data);
-  const auto found = pathIds.find(path);
-  if (found == pathIds.end()) return false;
-  if (identity) *identity = paths[found->second].identity;
+  const auto found = tables.pathIds.find(path);
+  if (found == tables.pathIds.end()) return false;
+  if (identity) *identity = tables.paths[found->second].identity;
   return true;
 }
 
@@ -532,22 +589,22 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
     const std::function<bool(const std::string&)>& skip, std::vector<std::string>* rootsFound) const {
   const std::shared_lock<std::shared_mutex> reading(data);
   std::vector<Found> found;
-  const auto keyFound = keyIds.find(name);
-  if (keyFound == keyIds.end()) return found;
+  const auto keyFound = tables.keyIds.find(name);
+  if (keyFound == tables.keyIds.end()) return found;
   const std::uint32_t wanted = keyFound->second;
   std::unordered_set<std::uint32_t> seen;
-  for (const auto& [rootId, root] : roots) {
+  for (const auto& [rootId, root] : tables.roots) {
     if (declaredIn) {
       const bool reads = std::any_of(root.files.begin(), root.files.end(), [&](std::uint32_t version) {
-        return paths[versions.at(version).path].identity == *declaredIn;
+        return tables.paths[tables.versions.at(version).path].identity == *declaredIn;
       });
       if (!reads) continue;
     }
-    if (rootsFound) rootsFound->push_back(paths[rootId].path);
+    if (rootsFound) rootsFound->push_back(tables.paths[rootId].path);
     for (const std::uint32_t id : root.files) {
       if (!seen.insert(id).second) continue;
-      const FileVersion& version = versions.at(id);
-      const PathEntry& path = paths[version.path];
+      const FileVersion& version = tables.versions.at(id);
+      const PathEntry& path = tables.paths[version.path];
       if (skip && skip(path.path)) continue;
       for (const IndexedOccurrence& occurrence : version.occurrences) {
         if (occurrence.kind == kind && occurrence.key == wanted) {
@@ -563,13 +620,13 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::importsOf(
     const FileIdentity& target, const std::function<bool(const std::string&)>& skip) const {
   const std::shared_lock<std::shared_mutex> reading(data);
   std::vector<Found> found;
-  for (const auto& [id, version] : versions) {
-    const PathEntry& path = paths[version.path];
+  for (const auto& [id, version] : tables.versions) {
+    const PathEntry& path = tables.paths[version.path];
     if (skip && skip(path.path)) continue;
     for (const IndexedOccurrence& occurrence : version.occurrences) {
       if (occurrence.kind != SymbolKind::Import || occurrence.key == NO_KEY) continue;
-      const auto imported = pathIds.find(keys[occurrence.key]);
-      if (imported != pathIds.end() && paths[imported->second].identity == target) {
+      const auto imported = tables.pathIds.find(tables.keys[occurrence.key]);
+      if (imported != tables.pathIds.end() && tables.paths[imported->second].identity == target) {
         found.push_back({path.path, path.identity, occurrence});
       }
     }
@@ -581,11 +638,11 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
     const std::string& query, const std::function<bool(const std::string&)>& skip) const {
   const std::shared_lock<std::shared_mutex> reading(data);
   // Each key's name is looked at once.
-  std::vector<signed char> matches(keys.size(), -1);
+  std::vector<signed char> matches(tables.keys.size(), -1);
   const auto matching = [&](std::uint32_t id) {
     signed char& known = matches[id];
     if (known < 0) {
-      const std::string& whole = keys[id];
+      const std::string& whole = tables.keys[id];
       const std::size_t dot = whole.find('.');
       std::string name = dot == std::string::npos ? whole : whole.substr(dot + 1);
       std::transform(name.begin(), name.end(), name.begin(),
@@ -595,8 +652,8 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
     return known == 1;
   };
   std::vector<Found> found;
-  for (const auto& [id, version] : versions) {
-    const PathEntry& path = paths[version.path];
+  for (const auto& [id, version] : tables.versions) {
+    const PathEntry& path = tables.paths[version.path];
     bool skipped = false, asked = false;
     for (const IndexedOccurrence& occurrence : version.occurrences) {
       if (!occurrence.declaration || occurrence.kind == SymbolKind::Import || !matching(occurrence.key)) {
@@ -617,18 +674,18 @@ WorkspaceIndex::RootOfCheck WorkspaceIndex::rootOfCheck(const std::string& path)
   made.path = path;
   made.flags = flagsOf(path).options;
   const std::shared_lock<std::shared_mutex> reading(data);
-  const auto id = pathIds.find(path);
-  if (id == pathIds.end()) return made;
-  const auto record = roots.find(id->second);
-  if (record != roots.end()) made.errors = record->second.errors;
+  const auto id = tables.pathIds.find(path);
+  if (id == tables.pathIds.end()) return made;
+  const auto record = tables.roots.find(id->second);
+  if (record != tables.roots.end()) made.errors = record->second.errors;
   return made;
 }
 
 std::vector<std::pair<std::string, std::string>> WorkspaceIndex::unreadableRoots() const {
   const std::shared_lock<std::shared_mutex> reading(data);
   std::vector<std::pair<std::string, std::string>> found;
-  for (const auto& [id, root] : roots) {
-    if (root.unreadable) found.emplace_back(paths[id].path, root.unreadableReason);
+  for (const auto& [id, root] : tables.roots) {
+    if (root.unreadable) found.emplace_back(tables.paths[id].path, root.unreadableReason);
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -637,10 +694,10 @@ std::vector<std::pair<std::string, std::string>> WorkspaceIndex::unreadableRoots
 std::vector<WorkspaceIndex::RootDiagnostics> WorkspaceIndex::diagnostics(PositionEncoding encoding) const {
   const std::shared_lock<std::shared_mutex> reading(data);
   std::vector<RootDiagnostics> found;
-  for (const std::uint32_t id : troubled) {
-    const Root& root = roots.at(id);
+  for (const std::uint32_t id : tables.troubled) {
+    const RootRecord& root = tables.roots.at(id);
     const std::size_t which = root.published.size() == 3 ? static_cast<std::size_t>(encoding) : 0;
-    found.push_back({paths[id].path, paths[id].identity, root.published[which]});
+    found.push_back({tables.paths[id].path, tables.paths[id].identity, root.published[which]});
   }
   return found;
 }

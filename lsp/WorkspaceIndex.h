@@ -20,34 +20,10 @@
 
 #include "language/ModelOptions.h"
 #include "lsp/IndexSources.h"
+#include "lsp/IndexTables.h"
 #include "lsp/ModelFlags.h"
 #include "lsp/ModelIndex.h"
 #include "lsp/Protocol.h"
-
-// A place in a file, in each of the ways a client may count characters.
-struct IndexedPlace {
-  std::uint32_t line = 0;
-  std::array<std::uint32_t, 3> column = {0, 0, 0};  // by PositionEncoding
-  TextPosition in(PositionEncoding encoding) const {
-    return {line, column[static_cast<std::size_t>(encoding)]};
-  }
-};
-
-// A name in a file, as ModelIndex finds it: its key one of the index's keys
-// (an import's, the path of the file it reached, or empty).
-struct IndexedOccurrence {
-  SymbolKind kind;
-  bool declaration;
-  std::uint32_t key;
-  IndexedPlace start;
-  std::uint32_t length;  // in bytes, on one line: a name or an import
-
-  TextRange rangeIn(PositionEncoding encoding) const {
-    TextRange range{start.in(encoding), start.in(encoding)};
-    range.end.character += length;
-    return range;
-  }
-};
 
 // The index of the workspace's model files: each file under the workspace's
 // folders (hidden folders left out) is checked as the root of a model of its
@@ -73,10 +49,15 @@ class WorkspaceIndex {
     // Called from the index's threads when there is news for the answering
     // thread (takeNews).
     std::function<void()> changed;
+    // Whether the index is kept on disk between sessions (lsp/IndexStore.h),
+    // and the server's version, which the stored index must be of.
+    bool stored = false;
+    std::string version;
   };
 
   explicit WorkspaceIndex(Settings settings);
-  // Stops its threads: a check that runs ends first.
+  // Stops its threads (a check that runs ends first), and keeps on disk
+  // what changed since it was last kept.
   ~WorkspaceIndex();
   WorkspaceIndex(const WorkspaceIndex&) = delete;
   WorkspaceIndex& operator=(const WorkspaceIndex&) = delete;
@@ -99,6 +80,7 @@ class WorkspaceIndex {
     std::size_t found = 0;    // model files found so far
     std::size_t indexed = 0;  // of those, the ones whose records are up to date
     std::size_t checked = 0;  // checked since the index started
+    std::size_t reused = 0;   // found up to date, without a check
   };
   Status status() const;
 
@@ -108,6 +90,7 @@ class WorkspaceIndex {
     bool completed = false;  // the index became complete
     bool limitReached = false;
     std::vector<std::string> flagsProblems;  // each once
+    std::vector<std::string> storeProblems;  // of keeping the index on disk, each once
   };
   News takeNews();
 
@@ -159,43 +142,12 @@ class WorkspaceIndex {
   std::vector<RootDiagnostics> diagnostics(PositionEncoding encoding) const;
 
  private:
-  struct PathEntry {
-    std::string path;
-    FileIdentity identity;
-    // What was read there last, when it was read from the disk: its stamp
-    // then, and its digest.
-    bool stamped = false;
-    bool settled = false;  // changed long enough before it was read
-    FileStamp stamp;
-    ContentDigest digest;
-  };
-  struct FileVersion {
-    std::uint32_t path;
-    ContentDigest digest;
-    std::vector<IndexedOccurrence> occurrences;
-    std::uint32_t users = 0;  // roots whose checks read it
-  };
-  struct LookedAt {
-    std::uint32_t path;
-    IndexSources::Looked what;
-  };
-  struct Root {
-    std::uint64_t flags = 0;  // digestOfFlags
-    std::vector<LookedAt> looked;
-    std::vector<std::uint32_t> files;  // versions of the check's files, its own first
-    bool unreadable = false;           // its own file
-    std::string unreadableReason;
-    // Of its own file, in each encoding (the one of UTF-8 alone when they
-    // are alike).
-    std::vector<std::vector<PublishedDiagnostic>> published;
-    std::vector<std::string> errors;
-    std::string flagsProblem;
-  };
   // What one check found, before it is merged.
   struct Checked;
-  using VersionKey = std::tuple<std::uint32_t, std::uint64_t, std::uint64_t>;
 
   void serve();
+  void load();
+  void save();
   void walk();
   void index(const std::string& root);
   // Whether the record of `root` still holds for what its check would read
@@ -208,23 +160,12 @@ class WorkspaceIndex {
   void finishedOne();
   void tell(const std::function<void(News&)>& what);
 
-  std::uint32_t pathId(const std::string& path);
-  std::uint32_t keyId(const std::string& key);
-  void dropUser(std::uint32_t version);
 
   const Settings settings;
 
   // The index itself.
   mutable std::shared_mutex data;
-  std::vector<PathEntry> paths;
-  std::unordered_map<std::string, std::uint32_t> pathIds;
-  std::vector<std::string> keys;
-  std::unordered_map<std::string, std::uint32_t> keyIds;
-  std::unordered_map<std::uint32_t, FileVersion> versions;
-  std::map<VersionKey, std::uint32_t> versionIds;
-  std::uint32_t nextVersion = 0;
-  std::unordered_map<std::uint32_t, Root> roots;  // by path
-  std::unordered_set<std::uint32_t> troubled;     // roots whose own file has diagnostics
+  IndexTables tables;
 
   // The work: the walk of the folders, and the roots to index.
   mutable std::mutex work;
@@ -234,7 +175,6 @@ class WorkspaceIndex {
   bool started = false;
   bool walkWanted = false;
   bool walking = false;
-  std::unordered_set<std::string> walked;  // the roots the last walk found
   std::deque<std::string> queue;
   std::unordered_set<std::string> queued;
   unsigned busy = 0;
@@ -242,6 +182,14 @@ class WorkspaceIndex {
   bool limited = false;
   std::size_t found = 0;
   std::size_t checkedCount = 0;
+  std::size_t reusedCount = 0;
+  // The index kept on disk: read before any root is indexed, written when
+  // the index is complete and changed since.
+  bool loaded = false;
+  bool loading = false;
+  bool saveWanted = false;
+  bool changedSinceSave = false;
+  std::vector<std::string> storeFiles;  // by folder; empty for none
   std::shared_ptr<const OpenTexts> open;
   std::shared_ptr<DiskFiles> disk;
   std::mutex flagsLock;

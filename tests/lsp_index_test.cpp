@@ -6,7 +6,12 @@
 // checked makes that check's diagnostics never sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,3 +247,130 @@ TEST_F(LanguageServerIndex, AnEditDuringACheckSupersedesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counts that the index's last message gives: files checked, and those
+// taken as the stored index has them.
+std::pair<int, int> countsOf(const LspRun& run) {
+  for (const json& message : run.messages) {
+    const std::string text = message.value("method", "") == "window/logMessage"
+                                 ? message["params"]["message"].get<std::string>()
+                                 : "";
+    const std::size_t colon = text.find("model files: ");
+    if (text.rfind("mcgen-lsp indexed", 0) != 0 || colon == std::string::npos) continue;
+    const auto number = [](std::string digits) {
+      digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+      return std::stoi(digits);
+    };
+    const std::size_t checked = colon + 13, comma = text.find(" checked, ", checked);
+    return {number(text.substr(checked, comma - checked)),
+            number(text.substr(comma + 10, text.find(' ', comma + 10) - comma - 10))};
+  }
+  return {-1, -1};
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The index is kept under the workspace's .cache/mcgen-lsp/: a second start
+// on the same tree checks only what changed. A stored index cut short,
+// changed, of another version of the server or of another tree (a copy, or
+// a new tree where the old one was) is not taken, and the files are
+// checked again; the answers are complete either way.
+TEST_F(LanguageServerIndex, TheStoredIndexIsTakenOnlyForItsOwnTreeAsItWasWritten) {
+  const int files = 300;
+  const fs::path index = root / ".cache/mcgen-lsp/index";
+  const auto session = [&](const fs::path& tree) {
+    const fs::path first = modelOf(tree, 0);
+    json references = at(first, 3, 5);
+    references["context"] = {{"includeDeclaration", true}};
+    const LspRun run = runLanguageServer(
+        SERVER, {},
+        sessionOf({opening(first, textOf(0)), awaitingIndex(), request(1, "textDocument/references", references)},
+                  json::object(), uriOf(tree)));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.answerTo(1)["result"].size(), 2u * files + 1) << "every use, whatever the stored index";
+    return run;
+  };
+  const auto changeByte = [&](std::size_t fromEnd) {
+    std::string text = readAll(index);
+    text[text.size() - fromEnd] ^= 1;
+    writeFile(index, text);
+  };
+  const struct {
+    const char* name;
+    std::function<fs::path()> before;  // changes the stored index or the tree; the tree to open
+    int checked;
+  } cases[] = {
+      {"the first start", [&] { writeWorkspace(root, files); return root; }, files + 1},
+      {"a second start on the same tree", [&] { return root; }, 0},
+      {"a model changed since", [&] { writeFile(modelOf(root, 7), textOf(7) + "// more\n"); return root; }, 1},
+      {"a stored index cut short", [&] {
+         fs::resize_file(index, fs::file_size(index) / 2);
+         return root;
+       }, files + 1},
+      {"a stored index changed in its tables", [&] { changeByte(100); return root; }, files + 1},
+      {"a stored index of another version of the server", [&] {
+         std::string text = readAll(index);
+         const std::size_t at = text.find(MODEGEN_VERSION);
+         EXPECT_NE(at, std::string::npos);
+         text[at] = text[at] == '9' ? '8' : '9';
+         writeFile(index, text);
+         return root;
+       }, files + 1},
+      {"a copy of the tree with its stored index", [&] {
+         const fs::path copy = root.parent_path() / (root.filename().string() + "-copy");
+         fs::remove_all(copy);
+         fs::copy(root, copy, fs::copy_options::recursive);
+         return copy;
+       }, files + 1},
+      {"a new tree where the old one was", [&] {
+         const fs::path old = root.parent_path() / (root.filename().string() + "-old");
+         fs::remove_all(old);
+         fs::copy(root, old, fs::copy_options::recursive);
+         fs::remove_all(root);
+         fs::rename(old, root);
+         return root;
+       }, files + 1},
+      {"not a file of the index at all", [&] { writeFile(index, "status T : int;\n"); return root; }, files + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path tree = c.before();
+    const LspRun run = session(tree);
+    EXPECT_EQ(countsOf(run), std::make_pair(c.checked, files + 1 - c.checked));
+    EXPECT_TRUE(fs::is_regular_file(tree / ".cache/mcgen-lsp/index"));
+    if (tree != root) fs::remove_all(tree);
+  }
+}
+
+// Where the workspace's folder cannot hold .cache/mcgen-lsp/ (here a file
+// named .cache is in the way), the index is kept in the user's cache folder.
+TEST_F(LanguageServerIndex, TheIndexIsKeptInTheUsersCacheWhereTheTreeCannotHoldIt) {
+  writeWorkspace(root, 20);
+  writeFile(root / ".cache", "");
+  TempDir cache;
+  const char* before = std::getenv("XDG_CACHE_HOME");
+  const std::string kept = before ? before : "";
+  ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+  const LspRun first = runLanguageServer(SERVER, {}, sessionOf({awaitingIndex()}, json::object(), uriOf(root)));
+  const LspRun second = runLanguageServer(SERVER, {}, sessionOf({awaitingIndex()}, json::object(), uriOf(root)));
+  if (before) {
+    ::setenv("XDG_CACHE_HOME", kept.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
+  }
+  EXPECT_EQ(countsOf(first), std::make_pair(21, 0));
+  EXPECT_EQ(countsOf(second), std::make_pair(0, 21));
+  std::vector<fs::path> stored;
+  for (const auto& entry : fs::recursive_directory_iterator(cache.path())) {
+    if (entry.path().filename() == "index") stored.push_back(entry.path());
+  }
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].parent_path().parent_path(), cache.path() / "mcgen-lsp");
+}
