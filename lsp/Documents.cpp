@@ -235,7 +235,7 @@ void Documents::openTextsChanged(const std::string& path) {
   if (!index) return;
   auto texts = std::make_shared<OpenTexts>(*openTexts);
   if (const std::string* text = memory.find(path)) {
-    texts->texts[path] = {std::make_shared<const std::string>(*text), digestOf(*text)};
+    texts->texts[path] = {std::make_shared<const std::string>(*text), digestOf(*text), false, {}};
   } else {
     texts->texts.erase(path);
   }
@@ -306,13 +306,15 @@ void Documents::warnIfIncomplete(const std::string& what) {
 
 namespace {
 
-// Finds, each place once: the open documents' checks first.
+// Finds, each place once: the open documents' checks first, then the
+// index's, which are each once already, in the order of their paths.
 class FoundNames {
  public:
   // `readAt`: the path by which the check read the file, when not the
   // name's own.
   void add(FoundName name, const std::string& readAt = "") {
     if (!readAt.empty() && readAt != name.path) name.alsoAt.push_back(readAt);
+    openFiles.insert(name.identity);
     const auto [found, added] = seen.try_emplace({name.identity, name.line, name.byteColumn}, list.size());
     if (added) {
       list.push_back(std::move(name));
@@ -322,22 +324,20 @@ class FoundNames {
     for (std::string& path : name.alsoAt) first.alsoAt.push_back(std::move(path));
     if (name.path != first.path) first.alsoAt.push_back(std::move(name.path));
   }
+  void addFromIndex(FoundName name) {
+    if (openFiles.count(name.identity)) {
+      add(std::move(name));
+    } else {
+      list.push_back(std::move(name));
+    }
+  }
   std::vector<FoundName> take() { return std::move(list); }
 
  private:
+  std::set<FileIdentity> openFiles;  // of the open documents' finds
   std::map<std::tuple<FileIdentity, std::uint32_t, std::uint32_t>, std::size_t> seen;
   std::vector<FoundName> list;
 };
-
-// The index's finds in the order of their paths and places, whatever order
-// its tables keep.
-std::vector<WorkspaceIndex::Found> inOrder(std::vector<WorkspaceIndex::Found> found) {
-  std::sort(found.begin(), found.end(), [](const WorkspaceIndex::Found& a, const WorkspaceIndex::Found& b) {
-    return std::tie(a.path, a.occurrence.start.line, a.occurrence.start.column[0]) <
-           std::tie(b.path, b.occurrence.start.line, b.occurrence.start.column[0]);
-  });
-  return found;
-}
 
 }  // namespace
 
@@ -369,9 +369,9 @@ std::vector<FoundName> Documents::occurrencesOf(RootCheck& asked, SymbolKind kin
   }
   if (index && declaration) {
     for (const WorkspaceIndex::Found& other :
-         inOrder(index->occurrencesOf(kind, key, &*declaration,
-                                      [this](const std::string& path) { return isOpen(path); }, indexRoots))) {
-      found.add({other.path, other.identity, other.occurrence.start.line,
+         index->occurrencesOf(kind, key, &*declaration,
+                              [this](const std::string& path) { return isOpen(path); }, indexRoots)) {
+      found.addFromIndex({other.path, other.identity, other.occurrence.start.line,
                  other.occurrence.start.column[0], other.occurrence.length,
                  other.occurrence.rangeIn(positionEncoding), other.occurrence.declaration,
                  other.occurrence.kind, key, {}});
@@ -399,8 +399,8 @@ std::vector<FoundName> Documents::importsOf(const FileIdentity& target) {
   }
   if (index) {
     for (const WorkspaceIndex::Found& other :
-         inOrder(index->importsOf(target, [this](const std::string& path) { return isOpen(path); }))) {
-      found.add({other.path, other.identity, other.occurrence.start.line,
+         index->importsOf(target, [this](const std::string& path) { return isOpen(path); })) {
+      found.addFromIndex({other.path, other.identity, other.occurrence.start.line,
                  other.occurrence.start.column[0], other.occurrence.length,
                  other.occurrence.rangeIn(positionEncoding), false, SymbolKind::Import, "", {}});
     }
@@ -428,8 +428,8 @@ std::vector<FoundName> Documents::declarationsMatching(const std::string& query)
   }
   if (index) {
     for (const WorkspaceIndex::Found& other :
-         inOrder(index->declarationsMatching(query, [this](const std::string& path) { return isOpen(path); }))) {
-      found.add({other.path, other.identity, other.occurrence.start.line,
+         index->declarationsMatching(query, [this](const std::string& path) { return isOpen(path); })) {
+      found.addFromIndex({other.path, other.identity, other.occurrence.start.line,
                  other.occurrence.start.column[0], other.occurrence.length,
                  other.occurrence.rangeIn(positionEncoding), true, other.occurrence.kind,
                  index->key(other.occurrence.key), {}});

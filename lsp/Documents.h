@@ -161,6 +161,8 @@ class Documents {
   std::vector<FoundName> importsOf(const FileIdentity& target);
   // Every declaration whose name holds `lowerCaseQuery`, case aside.
   std::vector<FoundName> declarationsMatching(const std::string& lowerCaseQuery);
+  // The open documents' texts as the index reads them.
+  std::shared_ptr<const OpenTexts> openTextsNow() const { return openTexts; }
   // The index, for what a feature asks of it alone; null without one.
   WorkspaceIndex* workspaceIndex() { return index.get(); }
   // The open documents' checks.

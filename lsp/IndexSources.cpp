@@ -11,8 +11,13 @@
 
 namespace {
 
+// Lexically normal: most paths are so already, and are taken as they are.
 std::string normal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
+  const bool plain = path.find("//") == std::string::npos && path.find("/./") == std::string::npos &&
+                     path.find("/../") == std::string::npos && path.compare(0, 2, "./") != 0 &&
+                     path.compare(0, 3, "../") != 0 && (path.size() < 2 || path.compare(path.size() - 2, 2, "/.") != 0) &&
+                     (path.size() < 3 || path.compare(path.size() - 3, 3, "/..") != 0) && path != "." && path != "..";
+  return plain ? path : std::filesystem::path(path).lexically_normal().string();
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -43,16 +48,17 @@ const OpenTexts::Text* OpenTexts::find(const std::string& normalPath) const {
 }
 
 std::shared_ptr<const DiskFiles::File> DiskFiles::lookAt(const std::string& path) {
+  Shard& shard = shardOf(path);
   {
-    const std::lock_guard<std::mutex> guard(lock);
-    const auto found = files.find(path);
-    if (found != files.end()) return found->second;
+    const std::lock_guard<std::mutex> guard(shard.lock);
+    const auto found = shard.files.find(path);
+    if (found != shard.files.end()) return found->second;
   }
   auto file = std::make_shared<File>();
   file->importable = stampOf(path, file->stamp);
   file->identity = {file->stamp.device, file->stamp.inode};
-  const std::lock_guard<std::mutex> guard(lock);
-  return files.emplace(path, std::move(file)).first->second;
+  const std::lock_guard<std::mutex> guard(shard.lock);
+  return shard.files.emplace(path, std::move(file)).first->second;
 }
 
 std::shared_ptr<const DiskFiles::File> DiskFiles::readAt(const std::string& path) {
@@ -66,25 +72,25 @@ std::shared_ptr<const DiskFiles::File> DiskFiles::readAt(const std::string& path
     file->digest = digestOf(file->text);
     file->identity = identity;
   }
-  const std::lock_guard<std::mutex> guard(lock);
-  std::shared_ptr<File>& held = files[path];
+  Shard& shard = shardOf(path);
+  const std::lock_guard<std::mutex> guard(shard.lock);
+  std::shared_ptr<File>& held = shard.files[path];
   // Another thread may have read it meanwhile: the first read counts.
   if (!held->read) held = std::move(file);
   return held;
 }
 
-FileIdentity IndexSources::identityOf(const std::string& path, bool& found) {
+FileIdentity IndexSources::identityOf(const std::string& path, const OpenTexts::Text& text) {
+  if (text.identified) return text.identity;
   const std::shared_ptr<const DiskFiles::File> file = disk.lookAt(path);
-  found = file->importable;
   return file->importable ? file->identity : identityInMemory(path);
 }
 
 bool IndexSources::importableAt(const std::string& given, FileIdentity& identity) {
   const std::string path = normal(given);
   Looked& looked = seen[path];
-  if (open->find(path)) {
-    bool onDisk = false;
-    identity = identityOf(path, onDisk);
+  if (const OpenTexts::Text* text = open->find(path)) {
+    identity = identityOf(path, *text);
     if (!looked.read) looked = {true, false, false, {}, identity};
     return true;
   }
@@ -103,8 +109,7 @@ bool IndexSources::read(const std::string& given, ModelFileKind, std::string& te
   const std::string path = normal(given);
   Looked& looked = seen[path];
   if (const OpenTexts::Text* held = open->find(path)) {
-    bool onDisk = false;
-    identity = identityOf(path, onDisk);
+    identity = identityOf(path, *held);
     text = *held->text;
     looked = {true, true, false, held->digest, identity};
     return true;

@@ -2,6 +2,7 @@
 #define LSP_INDEXSOURCES_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,10 @@ struct OpenTexts {
   struct Text {
     std::shared_ptr<const std::string> text;
     ContentDigest digest;
+    // Which file it is, when known already; else the disk's file at its
+    // path, if any.
+    bool identified = false;
+    FileIdentity identity;
   };
   std::map<std::string, Text> texts;
   const Text* find(const std::string& normalPath) const;
@@ -65,8 +70,15 @@ class DiskFiles {
   std::shared_ptr<const File> readAt(const std::string& normalPath);
 
  private:
-  std::mutex lock;
-  std::unordered_map<std::string, std::shared_ptr<File>> files;
+  // In shards by path, so that the threads of a pass seldom wait for each
+  // other.
+  struct Shard {
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<File>> files;
+  };
+  Shard& shardOf(const std::string& path) { return shards[std::hash<std::string>()(path) % SHARDS]; }
+  static constexpr std::size_t SHARDS = 64;
+  Shard shards[SHARDS];
 };
 
 // The sources of one check of the index: the open documents' texts, then the
@@ -98,7 +110,7 @@ class IndexSources final : public SourceProvider {
   const std::map<std::string, Looked>& looked() const { return seen; }
 
  private:
-  FileIdentity identityOf(const std::string& path, bool& found);
+  FileIdentity identityOf(const std::string& path, const OpenTexts::Text& text);
 
   std::shared_ptr<const OpenTexts> open;
   DiskFiles& disk;

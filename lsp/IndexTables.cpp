@@ -1,6 +1,17 @@
 #include "lsp/IndexTables.h"
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
+
+void IndexTables::rankPaths() {
+  std::vector<std::uint32_t> order(paths.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return paths[a].path < paths[b].path; });
+  ranks.assign(paths.size(), 0);
+  for (std::uint32_t rank = 0; rank < order.size(); ++rank) ranks[order[rank]] = rank;
+}
 
 std::uint32_t IndexTables::pathId(const std::string& path) {
   const auto [found, added] = pathIds.try_emplace(path, static_cast<std::uint32_t>(paths.size()));

@@ -96,6 +96,12 @@ struct IndexTables {
   std::unordered_map<std::uint32_t, RootRecord> roots;  // by path
   std::unordered_set<std::uint32_t> troubled;           // roots whose own file has diagnostics
 
+  // Each path's place in the order of the paths, as last ranked: for as
+  // long as no path was added since.
+  std::vector<std::uint32_t> ranks;
+  void rankPaths();
+  bool ranked() const { return ranks.size() == paths.size(); }
+
   // The number of a path, or of a key, added when new.
   std::uint32_t pathId(const std::string& path);
   std::uint32_t keyId(const std::string& key);

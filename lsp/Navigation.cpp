@@ -13,7 +13,8 @@ std::vector<Location> locationsOf(const std::vector<FoundName>& found, bool with
   std::vector<Location> list;
   for (const FoundName& name : found) {
     if (name.declaration && !withDeclarations) continue;
-    const auto named = uris.emplace(name.identity, uriOfPath(name.path)).first;
+    auto named = uris.find(name.identity);
+    if (named == uris.end()) named = uris.emplace(name.identity, uriOfPath(name.path)).first;
     list.push_back({named->second, name.range});
   }
   return list;

@@ -6,12 +6,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "generators/HeaderKinds.h"
 #include "language/Keywords.h"
 #include "language/Names.h"
 #include "language/DiskSources.h"
 #include "language/UsableProcessors.h"
+#include "lsp/IndexSources.h"
 #include "lsp/ParallelWork.h"
 #include "lsp/Uris.h"
 
@@ -66,8 +68,21 @@ struct FileEdits {
   // By line and byte column: the length there, and the range as the client
   // counts it.
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, TextRange>> spans;
-  std::string text;  // as it is now
+  std::string text;     // as it is now
+  std::string renamed;  // as the rename makes it
 };
+
+// The text of a file with the rename's edits.
+std::string renamedText(const FileEdits& inFile, const std::string& name) {
+  std::string text = inFile.text;
+  const LineIndex lines(inFile.text);
+  for (auto span = inFile.spans.rbegin(); span != inFile.spans.rend(); ++span) {
+    const SourceLocation at{0, static_cast<int>(span->first.first) + 1,
+                            static_cast<int>(span->first.second) + 1};
+    text.replace(lines.offsetOf(at), span->second.first, name);
+  }
+  return text;
+}
 
 // A rename edits only files that the user has open or that are in the
 // workspace: a file elsewhere (in an import folder, say) has users that the
@@ -131,17 +146,21 @@ std::string newError(std::multiset<std::string> before, const ModelCheck& after)
 // The index's roots are checked on as many threads as there are processors.
 std::string errorAfter(Documents& documents, const std::vector<RootCheck*>& checks,
                        const std::vector<std::string>& indexRoots,
-                       const std::map<FileIdentity, FileEdits>& edits, const std::string& name) {
+                       const std::map<FileIdentity, FileEdits>& edits) {
+  // The open documents' checks read the renamed texts of their own files
+  // before the open documents' and the disk's.
   MemorySources renamed(&documents.sources());
-  for (const auto& [identity, inFile] : edits) {
-    std::string text = inFile.text;
-    const LineIndex lines(inFile.text);
-    for (auto span = inFile.spans.rbegin(); span != inFile.spans.rend(); ++span) {
-      const SourceLocation at{0, static_cast<int>(span->first.first) + 1,
-                              static_cast<int>(span->first.second) + 1};
-      text.replace(lines.offsetOf(at), span->second.first, name);
+  if (!checks.empty()) {
+    std::unordered_map<std::string, const std::string*> byPath;
+    for (const auto& [identity, inFile] : edits) {
+      for (const std::string& path : inFile.paths) byPath.emplace(path, &inFile.renamed);
     }
-    for (const std::string& path : inFile.paths) renamed.set(path, text);
+    for (RootCheck* check : checks) {
+      for (const std::string& path : check->paths) {
+        const auto found = byPath.find(path);
+        if (found != byPath.end()) renamed.set(path, *found->second);
+      }
+    }
   }
   for (RootCheck* check : checks) {
     documents.stopIfCancelled();
@@ -152,6 +171,14 @@ std::string errorAfter(Documents& documents, const std::vector<RootCheck*>& chec
   }
   WorkspaceIndex* index = documents.workspaceIndex();
   if (!index || indexRoots.empty()) return "";
+  // The index's roots read as the index reads: the renamed texts over the
+  // open documents', then the disk, each file on disk looked at once.
+  auto texts = std::make_shared<OpenTexts>(*documents.openTextsNow());
+  for (const auto& [identity, inFile] : edits) {
+    const auto text = std::make_shared<const std::string>(inFile.renamed);
+    for (const std::string& path : inFile.paths) texts->texts[path] = {text, {}, true, identity};
+  }
+  DiskFiles disk;
   // Each root's first new error; the first root's that has one is told.
   std::vector<std::string> errors(indexRoots.size());
   std::atomic<bool> found{false};
@@ -159,7 +186,8 @@ std::string errorAfter(Documents& documents, const std::vector<RootCheck*>& chec
              [&](std::size_t i) {
                try {
                  const WorkspaceIndex::RootOfCheck root = index->rootOfCheck(indexRoots[i]);
-                 Workspace trial(renamed, generatedCode(), root.flags.importDirs, root.flags.warnings,
+                 IndexSources sources(texts, disk);
+                 Workspace trial(sources, generatedCode(), root.flags.importDirs, root.flags.warnings,
                                  root.flags.maxErrors);
                  errors[i] = newError({root.errors.begin(), root.errors.end()}, trial.check({root.path}));
                } catch (const std::bad_alloc&) {
@@ -230,6 +258,7 @@ std::optional<WorkspaceEdit> renameEdits(Documents& documents, const RenameParam
     FileEdits& inFile = *files[i];
     if (const std::string* open = documents.sources().find(inFile.path)) {
       inFile.text = *open;
+      inFile.renamed = renamedText(inFile, name);
       return;
     }
     FileIdentity identity;
@@ -237,6 +266,7 @@ std::optional<WorkspaceEdit> renameEdits(Documents& documents, const RenameParam
     if (!disk.read(inFile.path, ModelFileKind::Regular, inFile.text, identity, unreadable[i])) {
       if (unreadable[i].empty()) unreadable[i] = "it cannot be read";
     }
+    inFile.renamed = renamedText(inFile, name);
   });
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!unreadable[i].empty()) {
@@ -251,7 +281,7 @@ std::optional<WorkspaceEdit> renameEdits(Documents& documents, const RenameParam
 
   // The model as it would be: renamed where it is not whole, the checker
   // would give errors it does not give now, in any check it touches.
-  const std::string error = errorAfter(documents, checks, indexRoots, edits, name);
+  const std::string error = errorAfter(documents, checks, indexRoots, edits);
   if (!error.empty()) refuse("cannot rename to '" + name + "': mcgen would reject the result: " + error);
 
   // By path, as before the files were told apart by identity.

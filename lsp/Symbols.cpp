@@ -107,7 +107,8 @@ std::vector<SymbolInformation> workspaceSymbols(Documents& documents,
     const Kind kind = found.kind == SymbolKind::StatusType  ? Kind::Struct
                       : found.kind == SymbolKind::Component ? Kind::Class
                                                             : Kind::Method;
-    const auto named = uris.emplace(found.identity, uriOfPath(found.path)).first;
+    auto named = uris.find(found.identity);
+    if (named == uris.end()) named = uris.emplace(found.identity, uriOfPath(found.path)).first;
     list.push_back({std::move(name), kind, Location{named->second, found.range}, std::move(container)});
   }
   return list;

@@ -223,8 +223,13 @@ void WorkspaceIndex::finishedOne() {
   --busy;
   if (busy > 0 || !queue.empty() || walkWanted || walking || !loaded || complete) return;
   if (changedSinceSave && settings.stored) saveWanted = true;
-  // The pass is over: what the disk held is read again next time.
+  // The pass is over: what the disk held is read again next time; the
+  // paths are put in order once for the answers.
   complete = true;
+  {
+    const std::unique_lock<std::shared_mutex> writing(data);
+    if (!tables.ranked()) tables.rankPaths();
+  }
   disk.reset();
   {
     const std::lock_guard<std::mutex> flagsGuard(flagsLock);
@@ -584,6 +589,24 @@ bool WorkspaceIndex::knows(const std::string& path, FileIdentity* identity) cons
   return true;
 }
 
+namespace {
+
+// Versions in the order of their paths (and contents), whatever order the
+// tables keep, so that answers come in the same order every time.
+void sortByPath(std::vector<std::uint32_t>& ids, const IndexTables& tables) {
+  std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const FileVersion& first = tables.versions.at(a);
+    const FileVersion& second = tables.versions.at(b);
+    const int order = tables.ranked() ? static_cast<int>(tables.ranks[first.path] > tables.ranks[second.path]) -
+                                            static_cast<int>(tables.ranks[first.path] < tables.ranks[second.path])
+                                      : tables.paths[first.path].path.compare(tables.paths[second.path].path);
+    return order != 0 ? order < 0 : std::tie(first.digest.size, first.digest.hash) <
+                                        std::tie(second.digest.size, second.digest.hash);
+  });
+}
+
+}  // namespace
+
 std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
     SymbolKind kind, const std::string& name, const FileIdentity* declaredIn,
     const std::function<bool(const std::string&)>& skip, std::vector<std::string>* rootsFound) const {
@@ -593,6 +616,7 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
   if (keyFound == tables.keyIds.end()) return found;
   const std::uint32_t wanted = keyFound->second;
   std::unordered_set<std::uint32_t> seen;
+  std::vector<std::uint32_t> files;
   for (const auto& [rootId, root] : tables.roots) {
     if (declaredIn) {
       const bool reads = std::any_of(root.files.begin(), root.files.end(), [&](std::uint32_t version) {
@@ -602,15 +626,22 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
     }
     if (rootsFound) rootsFound->push_back(tables.paths[rootId].path);
     for (const std::uint32_t id : root.files) {
-      if (!seen.insert(id).second) continue;
-      const FileVersion& version = tables.versions.at(id);
-      const PathEntry& path = tables.paths[version.path];
-      if (skip && skip(path.path)) continue;
-      for (const IndexedOccurrence& occurrence : version.occurrences) {
-        if (occurrence.kind == kind && occurrence.key == wanted) {
-          found.push_back({path.path, path.identity, occurrence});
-        }
+      if (seen.insert(id).second) files.push_back(id);
+    }
+  }
+  if (rootsFound) std::sort(rootsFound->begin(), rootsFound->end());
+  sortByPath(files, tables);
+  for (const std::uint32_t id : files) {
+    const FileVersion& version = tables.versions.at(id);
+    const PathEntry& path = tables.paths[version.path];
+    bool skipped = false, asked = false;
+    for (const IndexedOccurrence& occurrence : version.occurrences) {
+      if (occurrence.kind != kind || occurrence.key != wanted) continue;
+      if (!asked) {
+        skipped = skip && skip(path.path);
+        asked = true;
       }
+      if (!skipped) found.push_back({path.path, path.identity, occurrence});
     }
   }
   return found;
@@ -619,16 +650,23 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
 std::vector<WorkspaceIndex::Found> WorkspaceIndex::importsOf(
     const FileIdentity& target, const std::function<bool(const std::string&)>& skip) const {
   const std::shared_lock<std::shared_mutex> reading(data);
-  std::vector<Found> found;
+  const auto imports = [&](const IndexedOccurrence& occurrence) {
+    if (occurrence.kind != SymbolKind::Import || occurrence.key == NO_KEY) return false;
+    const auto imported = tables.pathIds.find(tables.keys[occurrence.key]);
+    return imported != tables.pathIds.end() && tables.paths[imported->second].identity == target;
+  };
+  std::vector<std::uint32_t> files;
   for (const auto& [id, version] : tables.versions) {
+    if (std::any_of(version.occurrences.begin(), version.occurrences.end(), imports)) files.push_back(id);
+  }
+  sortByPath(files, tables);
+  std::vector<Found> found;
+  for (const std::uint32_t id : files) {
+    const FileVersion& version = tables.versions.at(id);
     const PathEntry& path = tables.paths[version.path];
     if (skip && skip(path.path)) continue;
     for (const IndexedOccurrence& occurrence : version.occurrences) {
-      if (occurrence.kind != SymbolKind::Import || occurrence.key == NO_KEY) continue;
-      const auto imported = tables.pathIds.find(tables.keys[occurrence.key]);
-      if (imported != tables.pathIds.end() && tables.paths[imported->second].identity == target) {
-        found.push_back({path.path, path.identity, occurrence});
-      }
+      if (imports(occurrence)) found.push_back({path.path, path.identity, occurrence});
     }
   }
   return found;
@@ -639,10 +677,11 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
   const std::shared_lock<std::shared_mutex> reading(data);
   // Each key's name is looked at once.
   std::vector<signed char> matches(tables.keys.size(), -1);
-  const auto matching = [&](std::uint32_t id) {
-    signed char& known = matches[id];
+  const auto matching = [&](const IndexedOccurrence& occurrence) {
+    if (!occurrence.declaration || occurrence.kind == SymbolKind::Import) return false;
+    signed char& known = matches[occurrence.key];
     if (known < 0) {
-      const std::string& whole = tables.keys[id];
+      const std::string& whole = tables.keys[occurrence.key];
       const std::size_t dot = whole.find('.');
       std::string name = dot == std::string::npos ? whole : whole.substr(dot + 1);
       std::transform(name.begin(), name.end(), name.begin(),
@@ -651,19 +690,18 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
     }
     return known == 1;
   };
-  std::vector<Found> found;
+  std::vector<std::uint32_t> files;
   for (const auto& [id, version] : tables.versions) {
+    if (std::any_of(version.occurrences.begin(), version.occurrences.end(), matching)) files.push_back(id);
+  }
+  sortByPath(files, tables);
+  std::vector<Found> found;
+  for (const std::uint32_t id : files) {
+    const FileVersion& version = tables.versions.at(id);
     const PathEntry& path = tables.paths[version.path];
-    bool skipped = false, asked = false;
+    if (skip && skip(path.path)) continue;
     for (const IndexedOccurrence& occurrence : version.occurrences) {
-      if (!occurrence.declaration || occurrence.kind == SymbolKind::Import || !matching(occurrence.key)) {
-        continue;
-      }
-      if (!asked) {
-        skipped = skip && skip(path.path);
-        asked = true;
-      }
-      if (!skipped) found.push_back({path.path, path.identity, occurrence});
+      if (matching(occurrence)) found.push_back({path.path, path.identity, occurrence});
     }
   }
   return found;
