@@ -34,9 +34,13 @@ void lowerThisThreadsPriority() {
 }
 
 // A file changed so recently is read again at its next look, whatever its
-// stamp: a change within the same tick of the clock leaves the stamp as it
-// was.
-constexpr std::int64_t SETTLED_NANOSECONDS = 2'000'000'000;
+// stamp: a change within the same tick of the file system's clock leaves
+// the stamp as it was. Times in whole seconds tell of a file system that
+// keeps no finer ones.
+bool settledAt(std::int64_t now, const FileStamp& stamp) {
+  const bool wholeSeconds = stamp.modified % 1000000000 == 0;
+  return now - stamp.modified >= (wholeSeconds ? 2'000'000'000 : 100'000'000);
+}
 
 std::int64_t nowNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -125,6 +129,7 @@ void WorkspaceIndex::filesChanged() {
   {
     const std::lock_guard<std::mutex> flagsGuard(flagsLock);
     folderFlags.clear();
+    flagsDigests.clear();
   }
   walkWanted = true;
   complete = false;
@@ -142,7 +147,7 @@ WorkspaceIndex::Status WorkspaceIndex::status() const {
   now.indexed = found > pending ? found - pending : 0;
   if (complete) now.indexed = found;
   now.checked = checkedCount;
-  now.reused = reusedCount;
+  now.reused = reusedCount.load();
   return now;
 }
 
@@ -208,12 +213,18 @@ void WorkspaceIndex::serve() {
       continue;
     }
     if (queue.empty()) continue;
-    const std::string root = std::move(queue.front());
-    queue.pop_front();
-    queued.erase(root);
+    // A few roots at a time when there are many, so that the threads take
+    // this lock seldom.
+    std::vector<std::string> taken;
+    const std::size_t share = std::max<std::size_t>(1, std::min<std::size_t>(32, queue.size() / (4 * threads.size())));
+    while (taken.size() < share && !queue.empty()) {
+      taken.push_back(std::move(queue.front()));
+      queue.pop_front();
+      queued.erase(taken.back());
+    }
     ++busy;
     guard.unlock();
-    index(root);
+    for (const std::string& root : taken) index(root);
     guard.lock();
     finishedOne();
   }
@@ -234,6 +245,7 @@ void WorkspaceIndex::finishedOne() {
   {
     const std::lock_guard<std::mutex> flagsGuard(flagsLock);
     folderFlags.clear();
+    flagsDigests.clear();
   }
   news.completed = true;
   if (settings.changed) settings.changed();
@@ -306,6 +318,14 @@ void WorkspaceIndex::walk() {
     limited = overLimit;
   }
   tell([](News& told) { told.diagnosticsChanged = true; });
+}
+
+std::uint64_t WorkspaceIndex::flagsDigestOf(const std::string& root) {
+  const ModelFlags& flags = flagsOf(root);
+  const std::lock_guard<std::mutex> guard(flagsLock);
+  const auto [found, added] = flagsDigests.try_emplace(&flags, 0);
+  if (added) found->second = digestOfFlags(flags);
+  return found->second;
 }
 
 void WorkspaceIndex::load() {
@@ -411,13 +431,17 @@ bool WorkspaceIndex::upToDate(const std::string& root, const OpenTexts& openNow,
     }
   }
   if (!restamped.empty()) {
+    {
+      const std::lock_guard<std::mutex> guard(work);
+      changedSinceSave = true;
+    }
     const std::int64_t now = nowNanoseconds();
     const std::unique_lock<std::shared_mutex> writing(data);
     for (const Restamp& again : restamped) {
       PathEntry& entry = tables.paths[again.path];
       entry.stamped = true;
       entry.stamp = again.stamp;
-      entry.settled = now - again.stamp.modified >= SETTLED_NANOSECONDS;
+      entry.settled = settledAt(now, again.stamp);
     }
   }
   return true;
@@ -433,9 +457,8 @@ void WorkspaceIndex::index(const std::string& root) {
   }
   if (!files) files = std::make_shared<DiskFiles>();
   const ModelFlags& flags = flagsOf(root);
-  const std::uint64_t flagsDigest = digestOfFlags(flags);
+  const std::uint64_t flagsDigest = flagsDigestOf(root);
   if (upToDate(root, *openNow, *files, flagsDigest)) {
-    const std::lock_guard<std::mutex> guard(work);
     ++reusedCount;
     return;
   }
@@ -538,7 +561,7 @@ void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
         entry.stamped = true;
         entry.stamp = file.stamp;
         entry.digest = file.digest;
-        entry.settled = now - file.stamp.modified >= SETTLED_NANOSECONDS;
+        entry.settled = settledAt(now, file.stamp);
       }
       std::vector<IndexedOccurrence> occurrences;
       if (!tables.hasVersion(path, file.digest)) {

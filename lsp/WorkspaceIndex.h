@@ -155,6 +155,7 @@ class WorkspaceIndex {
   bool upToDate(const std::string& root, const OpenTexts& open, DiskFiles& disk, std::uint64_t flags);
   void merge(const std::string& root, Checked& checked);
   const ModelFlags& flagsOf(const std::string& root);
+  std::uint64_t flagsDigestOf(const std::string& root);
   void enqueue(const std::string& root);
   // A root done with, after the queue's lock was taken again.
   void finishedOne();
@@ -182,7 +183,7 @@ class WorkspaceIndex {
   bool limited = false;
   std::size_t found = 0;
   std::size_t checkedCount = 0;
-  std::size_t reusedCount = 0;
+  std::atomic<std::size_t> reusedCount{0};
   // The index kept on disk: read before any root is indexed, written when
   // the index is complete and changed since.
   bool loaded = false;
@@ -194,6 +195,7 @@ class WorkspaceIndex {
   std::shared_ptr<DiskFiles> disk;
   std::mutex flagsLock;
   std::map<std::string, ModelFlags> folderFlags;  // of this pass, by folder
+  std::map<const ModelFlags*, std::uint64_t> flagsDigests;
   News news;
   std::unordered_set<std::string> toldProblems;
 };
