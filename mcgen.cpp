@@ -36,6 +36,7 @@
 #include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
+#include "mcgen/CommandsOut.h"
 #include "mcgen/DependencyFile.h"
 #include "mcgen/DiagnosticSetup.h"
 #include "mcgen/EnoughStack.h"
@@ -185,6 +186,23 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   return allowed;
 }
 
+// Merges the run's commands into the file of --commands-out, or says why it
+// cannot.
+bool mergedCommands(const CommandLine& line) {
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  std::string reason = error.message();
+  if (!error && mergeIntoCommandsFile(line.commandsOut,
+                                      commandsOfRun(line.modelFiles, line.model.importDirs,
+                                                    line.model.warnings, here),
+                                      line.modelFiles, reason)) {
+    return true;
+  }
+  std::cerr << "mcgen: cannot merge the build's commands into " << line.commandsOut << ": "
+            << reason << std::endl;
+  return false;
+}
+
 // Whether each named model file gives a page of a name of its own that is
 // a plain file name; reports each that does not.
 bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
@@ -205,13 +223,6 @@ bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
     allowed = false;
   }
   return allowed;
-}
-
-// The headers that the command line asks for beside those of every run.
-HeaderChoice headerChoiceOf(const CommandLine& line) {
-  HeaderChoice choice{line.umbrella, {}};
-  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
-  return choice;
 }
 
 // Puts each generator's file in the folder as a header is put, its folders
@@ -269,6 +280,11 @@ int describe(const CommandLine& line, const ModelCheck& check) {
 
 // A run from the reading of the model on, its check made in `workspace`.
 int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
+  // The build's commands come from the command line alone, so they are
+  // merged whatever the check of the model finds: an editor then reads a
+  // model that does not build yet with the import folders of its build.
+  if (!line.commandsOut.empty() && !mergedCommands(line)) return EXIT_MODEL_OR_WRITE_ERROR;
+
   // Listing a large output folder takes a while, so for a large model it
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
@@ -510,7 +526,10 @@ int run(int argc, char** argv) {
       headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
-  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output);
+  if (line.lint || !line.against.empty()) {
+    if (!line.commandsOut.empty() && !mergedCommands(line)) return EXIT_MODEL_OR_WRITE_ERROR;
+    return runFindings(line, workspace, output, headerChoiceOf(line));
+  }
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, output);
   }

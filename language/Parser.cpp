@@ -12,6 +12,7 @@
 #include "language/DocComments.h"
 #include "language/Keywords.h"
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/ModelTypes.h"
 #include "language/Suggestions.h"
 #include "language/WordLists.h"
@@ -176,8 +177,8 @@ class Parser {
     const auto length = static_cast<std::uint32_t>(kind.size());
     diagnostics
         .error({section.where, length},
-               "component '" + std::string(component.text) + "' has a second " +
-                   std::string(kind) + " section",
+               "component " + quote(component.text) + " has a second " + std::string(kind) +
+                   " section",
                DiagnosticKind::Duplicate)
         .note({slot->where, length}, "the first is here");
   }
@@ -261,8 +262,8 @@ class Parser {
         const auto length = static_cast<std::uint32_t>(::textOf(Keyword::Demon).size());
         diagnostics
             .error({where, length},
-                   "refinement of '" + std::string(refinement.component.text) +
-                       "' has a second demon; write a refinement for each",
+                   "refinement of " + quote(refinement.component.text) +
+                       " has a second demon; write a refinement for each",
                    DiagnosticKind::Duplicate)
             .note({refinement.demon->where, length}, "the first is here");
       } else {
@@ -275,8 +276,8 @@ class Parser {
       if (refinement.references) {
         diagnostics
             .error(references.range(),
-                   "refinement of '" + std::string(refinement.component.text) +
-                       "' references a second component",
+                   "refinement of " + quote(refinement.component.text) +
+                       " references a second component",
                    DiagnosticKind::Duplicate)
             .note(refinement.references->range(), "the first is here");
       } else {
@@ -368,13 +369,23 @@ class Parser {
     if (!type.ok()) {
       typeError(rangeOf(tokens[type.errorFirst], tokens[type.errorLast]), type.error);
     }
+    // What C++ says against a type that reads well: the declaration goes on.
+    if (type.problem) {
+      const SourceRange where = rangeOf(tokens[type.problem->first], tokens[type.problem->last]);
+      if (type.problem->warning) {
+        diagnostics.warning(DiagnosticKind::UncheckedType, where, type.problem->message);
+      } else {
+        diagnostics.error(where, type.problem->message, DiagnosticKind::InvalidType);
+      }
+    }
     const Token& first = tokens.front();
     const Token& last = tokens[count - 1];
     const auto size =
         static_cast<std::size_t>(last.text.data() + last.text.size() - first.text.data());
     const std::string_view spelling(first.text.data(), size);
     if (typeSpellings && count > 1) typeSpellings->push_back({spelling, type.text});
-    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length, spelling};
+    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length, spelling,
+                    type.facts};
   }
 
   void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,

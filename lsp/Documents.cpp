@@ -217,7 +217,7 @@ void Documents::run(RootCheck& root) {
     client.logMessage(MessageType::Error, withFile.problem);
   }
   root.flagsProblem = withFile.problem;
-  root.run(memory, std::move(withFile.options));
+  root.run(memory, std::move(withFile.options), withFile.lint);
 }
 
 std::optional<FileIdentity> Documents::identityOf(const std::string& path) {

@@ -28,6 +28,29 @@ std::optional<std::string> flagsFileFor(const std::string& modelPath, const std:
   }
 }
 
+// mcgen's "--lint[=SET]": taken out of `arguments` into `lint`; false, with
+// `problem` set, for a set that is none.
+bool tookLint(std::vector<std::string>& arguments, std::optional<LintSet>& lint,
+              std::string& problem) {
+  static const std::vector<std::string_view> SETS = lintSetNames();
+  static const OptionForm LINT{"--lint", nullptr, OptionValue::OptionalChoice, "SET", SETS,
+                               "--lint[=SET]", ""};
+  std::vector<std::string> others;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (argument != "--lint" && argument.rfind("--lint=", 0) != 0) {
+      others.push_back(argument);
+      continue;
+    }
+    std::size_t form = 0;
+    std::string value;
+    if (!readOption({&LINT}, arguments, at, form, value, problem)) return false;
+    lint = value.empty() ? LintSet::Standard : *lintSetNamed(value);
+  }
+  arguments = std::move(others);
+  return true;
+}
+
 }  // namespace
 
 ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
@@ -38,14 +61,17 @@ ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlag
   std::string text, reason;
   FileIdentity identity;
   ModelOptions read = serverFlags;
+  std::vector<std::string> arguments;
+  std::optional<LintSet> lint;
   if (!disk.read(*flagsFile, ModelFileKind::Regular, text, identity, reason)) {
     flags.problem = "cannot read " + *flagsFile + ": " + reason;
-  } else if (readModelOptions(argumentsOfFlagsFile(text),
-                              std::filesystem::path(*flagsFile).parent_path().string(), read,
-                              flags.problem)) {
+  } else if ((arguments = argumentsOfFlagsFile(text), tookLint(arguments, lint, flags.problem)) &&
+             readModelOptions(arguments, std::filesystem::path(*flagsFile).parent_path().string(),
+                              read, flags.problem)) {
     // The server's folders, then the file's; the file's warning options
     // after the server's.
     flags.options = std::move(read);
+    flags.lint = lint;
   } else {
     flags.problem = *flagsFile + ": " + flags.problem;
   }
@@ -86,6 +112,7 @@ std::uint64_t digestOfFlags(const ModelFlags& flags) {
     }
   }
   add(std::to_string(flags.options.maxErrors));
+  add(flags.lint ? std::string(nameOf(*flags.lint)) : "");
   add(flags.problem);
   return hash.digest().hash;
 }

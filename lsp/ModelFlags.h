@@ -2,9 +2,11 @@
 #define LSP_MODELFLAGS_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "language/ModelOptions.h"
 #include "language/SourceProvider.h"
 
@@ -16,11 +18,14 @@
 // one argument a line, folders relative to the file's folder. (A database
 // of the build's commands for each model would be looked up here too,
 // before the flags file.)
+// A flags file may also hold "--lint" or "--lint=SET", as mcgen takes it:
+// the server then shows what the lint rules of SET find, as warnings.
 struct ModelFlags {
   ModelOptions options;
   // What was wrong with the project's flags, which are then not used;
   // empty when nothing was.
   std::string problem;
+  std::optional<LintSet> lint = std::nullopt;
 };
 
 ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
@@ -33,7 +38,8 @@ ModelFlags flagsForModel(const std::string& modelPath, const ModelOptions& serve
                          SourceProvider& disk, const std::vector<std::string>& folders);
 
 // What tells two models' flags apart, in 64 bits: their import folders in
-// order, what each warning is, the limit of errors, and the problem.
+// order, what each warning is, the limit of errors, the lint set, and the
+// problem.
 std::uint64_t digestOfFlags(const ModelFlags& flags);
 
 // The arguments of a flags file: one a line, without the line's end and

@@ -88,6 +88,8 @@ class IdFinder : public nlohmann::json_sax<Json> {
   bool start_object(std::size_t) override { return open(); }
   bool key(string_t& name) override {
     atId = depth == 1 && name == "id";
+    // Of two ids the last counts, as when the message is read into values.
+    if (atId) id = nullptr;
     return true;
   }
   bool end_object() override { return close(); }

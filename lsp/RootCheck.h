@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "language/ModelOptions.h"
 #include "language/Workspace.h"
 #include "lsp/ModelIndex.h"
@@ -42,8 +43,10 @@ struct RootCheck {
   const LineIndex& linesOf(std::uint32_t file);
 
   // Checks the model again, with these flags (errors limited to
-  // MOST_DIAGNOSTICS), reading through `sources`.
-  void run(SourceProvider& sources, ModelOptions withFlags);
+  // MOST_DIAGNOSTICS), reading through `sources`; with `lint`, a model that
+  // checks is linted too, its findings among its diagnostics.
+  void run(SourceProvider& sources, ModelOptions withFlags,
+           std::optional<LintSet> lint = std::nullopt);
 
  private:
   std::map<std::uint32_t, LineIndex> lines;

@@ -466,7 +466,7 @@ void WorkspaceIndex::index(const std::string& root) {
   RootCheck check;
   check.path = root;
   IndexSources sources(openNow, *files);
-  check.run(sources, flags.options);
+  check.run(sources, flags.options, flags.lint);
 
   Checked checked;
   checked.flags = flagsDigest;

@@ -1,10 +1,7 @@
 #ifndef MCGEN_HEADERFOLDER_H
 #define MCGEN_HEADERFOLDER_H
 
-#include <sys/types.h>
-
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,13 +44,9 @@ class HeaderFolder {
   // How many regular files the listing found; none when it failed.
   std::size_t filesListed() const { return existing.size(); }
   // On failure, `reason` says why and the file is as it was. A header
-  // (`digest` given) is journaled before it takes its name. A file that
-  // takes the place of another gets `permissions` where they are given (a
-  // model file rewritten in place keeps its own), else those that new
-  // files get.
+  // (`digest` given) is journaled before it takes its name.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason,
-                    const ContentDigest* digest = nullptr,
-                    std::optional<mode_t> permissions = std::nullopt);
+                    const ContentDigest* digest = nullptr);
 
   // For a header written as it is rendered: a file in the folder with no
   // name yet (not open when the file system cannot make one), and putting
