@@ -79,6 +79,7 @@ WorkspaceIndex::~WorkspaceIndex() {
     stopping = true;
   }
   workChanged.notify_all();
+  becameComplete.notify_all();
   for (std::thread& thread : threads) thread.join();
   // Even what is not complete: each record holds on its own.
   if (loaded && changedSinceSave) save();
@@ -149,6 +150,12 @@ WorkspaceIndex::Status WorkspaceIndex::status() const {
   now.checked = checkedCount;
   now.reused = reusedCount.load();
   return now;
+}
+
+bool WorkspaceIndex::waitUntilComplete(std::chrono::milliseconds most) const {
+  std::unique_lock<std::mutex> guard(work);
+  becameComplete.wait_for(guard, most, [this] { return complete || stopping || !started; });
+  return complete;
 }
 
 WorkspaceIndex::News WorkspaceIndex::takeNews() {
@@ -248,6 +255,7 @@ void WorkspaceIndex::finishedOne() {
     flagsDigests.clear();
   }
   news.completed = true;
+  becameComplete.notify_all();
   if (settings.changed) settings.changed();
 }
 

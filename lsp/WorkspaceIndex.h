@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -83,6 +84,9 @@ class WorkspaceIndex {
     std::size_t reused = 0;   // found up to date, without a check
   };
   Status status() const;
+  // Waits until the index is complete, for `most` at the longest, unless it
+  // has not started; whether it is complete.
+  bool waitUntilComplete(std::chrono::milliseconds most) const;
 
   // What the answering thread is to know since the last call.
   struct News {
@@ -171,6 +175,7 @@ class WorkspaceIndex {
   // The work: the walk of the folders, and the roots to index.
   mutable std::mutex work;
   std::condition_variable workChanged;
+  mutable std::condition_variable becameComplete;
   std::vector<std::thread> threads;
   bool stopping = false;
   bool started = false;
