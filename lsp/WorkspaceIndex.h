@@ -2,7 +2,6 @@
 #define LSP_WORKSPACEINDEX_H
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -188,7 +187,11 @@ class WorkspaceIndex {
   bool limited = false;
   std::size_t found = 0;
   std::size_t checkedCount = 0;
-  std::atomic<std::size_t> reusedCount{0};
+  std::size_t reusedCount = 0;
+  // The roots counted in this pass, each once, and whether it was checked:
+  // a root can be indexed twice in a pass (found by the walk, then read by
+  // an open document that changed).
+  std::unordered_map<std::string, bool> countedThisPass;
   // The index kept on disk: read before any root is indexed, written when
   // the index is complete and changed since.
   bool loaded = false;
