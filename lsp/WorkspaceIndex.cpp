@@ -200,6 +200,7 @@ void WorkspaceIndex::serve() {
     if (walkWanted && !walking) {
       walkWanted = false;
       walking = true;
+      countedThisPass.clear();
       ++busy;
       guard.unlock();
       walk();
@@ -233,7 +234,6 @@ void WorkspaceIndex::finishedOne() {
   // The pass is over: what the disk held is read again next time; the
   // paths are put in order once for the answers.
   complete = true;
-  countedThisPass.clear();
   {
     const std::unique_lock<std::shared_mutex> writing(data);
     if (!tables.ranked()) tables.rankPaths();

@@ -193,9 +193,10 @@ class WorkspaceIndex {
   std::size_t found = 0;
   std::size_t checkedCount = 0;
   std::size_t reusedCount = 0;
-  // The roots counted in this pass, each once, and whether it was checked:
-  // a root can be indexed twice in a pass (found by the walk, then read by
-  // an open document that changed).
+  // The roots counted since the last walk began, each once, and whether it
+  // was checked: a root can be indexed twice (found by the walk, then read
+  // by an open document that changed), also after the index was complete
+  // and before the answering thread told the counts.
   std::unordered_map<std::string, bool> countedThisPass;
   // The index kept on disk: read before any root is indexed, written when
   // the index is complete and changed since.
