@@ -2,6 +2,8 @@
 # Emacs with eglot (emacs --batch, with Debian's site start, which finds
 # eglot), set up as docs/editors.md says, drives mcgen-lsp through the
 # session of Neovim's test; what it received must be lsp_session.expected.
+# Then, in a workspace of 2,000 model files, it ends with complete
+# references and rename, as Neovim does: lsp_index_session.expected.
 # usage: eglot_lsp_test.sh MCGEN_LSP
 # Exit status 77: Emacs or eglot is missing (a failure with
 # MODEGEN_REQUIRE_INTEGRATIONS=1).
@@ -32,5 +34,14 @@ PATH="$dir/bin:$PATH" EMACS_SETUP="$dir/setup.el" MODEL_DIR="$(cd "$dir/model" &
   emacs --batch -l "$here/eglot_lsp_test.el" </dev/null >"$dir/emacs.log" 2>&1 || true
 if ! diff -u "$here/lsp_session.expected" "$dir/result"; then
   cat "$dir/emacs.log"
+  exit 1
+fi
+mkdir "$dir/large"
+write_large_workspace "$dir/large" 2000
+PATH="$dir/bin:$PATH" EMACS_SETUP="$dir/setup.el" MODEL_DIR="$(cd "$dir/large" && pwd -P)" \
+  RESULT="$dir/large-result" HOME="$dir" \
+  emacs --batch -l "$here/eglot_lsp_index_test.el" </dev/null >"$dir/emacs-large.log" 2>&1 || true
+if ! diff -u "$here/lsp_index_session.expected" "$dir/large-result"; then
+  cat "$dir/emacs-large.log"
   exit 1
 fi

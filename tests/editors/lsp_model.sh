@@ -23,3 +23,23 @@ refine sb {
 }
 MODEL
 }
+
+# A workspace as monorepos have them, written into the folder "$1":
+# lib/units.mc declares a status type, and each of "$2" models
+# app/gG/cK.mc (a hundred a folder) has a component with a variable of it
+# and a demon on it; panel.mc, at the top, the file that the editor opens,
+# has a variable of it too.
+write_large_workspace() {
+  mkdir -p "$1/lib"
+  printf 'status LEVEL : int;\n' >"$1/lib/units.mc"
+  printf 'import "lib/units.mc";\ncomponent panel {\n  status {\n    LEVEL level;\n  }\n}\n' \
+    >"$1/panel.mc"
+  k=0
+  while [ "$k" -lt "$2" ]; do
+    group="$1/app/g$((k / 100))"
+    [ $((k % 100)) = 0 ] && mkdir -p "$group"
+    printf 'import "../../lib/units.mc";\ncomponent c%d {\n  status {\n    LEVEL level;\n  }\n  top {\n    void on_level();\n  }\n}\nrefine c%d {\n  demon LEVEL invokes c%d.on_level;\n}\n' \
+      "$k" "$k" "$k" >"$group/c$k.mc"
+    k=$((k + 1))
+  done
+}

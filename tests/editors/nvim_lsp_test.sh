@@ -1,7 +1,9 @@
 #!/bin/sh
 # Neovim (nvim --headless), set up as docs/editors.md says (one init.lua:
 # the editors/vim plugin and mcgen-lsp), drives mcgen-lsp through a session
-# of requests; what it received must be lsp_session.expected.
+# of requests; what it received must be lsp_session.expected. Then, in a
+# workspace of 2,000 model files, it is shown the index's progress and ends
+# with complete references and rename: lsp_index_session.expected.
 # usage: nvim_lsp_test.sh MCGEN_LSP
 # Exit status 77: Neovim is missing (a failure with MODEGEN_REQUIRE_INTEGRATIONS=1).
 set -eu
@@ -34,5 +36,15 @@ PATH="$dir/bin:$PATH" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
   </dev/null >"$dir/nvim.log" 2>&1 || true
 if ! diff -u "$here/lsp_session.expected" "$dir/result"; then
   cat "$dir/nvim.log"
+  exit 1
+fi
+mkdir "$dir/large"
+write_large_workspace "$dir/large" 2000
+PATH="$dir/bin:$PATH" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+  MODEL_DIR="$(cd "$dir/large" && pwd -P)" RESULT="$dir/large-result" \
+  nvim --headless -i NONE -n -c "luafile $here/nvim_lsp_index_test.lua" \
+  </dev/null >"$dir/nvim-large.log" 2>&1 || true
+if ! diff -u "$here/lsp_index_session.expected" "$dir/large-result"; then
+  cat "$dir/nvim-large.log"
   exit 1
 fi
