@@ -5,18 +5,11 @@
 ;; of the status type that every file uses and a rename of it, and writes
 ;; what it got to $RESULT, as lsp_index_session.expected has it: the same
 ;; as Neovim's.
-(require 'eglot)
-(require 'cl-lib)
+(load (expand-file-name "eglot_lsp_client.el" (file-name-directory load-file-name)) nil t)
 (load (getenv "EMACS_SETUP") nil t)
 
 (defvar test-dir (file-name-as-directory (getenv "MODEL_DIR")))
-(defvar test-lines nil)
 (defvar test-indexed nil)
-(defun test-put (line) (push line test-lines))
-(defun test-finish ()
-  (with-temp-file (getenv "RESULT")
-    (insert (mapconcat #'identity (reverse test-lines) "\n") "\n"))
-  (kill-emacs 0))
 
 (cl-defmethod eglot-handle-notification :before
   (_server (_method (eql window/logMessage)) &key message &allow-other-keys)
@@ -49,13 +42,5 @@
            do (setq files (1+ files) edits (+ edits (length list))))
   (test-put (format "rename %d edits in %d files" edits files)))
 
-;; As in eglot_lsp_test.el: shutdown and exit sent here, the server's own
-;; exit waited for.
-(let ((process (jsonrpc--process test-server)))
-  (setf (eglot--shutdown-requested test-server) t)
-  (jsonrpc-request test-server :shutdown nil)
-  (jsonrpc-notify test-server :exit nil)
-  (with-timeout (10 nil)
-    (while (process-live-p process) (accept-process-output nil 0.05)))
-  (test-put (format "exit %s" (process-exit-status process))))
+(test-shutdown test-server)
 (test-finish)

@@ -1,3 +1,15 @@
+# What the editor tests share: the models they open, and the check of what
+# an editor received.
+
+# same_result EXPECTED RESULT LOG: an editor received what EXPECTED holds,
+# or the difference and the editor's LOG are shown and the test fails.
+same_result() {
+  if ! diff -u "$1" "$2"; then
+    cat "$3"
+    exit 1
+  fi
+}
+
 # The model that the editor tests open, written into the folder "$1": app.mc
 # imports lib.mc and misspells a status type.
 write_lsp_model() {

@@ -4,14 +4,8 @@
 -- type that every file uses and a rename of it, and writes what it got to
 -- $RESULT, as lsp_index_session.expected has it.
 local dir = os.getenv("MODEL_DIR")
-local out = {}
-local function put(line) table.insert(out, line) end
-local function finish()
-  local file = io.open(os.getenv("RESULT"), "w")
-  file:write(table.concat(out, "\n") .. "\n")
-  file:close()
-  vim.cmd("qall!")
-end
+local session = dofile(os.getenv("SESSION_LUA"))
+local put, finish = session.put, session.finish
 
 -- What the server shows of its index: the progress (Neovim's own handler
 -- keeps it for the status line too) and the line of its log at the end.
@@ -27,24 +21,9 @@ local indexed = nil
 vim.lsp.handlers["window/logMessage"] = function(_, result)
   if result.message:find("^mcgen%-lsp indexed") then indexed = result.message end
 end
-local exit_code = nil
-local start_client = vim.lsp.start_client
-vim.lsp.start_client = function(config)
-  config.on_exit = function(code) exit_code = code end
-  return start_client(config)
-end
 
-vim.cmd("edit " .. dir .. "/panel.mc")
-local buf = vim.api.nvim_get_current_buf()
-local client = nil
-vim.wait(10000, function()
-  for _, attached in pairs(vim.lsp.buf_get_clients(buf)) do client = attached end
-  return client ~= nil
-end, 10)
-if not client then
-  put("no client: the file type is " .. vim.bo.filetype)
-  return finish()
-end
+local buf, client = session.open(dir .. "/panel.mc")
+if not client then return finish() end
 if not vim.wait(60000, function() return indexed ~= nil and progress.ended end, 10) then
   put("the index did not end: progress " .. tostring(progress.title) .. ", ended "
     .. tostring(progress.ended) .. ", log " .. tostring(indexed))
@@ -80,7 +59,5 @@ for _, list in pairs(edit.changes or {}) do
 end
 put("rename " .. edits .. " edits in " .. edited .. " files")
 
-client.stop()
-vim.wait(10000, function() return exit_code ~= nil end, 10)
-put("exit " .. tostring(exit_code))
+session.stop(client)
 finish()
