@@ -341,6 +341,7 @@ class FoundNames {
     }
   }
   std::vector<FoundName> take() { return std::move(list); }
+  void reserve(std::size_t more) { list.reserve(list.size() + more); }
 
  private:
   std::set<FileIdentity> openFiles;  // of the open documents' finds
@@ -377,10 +378,11 @@ std::vector<FoundName> Documents::occurrencesOf(RootCheck& asked, SymbolKind kin
     }
   }
   if (index && declaration) {
-    for (const WorkspaceIndex::Found& other :
-         index->occurrencesOf(kind, key, &*declaration,
-                              [this](const std::string& path) { return isOpen(path); }, indexRoots)) {
-      found.addFromIndex({other.path, other.identity, other.occurrence.start.line,
+    std::vector<WorkspaceIndex::Found> all = index->occurrencesOf(
+        kind, key, &*declaration, [this](const std::string& path) { return isOpen(path); }, indexRoots);
+    found.reserve(all.size());
+    for (WorkspaceIndex::Found& other : all) {
+      found.addFromIndex({std::move(other.path), other.identity, other.occurrence.start.line,
                  other.occurrence.start.column[0], other.occurrence.length,
                  other.occurrence.rangeIn(positionEncoding), other.occurrence.declaration,
                  other.occurrence.kind, key, {}});

@@ -1,5 +1,7 @@
 #include "lsp/MessageWriter.h"
 
+#include <charconv>
+
 #include "language/JsonText.h"
 
 void MessageWriter::startValue() {
@@ -41,14 +43,26 @@ void MessageWriter::string(std::string_view text) {
   appendJsonString(out, text);
 }
 
+namespace {
+
+// Without a string made for each: an answer holds hundreds of thousands.
+template <typename Integer>
+void appendNumber(std::string& out, Integer value) {
+  char digits[24];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, written.ptr);
+}
+
+}  // namespace
+
 void MessageWriter::number(std::int64_t value) {
   startValue();
-  out += std::to_string(value);
+  appendNumber(out, value);
 }
 
 void MessageWriter::number(std::uint64_t value) {
   startValue();
-  out += std::to_string(value);
+  appendNumber(out, value);
 }
 
 void MessageWriter::boolean(bool value) {

@@ -11,11 +11,17 @@ namespace {
 std::vector<Location> locationsOf(const std::vector<FoundName>& found, bool withDeclarations) {
   std::map<FileIdentity, std::string> uris;
   std::vector<Location> list;
+  list.reserve(found.size());
+  // The names of a file come together: its URI is looked up once for them.
+  const std::pair<const FileIdentity, std::string>* last = nullptr;
   for (const FoundName& name : found) {
     if (name.declaration && !withDeclarations) continue;
-    auto named = uris.find(name.identity);
-    if (named == uris.end()) named = uris.emplace(name.identity, uriOfPath(name.path)).first;
-    list.push_back({named->second, name.range});
+    if (!last || last->first != name.identity) {
+      auto named = uris.find(name.identity);
+      if (named == uris.end()) named = uris.emplace(name.identity, uriOfPath(name.path)).first;
+      last = &*named;
+    }
+    list.push_back({last->second, name.range});
   }
   return list;
 }

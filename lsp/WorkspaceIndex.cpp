@@ -617,50 +617,44 @@ namespace {
 
 // Versions in the order of their paths (and contents), whatever order the
 // tables keep, so that answers come in the same order every time.
-void sortByPath(std::vector<std::uint32_t>& ids, const IndexTables& tables) {
-  std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const FileVersion& first = tables.versions.at(a);
-    const FileVersion& second = tables.versions.at(b);
-    const int order = tables.ranked() ? static_cast<int>(tables.ranks[first.path] > tables.ranks[second.path]) -
-                                            static_cast<int>(tables.ranks[first.path] < tables.ranks[second.path])
-                                      : tables.paths[first.path].path.compare(tables.paths[second.path].path);
-    return order != 0 ? order < 0 : std::tie(first.digest.size, first.digest.hash) <
-                                        std::tie(second.digest.size, second.digest.hash);
+void sortByPath(std::vector<const FileVersion*>& versions, const IndexTables& tables) {
+  // Each version's place looked up once, not at each comparison: an answer
+  // over a monorepo sorts a hundred thousand.
+  struct Keyed {
+    std::uint32_t rank;  // of the path, when ranked
+    const std::string* path;  // else the path itself
+    const FileVersion* version;
+  };
+  const bool ranked = tables.ranked();
+  std::vector<Keyed> keyed;
+  keyed.reserve(versions.size());
+  for (const FileVersion* version : versions) {
+    keyed.push_back({ranked ? tables.ranks[version->path] : 0, &tables.paths[version->path].path, version});
+  }
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    const int order = ranked ? static_cast<int>(a.rank > b.rank) - static_cast<int>(a.rank < b.rank)
+                             : a.path->compare(*b.path);
+    return order != 0 ? order < 0
+                      : std::tie(a.version->digest.size, a.version->digest.hash) <
+                            std::tie(b.version->digest.size, b.version->digest.hash);
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) versions[i] = keyed[i].version;
 }
 
-}  // namespace
-
-std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
-    SymbolKind kind, const std::string& name, const FileIdentity* declaredIn,
-    const std::function<bool(const std::string&)>& skip, std::vector<std::string>* rootsFound) const {
-  const std::shared_lock<std::shared_mutex> reading(data);
-  std::vector<Found> found;
-  const auto keyFound = tables.keyIds.find(name);
-  if (keyFound == tables.keyIds.end()) return found;
-  const std::uint32_t wanted = keyFound->second;
-  std::unordered_set<std::uint32_t> seen;
-  std::vector<std::uint32_t> files;
-  for (const auto& [rootId, root] : tables.roots) {
-    if (declaredIn) {
-      const bool reads = std::any_of(root.files.begin(), root.files.end(), [&](std::uint32_t version) {
-        return tables.paths[tables.versions.at(version).path].identity == *declaredIn;
-      });
-      if (!reads) continue;
-    }
-    if (rootsFound) rootsFound->push_back(tables.paths[rootId].path);
-    for (const std::uint32_t id : root.files) {
-      if (seen.insert(id).second) files.push_back(id);
-    }
-  }
-  if (rootsFound) std::sort(rootsFound->begin(), rootsFound->end());
-  sortByPath(files, tables);
-  for (const std::uint32_t id : files) {
-    const FileVersion& version = tables.versions.at(id);
-    const PathEntry& path = tables.paths[version.path];
+// The occurrences that `wanted` takes in `versions`, in the order of their
+// paths; the files for which `skip` is true left out.
+template <typename Wanted>
+std::vector<WorkspaceIndex::Found> foundIn(std::vector<const FileVersion*>& versions,
+                                           const IndexTables& tables,
+                                           const std::function<bool(const std::string&)>& skip,
+                                           const Wanted& wanted) {
+  sortByPath(versions, tables);
+  std::vector<WorkspaceIndex::Found> found;
+  for (const FileVersion* version : versions) {
+    const PathEntry& path = tables.paths[version->path];
     bool skipped = false, asked = false;
-    for (const IndexedOccurrence& occurrence : version.occurrences) {
-      if (occurrence.kind != kind || occurrence.key != wanted) continue;
+    for (const IndexedOccurrence& occurrence : version->occurrences) {
+      if (!wanted(occurrence)) continue;
       if (!asked) {
         skipped = skip && skip(path.path);
         asked = true;
@@ -671,6 +665,46 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
   return found;
 }
 
+}  // namespace
+
+std::vector<WorkspaceIndex::Found> WorkspaceIndex::occurrencesOf(
+    SymbolKind kind, const std::string& name, const FileIdentity* declaredIn,
+    const std::function<bool(const std::string&)>& skip, std::vector<std::string>* rootsFound) const {
+  const std::shared_lock<std::shared_mutex> reading(data);
+  const auto keyFound = tables.keyIds.find(name);
+  if (keyFound == tables.keyIds.end()) return {};
+  const std::uint32_t wanted = keyFound->second;
+  // The versions of the declaration's file, found once: a monorepo's roots
+  // are a hundred thousand, each looked at.
+  std::vector<std::uint32_t> declared;
+  if (declaredIn) {
+    for (const auto& [id, version] : tables.versions) {
+      if (tables.paths[version.path].identity == *declaredIn) declared.push_back(id);
+    }
+  }
+  std::vector<bool> seen(tables.nextVersion);
+  std::vector<const FileVersion*> files;
+  for (const auto& [rootId, root] : tables.roots) {
+    if (declaredIn) {
+      const bool reads = std::any_of(root.files.begin(), root.files.end(), [&](std::uint32_t version) {
+        return std::find(declared.begin(), declared.end(), version) != declared.end();
+      });
+      if (!reads) continue;
+    }
+    if (rootsFound) rootsFound->push_back(tables.paths[rootId].path);
+    for (const std::uint32_t id : root.files) {
+      if (!seen[id]) {
+        seen[id] = true;
+        files.push_back(&tables.versions.at(id));
+      }
+    }
+  }
+  if (rootsFound) std::sort(rootsFound->begin(), rootsFound->end());
+  return foundIn(files, tables, skip, [&](const IndexedOccurrence& occurrence) {
+    return occurrence.kind == kind && occurrence.key == wanted;
+  });
+}
+
 std::vector<WorkspaceIndex::Found> WorkspaceIndex::importsOf(
     const FileIdentity& target, const std::function<bool(const std::string&)>& skip) const {
   const std::shared_lock<std::shared_mutex> reading(data);
@@ -679,21 +713,11 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::importsOf(
     const auto imported = tables.pathIds.find(tables.keys[occurrence.key]);
     return imported != tables.pathIds.end() && tables.paths[imported->second].identity == target;
   };
-  std::vector<std::uint32_t> files;
+  std::vector<const FileVersion*> files;
   for (const auto& [id, version] : tables.versions) {
-    if (std::any_of(version.occurrences.begin(), version.occurrences.end(), imports)) files.push_back(id);
+    if (std::any_of(version.occurrences.begin(), version.occurrences.end(), imports)) files.push_back(&version);
   }
-  sortByPath(files, tables);
-  std::vector<Found> found;
-  for (const std::uint32_t id : files) {
-    const FileVersion& version = tables.versions.at(id);
-    const PathEntry& path = tables.paths[version.path];
-    if (skip && skip(path.path)) continue;
-    for (const IndexedOccurrence& occurrence : version.occurrences) {
-      if (imports(occurrence)) found.push_back({path.path, path.identity, occurrence});
-    }
-  }
-  return found;
+  return foundIn(files, tables, skip, imports);
 }
 
 std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
@@ -714,21 +738,11 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
     }
     return known == 1;
   };
-  std::vector<std::uint32_t> files;
+  std::vector<const FileVersion*> files;
   for (const auto& [id, version] : tables.versions) {
-    if (std::any_of(version.occurrences.begin(), version.occurrences.end(), matching)) files.push_back(id);
+    if (std::any_of(version.occurrences.begin(), version.occurrences.end(), matching)) files.push_back(&version);
   }
-  sortByPath(files, tables);
-  std::vector<Found> found;
-  for (const std::uint32_t id : files) {
-    const FileVersion& version = tables.versions.at(id);
-    const PathEntry& path = tables.paths[version.path];
-    if (skip && skip(path.path)) continue;
-    for (const IndexedOccurrence& occurrence : version.occurrences) {
-      if (matching(occurrence)) found.push_back({path.path, path.identity, occurrence});
-    }
-  }
-  return found;
+  return foundIn(files, tables, skip, matching);
 }
 
 WorkspaceIndex::RootOfCheck WorkspaceIndex::rootOfCheck(const std::string& path) {
