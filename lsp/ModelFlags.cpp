@@ -184,6 +184,12 @@ std::shared_ptr<const ProjectFlags::Found> ProjectFlags::interned(const std::str
 std::shared_ptr<const ProjectFlags::Found> ProjectFlags::of(const std::string& modelPath) {
   const std::string folder = std::filesystem::path(modelPath).parent_path().string();
   const Folder& files = folderOf(modelPath, folder);
+  // No commands file on the way: the folder's flags, made once for its
+  // models (the index asks for each of a hundred thousand).
+  if (files.commands.empty()) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (files.flagsFileOnly) return files.flagsFileOnly;
+  }
   const BuildFlagsFound found =
       buildFlagsFor(modelPath, commandsLookupOf(modelPath, lookup),
                     [&](const std::string& path) -> const BuildCommandsFile* {
@@ -209,7 +215,14 @@ std::shared_ptr<const ProjectFlags::Found> ProjectFlags::of(const std::string& m
     if (tookArguments(arguments, "", flags, problem)) return interned(key, flags);
     addProblem(problems, found.commandsFile + ": the command of " + modelPath + ": " + problem);
   }
-  if (problems.empty()) return interned("folder\n" + folder, files.fromFlagsFile);
+  if (problems.empty()) {
+    std::shared_ptr<const Found> made = interned("folder\n" + folder, files.fromFlagsFile);
+    if (files.commands.empty()) {
+      const std::lock_guard<std::mutex> guard(lock);
+      files.flagsFileOnly = made;
+    }
+    return made;
+  }
   ModelFlags flags = files.fromFlagsFile;
   if (!flags.problem.empty()) addProblem(problems, flags.problem);
   flags.problem = problems;

@@ -94,6 +94,8 @@ class ProjectFlags {
   struct Folder {
     std::map<std::string, std::shared_ptr<const BuildCommandsFile>> commands;  // by path
     ModelFlags fromFlagsFile;
+    // The flags of each of its models when there is no commands file.
+    mutable std::shared_ptr<const Found> flagsFileOnly;
   };
   const Folder& folderOf(const std::string& modelPath, const std::string& folder);
   std::shared_ptr<const Found> interned(const std::string& key, const ModelFlags& flags);

@@ -17,10 +17,6 @@
 
 namespace {
 
-std::string normal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
-}
-
 // The index works beside the answers, which come first: its threads yield
 // to the one that answers.
 void lowerThisThreadsPriority() {
@@ -200,7 +196,7 @@ void WorkspaceIndex::serve() {
     if (walkWanted && !walking) {
       walkWanted = false;
       walking = true;
-      countedThisPass.clear();
+      countedThisPass.clear();  // counted again from this walk
       ++busy;
       guard.unlock();
       walk();
@@ -248,6 +244,17 @@ void WorkspaceIndex::finishedOne() {
   if (settings.changed) settings.changed();
 }
 
+WorkspaceIndex::Counted WorkspaceIndex::counted(std::uint32_t root) const {
+  return root < countedThisPass.size() ? countedThisPass[root] : Counted::Not;
+}
+
+bool WorkspaceIndex::countOnce(std::uint32_t root, Counted as) {
+  if (counted(root) != Counted::Not) return false;
+  if (root >= countedThisPass.size()) countedThisPass.resize(root + 1, Counted::Not);
+  countedThisPass[root] = as;
+  return true;
+}
+
 void WorkspaceIndex::walk() {
   namespace fs = std::filesystem;
   std::unordered_set<std::string> seen;
@@ -267,15 +274,20 @@ void WorkspaceIndex::walk() {
                                              error);
     for (; !error && !stopped && !overLimit && entries != fs::recursive_directory_iterator();
          entries.increment(error)) {
-      const fs::path& path = entries->path();
-      const std::string name = path.filename().string();
+      // The entry's name from the text of its path, which is lexically
+      // normal already (a normal folder and names that are no "." or
+      // ".."): parsing a hundred thousand paths again took most of a walk.
+      const std::string& whole = entries->path().native();
+      const std::string_view name = std::string_view(whole).substr(whole.rfind('/') + 1);
       std::error_code ignored;
       if (!name.empty() && name[0] == '.') {
         if (entries->is_directory(ignored)) entries.disable_recursion_pending();
         continue;
       }
-      if (path.extension() != ".mc" || !entries->is_regular_file(ignored)) continue;
-      std::string file = normal(path.string());
+      if (name.size() <= 3 || name.substr(name.size() - 3) != ".mc" || !entries->is_regular_file(ignored)) {
+        continue;
+      }
+      std::string file = whole;
       if (seen.count(file)) continue;
       if (seen.size() >= settings.mostFiles) {
         overLimit = true;
@@ -388,7 +400,7 @@ std::shared_ptr<const ProjectFlags::Found> WorkspaceIndex::flagsOf(const std::st
 }
 
 bool WorkspaceIndex::upToDate(const std::string& root, const OpenTexts& openNow, DiskFiles& files,
-                              std::uint64_t flags) {
+                              std::uint64_t flags, std::uint32_t& rootId) {
   struct Restamp {
     std::uint32_t path;
     FileStamp stamp;
@@ -398,6 +410,7 @@ bool WorkspaceIndex::upToDate(const std::string& root, const OpenTexts& openNow,
     const std::shared_lock<std::shared_mutex> reading(data);
     const auto id = tables.pathIds.find(root);
     if (id == tables.pathIds.end()) return false;
+    rootId = id->second;
     const auto record = tables.roots.find(id->second);
     if (record == tables.roots.end() || record->second.flags != flags) return false;
     for (const LookedAt& looked : record->second.looked) {
@@ -451,9 +464,10 @@ void WorkspaceIndex::index(const std::string& root) {
   const std::shared_ptr<const ProjectFlags::Found> found = flagsOf(root);
   const ModelFlags& flags = found->flags;
   const std::uint64_t flagsDigest = found->digest;
-  if (upToDate(root, *openNow, *files, flagsDigest)) {
+  std::uint32_t rootId = 0;
+  if (upToDate(root, *openNow, *files, flagsDigest, rootId)) {
     const std::lock_guard<std::mutex> guard(work);
-    if (countedThisPass.emplace(root, false).second) ++reusedCount;
+    if (countOnce(rootId, Counted::Reused)) ++reusedCount;
     return;
   }
 
@@ -541,9 +555,10 @@ void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
   bool diagnosticsChanged = false;
   std::vector<std::string> problems;
   const std::int64_t now = nowNanoseconds();
+  std::uint32_t rootId = 0;
   {
     const std::unique_lock<std::shared_mutex> writing(data);
-    const std::uint32_t rootId = tables.pathId(rootPath);
+    rootId = tables.pathId(rootPath);
     RootRecord made;
     made.flags = checked.flags;
     for (const auto& [path, what] : checked.looked) made.looked.push_back({tables.pathId(path), what});
@@ -581,11 +596,11 @@ void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
   }
   {
     const std::lock_guard<std::mutex> guard(work);
-    const auto [counted, first] = countedThisPass.emplace(rootPath, true);
-    if (first) {
+    const Counted was = counted(rootId);
+    if (countOnce(rootId, Counted::Checked)) {
       ++checkedCount;
-    } else if (!counted->second) {
-      counted->second = true;
+    } else if (was == Counted::Reused) {
+      countedThisPass[rootId] = Counted::Checked;
       --reusedCount;
       ++checkedCount;
     }

@@ -160,7 +160,9 @@ class WorkspaceIndex {
   void index(const std::string& root);
   // Whether the record of `root` still holds for what its check would read
   // now; false for none.
-  bool upToDate(const std::string& root, const OpenTexts& open, DiskFiles& disk, std::uint64_t flags);
+  // The root's path number into `rootId` where it has one.
+  bool upToDate(const std::string& root, const OpenTexts& open, DiskFiles& disk, std::uint64_t flags,
+                std::uint32_t& rootId);
   void merge(const std::string& root, Checked& checked);
   // The root's flags as this pass of the index finds them.
   std::shared_ptr<const ProjectFlags::Found> flagsOf(const std::string& root);
@@ -196,8 +198,14 @@ class WorkspaceIndex {
   // The roots counted since the last walk began, each once, and whether it
   // was checked: a root can be indexed twice (found by the walk, then read
   // by an open document that changed), also after the index was complete
-  // and before the answering thread told the counts.
-  std::unordered_map<std::string, bool> countedThisPass;
+  // and before the answering thread told the counts. By path number: a
+  // hundred thousand are counted under the lock of the work, one by one.
+  enum class Counted : std::uint8_t { Not, Reused, Checked };
+  std::vector<Counted> countedThisPass;
+  Counted counted(std::uint32_t root) const;
+  // Counts the root as `as` unless it was counted already; whether it was
+  // not. Under the lock of the work, as counted() is.
+  bool countOnce(std::uint32_t root, Counted as);
   // The index kept on disk: read before any root is indexed, written when
   // the index is complete and changed since.
   bool loaded = false;
