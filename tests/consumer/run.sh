@@ -8,7 +8,8 @@
 # FetchContent snippet pins, from a fresh clone. Also checks modegen.pc,
 # builds the thermostat with the Makefile of docs/build-integration.md, also
 # under make -j8, and the consumer with Meson (meson.sh). Each build's
-# mcgen_commands.json names the commands of its models. Needs cmake, ninja,
+# mcgen_commands.json names the commands of its models, and the installed
+# language server takes a model's import folders from it. Needs cmake, ninja,
 # make, pkg-config, meson, python3 and a C++ compiler; MODEGEN_JOBS sets the build's
 # parallelism; MODEGEN_BUILD_DIR names a build of modegen to install instead
 # of making one.
@@ -34,6 +35,14 @@ fail() {
 commands_are() {
   diff -u - "$1" >&2 || fail "$1 is not the expected commands (the difference is above)"
   python3 "$source_dir/tests/build_commands_check.py" --same-bytes "$@"
+}
+
+# lsp_check ROOT MODEL (--found | --not-found NAME) [SERVER_ARGUMENT...]: the
+# installed language server opens MODEL in the workspace ROOT and shows what
+# tests/consumer/lsp_imports_check.py checks.
+lsp_check() {
+  python3 "$here/lsp_imports_check.py" "$prefix/bin/mcgen-lsp" "$@" ||
+    fail "the language server on $2 in the workspace $1 (${*:3})"
 }
 
 # --- modegen, installed ------------------------------------------------------
@@ -340,6 +349,22 @@ level 2, meter is an interface: 1"
   }
 ]
 EOF
+  # The language server, as a newcomer opens the alarm after the build, with
+  # no mcgen_flags.txt: its import and warning options come from the build's
+  # commands, found in a build/ folder of the workspace or named with
+  # --commands-dir; without them, the import is not found.
+  if [ "$1" = installed ] && [ "$2" = Ninja ]; then
+    if [ -x "$prefix/bin/mcgen-lsp" ]; then
+      lsp_check "$work/$name" "$src/alarm/alarm.mc" --found
+      lsp_check "$src" "$src/alarm/alarm.mc" --found --commands-dir "$build"
+      lsp_check "$src" "$src/alarm/alarm.mc" --not-found devices.mc
+      echo "ok: $step: the language server finds the alarm's import from the build's commands"
+    elif [ "${MODEGEN_REQUIRE_INTEGRATIONS:-0}" = 1 ]; then
+      fail "$step: no mcgen-lsp in the installed package (nlohmann_json missing?)"
+    else
+      echo "skipped: the language server: no mcgen-lsp in the installed package"
+    fi
+  fi
   echo "ok: $step"
 
   step="build again"
