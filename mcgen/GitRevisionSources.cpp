@@ -1,12 +1,9 @@
 #include "mcgen/GitRevisionSources.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <filesystem>
 #include <utility>
+
+#include "mcgen/PathsInside.h"
 
 namespace {
 
@@ -14,13 +11,6 @@ std::string firstLine(const std::string& text) {
   std::string line = text.substr(0, text.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
-}
-
-std::string currentFolderPath() {
-  std::string folder(PATH_MAX, '\0');
-  if (!::getcwd(folder.data(), folder.size())) return "";
-  folder.resize(std::strlen(folder.c_str()));
-  return folder;
 }
 
 // How to fetch `revision` into a shallow clone, which holds only part of
@@ -112,13 +102,13 @@ GitRevisionSources::GitRevisionSources(std::string revision, std::string top,
       entries(this->top, false, false) {}
 
 bool GitRevisionSources::inRepository(const std::string& path, std::string& inside) const {
-  if (currentFolder.empty()) return false;
-  const std::filesystem::path whole =
-      (std::filesystem::path(currentFolder) / path).lexically_normal();
-  const std::filesystem::path relative = whole.lexically_relative(top);
-  if (relative.empty() || *relative.begin() == "..") return false;
-  inside = relative.string();
-  return inside != "." && !inside.empty();
+  return pathInside(top, currentFolder, path, inside) && inside != ".";
+}
+
+std::string GitRevisionSources::unplaced(const std::string& path) {
+  std::string inside;
+  if (inRepository(path, inside)) return "";
+  return "is outside the git repository at " + top;
 }
 
 bool GitRevisionSources::fetched(const std::string& inside) {
