@@ -419,7 +419,10 @@ TEST(BreakingChanges, ARevisionThatAShallowCloneLacksSaysHowToFetchIt) {
   git(origin.path(), {"branch", "-q", "release"});
   git(dir.path(), {"clone", "-q", "--depth=1", "file://" + origin.path().string(), "clone"});
   const fs::path clone = dir / "clone";
+  git(clone, {"remote", "add", "up$stream", "file://" + origin.path().string()});
   const fs::path top = fs::canonical(clone);
+  // The advice is a command to paste into a shell: what the shell would
+  // read otherwise than as written is quoted.
   const struct {
     std::string against, advice;
   } cases[] = {
@@ -427,6 +430,15 @@ TEST(BreakingChanges, ARevisionThatAShallowCloneLacksSaysHowToFetchIt) {
       {"HEAD~3", "git fetch --deepen=3"},
       {"origin/release", "git fetch --depth=1 origin release"},
       {"v1.0", "git fetch --depth=1 origin v1.0"},
+      {"v1.0;touch x", "git fetch --depth=1 origin 'v1.0;touch x'"},
+      {"it's", "git fetch --depth=1 origin 'it'\\''s'"},
+      {"HEAD~$(id)", "git fetch --depth=1 origin 'HEAD~$(id)'"},
+      {"HEAD~1 x", "git fetch --depth=1 origin 'HEAD~1 x'"},
+      {"up$stream/release", "git fetch --depth=1 'up$stream' release"},
+      {"origin/a*b", "git fetch --depth=1 origin 'a*b'"},
+      {"~root", "git fetch --depth=1 origin '~root'"},
+      {"--upload-pack=touch",
+       "git fetch --depth=1 --end-of-options origin '--upload-pack=touch'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.against);
