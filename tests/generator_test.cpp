@@ -7,14 +7,20 @@
 // each case wrote for it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Golden.h"
@@ -22,6 +28,8 @@
 #include "Process.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -342,6 +350,120 @@ TEST(Generator, AGeneratorThatReadsNoneOfALargeRequestIsHeardOut) {
   EXPECT_EQ(0, run.exitStatus) << run.err;
   EXPECT_EQ("", run.err);
   EXPECT_NE(std::string::npos, run.out.find("c1999.H\n"));
+}
+
+// A generator that starts a process and then waits, in its folder: each
+// says its process id in a file there.
+const char* const SLEEPER =
+    "#!/bin/sh\n"
+    "cd \"$(dirname \"$0\")\"\n"
+    "sleep 1000 &\n"
+    "echo $! > started.pid\n"
+    "echo $$ > generator.pid\n"
+    "exec sleep 1000\n";
+
+// The process id that a file holds once the line is written; 0 when none
+// comes within ten seconds.
+pid_t pidIn(const fs::path& file) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream in(file);
+    std::string line;
+    if (std::getline(in, line) && !in.eof()) return static_cast<pid_t>(std::stol(line));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+// Whether the process has ended (as a zombie that nothing has reaped yet
+// too), waiting for it up to five seconds.
+bool ends(pid_t pid) {
+  for (int tries = 0; tries < 500; ++tries) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return true;
+    const auto name = stat.rfind(')');
+    if (name != std::string::npos && stat.compare(name, 3, ") Z") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A run of mcgen that ends before its generator answers, by its time limit
+// or by a signal (SIGINT to mcgen's process group, as a terminal's Ctrl-C
+// sends it, or SIGTERM to mcgen alone, as kill and build tools send it),
+// ends the generator with it, and what the generator started but for a
+// background job of a shell script on SIGINT, which ignores it as it would
+// without mcgen.
+TEST(Generator, ARunThatEndsEarlyEndsTheGeneratorAndWhatItStarted) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int signal;  // 0: none, the run's time limit ends it
+    bool toGroup;
+    bool startedEnds;
+  } cases[] = {
+      {"past the time limit", {"--generator-timeout=1"}, 0, false, true},
+      {"Ctrl-C", {}, SIGINT, true, false},
+      {"SIGTERM to mcgen", {}, SIGTERM, false, true},
+      {"SIGHUP to mcgen", {}, SIGHUP, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project;
+    const fs::path dir = fs::canonical(project.dir.path());
+    writeFile(dir / "mcgen-gen-sleeper", SLEEPER);
+    fs::permissions(dir / "mcgen-gen-sleeper", fs::perms::owner_all);
+    std::vector<std::string> words{MCGEN_PATH, "-o", (dir / "out").string(),
+                                   "--generator-path=" + (dir / "mcgen-gen-sleeper").string()};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    words.push_back((dir / "lamp.mc").string());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // mcgen leads a process group, as a shell runs a job, with the signals
+    // at their defaults whatever this test was started with.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "err.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t run = 0;
+    ASSERT_EQ(0, posix_spawn(&run, MCGEN_PATH, &actions, &attributes, argv.data(), environ));
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+
+    const pid_t generator = pidIn(dir / "generator.pid");
+    const pid_t started = pidIn(dir / "started.pid");
+    EXPECT_NE(0, generator);
+    EXPECT_NE(0, started);
+    if (c.signal != 0) ::kill(c.toGroup ? -run : run, c.signal);
+    int status = 0;
+    ASSERT_EQ(run, ::waitpid(run, &status, 0));
+    if (c.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    }
+    const bool generatorEnded = generator != 0 && ends(generator);
+    const bool startedEnded = started != 0 && ends(started);
+    EXPECT_TRUE(generatorEnded);
+    if (c.startedEnds) {
+      EXPECT_TRUE(startedEnded);
+    }
+    // What is left is not left running.
+    if (generator != 0 && !generatorEnded) ::kill(generator, SIGKILL);
+    if (started != 0 && !startedEnded) ::kill(started, SIGKILL);
+  }
 }
 
 // Found on the PATH, as mcgen-gen-NAME; the first folder that has it wins.
