@@ -88,7 +88,7 @@ std::unique_ptr<GitRevisionSources> GitRevisionSources::open(const std::string& 
   if (folder.empty()) folder = ".";
   const GitResult where =
       runGit({"-C", folder, "rev-parse", "--show-toplevel", "--is-shallow-repository"});
-  if (!where.started) {
+  if (!where.ran) {
     error = where.err;
     return nullptr;
   }
@@ -104,7 +104,7 @@ std::unique_ptr<GitRevisionSources> GitRevisionSources::open(const std::string& 
   // can be taken for an option of git.
   const GitResult commit = runGit(
       {"-C", top, "rev-parse", "--verify", "--quiet", "--end-of-options", revision + "^{commit}"});
-  if (!commit.started) {
+  if (!commit.ran) {
     error = commit.err;
     return nullptr;
   }
