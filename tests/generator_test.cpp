@@ -455,12 +455,12 @@ TEST(Generator, ARunThatEndsEarlyEndsTheGeneratorAndWhatItStarted) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     }
     const bool generatorEnded = generator != 0 && ends(generator);
-    const bool startedEnded = started != 0 && ends(started);
     EXPECT_TRUE(generatorEnded);
+    const bool startedEnded = c.startedEnds && started != 0 && ends(started);
     if (c.startedEnds) {
       EXPECT_TRUE(startedEnded);
     }
-    // What is left is not left running.
+    // Nothing is left running.
     if (generator != 0 && !generatorEnded) ::kill(generator, SIGKILL);
     if (started != 0 && !startedEnded) ::kill(started, SIGKILL);
   }
