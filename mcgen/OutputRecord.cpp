@@ -88,6 +88,17 @@ bool forEachLine(std::string_view text, std::string_view version, Each each) {
   return true;
 }
 
+// Calls `each` on every line of `journal` that names a file.
+template <typename Each>
+void forEachJournaled(const RunTemporaries::Journal& journal, Each each) {
+  const std::string_view version(RunTemporaries::JOURNAL_VERSION_LINE,
+                                 std::string_view(RunTemporaries::JOURNAL_VERSION_LINE).size() - 1);
+  forEachLine(journal.text, version, [&](std::string_view line) {
+    RecordedFile file;
+    if (parseLine(line, file)) each(file);
+  });
+}
+
 // What a file of the first version's record was once written.
 struct FileStamp {
   std::uint64_t inode = 0;
@@ -238,6 +249,36 @@ std::vector<RecordedFile> parseOutputRecord(std::string_view text) {
   return files;
 }
 
+void FilesMcgenWrote::readOnce() {
+  if (!read) {
+    read = true;
+    FileIdentity identity;
+    std::string reason;
+    bool current = false;
+    if (readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular, record, identity,
+                      reason)) {
+      files = readRecord(folder, record, current);
+    }
+    journals = folder.otherJournals();
+    for (const RunTemporaries::Journal& journal : journals) {
+      forEachJournaled(journal, [&](const RecordedFile& file) { files.push_back(file); });
+    }
+  }
+}
+
+bool FilesMcgenWrote::holds(std::string_view name, const ContentDigest& digest) {
+  readOnce();
+  return std::any_of(files.begin(), files.end(), [&](const RecordedFile& file) {
+    return file.name == name && file.digest == digest;
+  });
+}
+
+bool FilesMcgenWrote::lists(std::string_view name) {
+  readOnce();
+  return std::any_of(files.begin(), files.end(),
+                     [&](const RecordedFile& file) { return file.name == name; });
+}
+
 bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
                       const std::vector<std::string_view>& files,
                       const std::vector<HeaderOutcome>& outcomes, bool prune,
@@ -263,13 +304,9 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
   const std::vector<RunTemporaries::Journal> journals = folder.otherJournals();
   std::vector<std::string> goingRuns;
   std::unordered_set<std::string_view> claimed;
-  const std::string journalVersion(RunTemporaries::JOURNAL_VERSION_LINE,
-                                   std::string(RunTemporaries::JOURNAL_VERSION_LINE).size() - 1);
   for (const RunTemporaries::Journal& journal : journals) {
     if (!journal.over) goingRuns.push_back(journal.run);
-    forEachLine(journal.text, journalVersion, [&](std::string_view line) {
-      RecordedFile file;
-      if (!parseLine(line, file)) return;
+    forEachJournaled(journal, [&](const RecordedFile& file) {
       if (journal.over) {
         lines.push_back(file);
         merged = true;

@@ -1,8 +1,9 @@
 // Generators of the user's own, run by mcgen --generator: a table of what a
 // generator answers (files, diagnostics at places, a failure, what is no
-// answer, names that may not be written) against what mcgen writes and
-// prints; the request it reads; the output record, the dependency file and
-// pruning with a generator's files across runs. The generator is
+// answer, names that may not be written, files of the folder that may not be
+// replaced) against what mcgen writes and prints; the request it reads; the
+// output record, the dependency file and pruning with a generator's files
+// across runs; what a run that ends early leaves running. The generator is
 // mcgen-gen-canned (tests/support/CannedGenerator.cpp), which answers what
 // each case wrote for it.
 #include <gtest/gtest.h>
@@ -96,6 +97,29 @@ std::vector<std::string> canned(const std::string& options) {
           "--generator=canned=answer=answer.json " + options};
 }
 
+// Prepares a case's folder with a run before, whose generator wrote a.txt,
+// "before\n", into it, then `edit` (when not empty) written over it by
+// hand; with `killAt`, that run is killed at that step (MCGEN_KILL_AT), after
+// it wrote its files and before its record.
+std::function<void(const fs::path&)> writtenBefore(std::string edit, std::string killAt = "") {
+  return [edit, killAt](const fs::path& dir) {
+    writeFile(dir / "before.json", R"({"files": [{"name": "a.txt", "content": "before\n"}]})");
+    const std::vector<std::string> arguments{"-o", "out", "--generator-path=./mcgen-gen-canned",
+                                             "--generator=canned=answer=before.json", "lamp.mc"};
+    if (killAt.empty()) {
+      ASSERT_EQ(0, mcgen(arguments, dir).exitStatus);
+    } else {
+      ASSERT_EQ(0, ::setenv("MCGEN_KILL_AT", killAt.c_str(), 1));
+      const ProcessResult killed = runProcess(MCGEN_KILLABLE_PATH, arguments, dir);
+      ::unsetenv("MCGEN_KILL_AT");
+      ASSERT_EQ(-1, killed.exitStatus) << "not killed: " << killed.err;
+      ASSERT_FALSE(fs::exists(dir / "out/.mcgen-outputs"));
+    }
+    ASSERT_EQ("before\n", readFile((dir / "out/a.txt").string()));
+    if (!edit.empty()) writeFile(dir / "out/a.txt", edit);
+  };
+}
+
 struct Case {
   const char* name;  // its expected standard error: tests/data/generator/NAME.err
   const char* answer;
@@ -175,6 +199,25 @@ TEST(Generator, WhatAGeneratorAnswersAgainstWhatMcgenWritesAndPrints) {
        {"-o", "."}, 1, {}},
       {"large", nullptr, canned("large=8000000"), {}, 0, {"large.txt"}},
       {"not_on_the_path", nullptr, {"--generator=nosuch"}, {}, 1, {}},
+      // A file of the folder that mcgen did not write is not replaced, but
+      // by the same bytes; one that it wrote is, unless it has changed
+      // since, as --prune removes it.
+      {"a_file_that_mcgen_did_not_write",
+       R"({"files": [{"name": "a.txt", "content": "a\n"},
+                     {"name": "kept.txt", "content": "mine\n"}]})",
+       canned(""), {}, 1, {}},
+      {"a_file_that_mcgen_did_not_write_with_the_same_bytes",
+       R"({"files": [{"name": "kept.txt", "content": "kept\n"}]})", canned(""), {}, 0, {}},
+      {"a_file_that_mcgen_did_not_write_in_a_folder",
+       R"({"files": [{"name": "py/names.py", "content": "LAMP = 1\n"}]})", canned(""), {}, 1, {},
+       [](const fs::path& dir) { writeFiles(dir / "out", {{"py/names.py", "mine\n"}}); }},
+      {"a_link_that_mcgen_did_not_make", A_FILE, canned(""), {}, 1, {},
+       [](const fs::path& dir) { fs::create_symlink("kept.txt", dir / "out/a.txt"); }},
+      {"a_file_that_mcgen_wrote", A_FILE, canned(""), {}, 0, {"a.txt"}, writtenBefore("")},
+      {"a_file_that_mcgen_wrote_changed_since", A_FILE, canned(""), {}, 1, {},
+       writtenBefore("edited\n")},
+      {"a_file_that_a_killed_run_wrote", A_FILE, canned(""), {}, 0, {"a.txt"},
+       writtenBefore("", "record-locked:1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,6 +225,7 @@ TEST(Generator, WhatAGeneratorAnswersAgainstWhatMcgenWritesAndPrints) {
     const fs::path& dir = project.dir.path();
     if (c.answer) writeFile(dir / "answer.json", c.answer);
     if (c.prepare) c.prepare(dir);
+    const std::vector<std::string> before = filesUnder(dir / "out");
     std::vector<std::string> arguments{"-o", "out"};
     arguments.insert(arguments.end(), c.generators.begin(), c.generators.end());
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
@@ -190,15 +234,19 @@ TEST(Generator, WhatAGeneratorAnswersAgainstWhatMcgenWritesAndPrints) {
     EXPECT_EQ(c.exitStatus, run.exitStatus) << run.err;
     EXPECT_EQ("", run.out);
     EXPECT_TRUE(matchesGolden(run.err, std::string("generator/") + c.name + ".err"));
+    EXPECT_EQ("kept\n", readFile((dir / "out/kept.txt").string()));
     if (c.exitStatus != 0) {
       // Nothing is written: not a header, not the record.
-      EXPECT_EQ((std::vector<std::string>{"kept.txt"}), filesUnder(dir / "out"));
+      EXPECT_EQ(before, filesUnder(dir / "out"));
       continue;
     }
     std::vector<std::string> expected = LAMP_HEADERS;
     expected.insert(expected.end(), c.files.begin(), c.files.end());
     expected.insert(expected.end(), {".mcgen-outputs", "kept.txt"});
     EXPECT_EQ(sorted(expected), filesUnder(dir / "out"));
+    if (c.answer && std::string(c.answer) == A_FILE) {
+      EXPECT_EQ("a\n", readFile((dir / "out/a.txt").string()));
+    }
   }
 }
 
