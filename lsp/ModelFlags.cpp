@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "language/ContentHash.h"
+#include "language/DiagnosticKind.h"
+#include "lsp/WorkspaceFolders.h"
+
 namespace {
 
 const char* const FLAGS_FILE = "mcgen_flags.txt";
@@ -72,6 +76,45 @@ ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlag
     flags.problem = *flagsFile + ": " + flags.problem;
   }
   return flags;
+}
+
+ModelFlags flagsForModel(const std::string& modelPath, const ModelOptions& serverFlags,
+                         SourceProvider& disk, const std::vector<std::string>& folders) {
+  const std::string folder = std::filesystem::path(modelPath).parent_path().string();
+  std::string stopAt;
+  if (!folders.empty()) {
+    stopAt = folder;
+    std::size_t deepest = 0;
+    for (const std::string& workspaceFolder : folders) {
+      if (WorkspaceFolders::isBelow(modelPath, workspaceFolder) && workspaceFolder.size() >= deepest) {
+        stopAt = workspaceFolder;
+        deepest = workspaceFolder.size();
+      }
+    }
+  }
+  return flagsFor(modelPath, serverFlags, disk, stopAt);
+}
+
+std::uint64_t digestOfFlags(const ModelFlags& flags) {
+  ContentHash hash;
+  const auto add = [&](std::string_view text) {
+    const std::uint64_t size = text.size();
+    hash.append(reinterpret_cast<const char*>(&size), sizeof size);
+    hash.append(text);
+  };
+  for (const std::string& folder : flags.options.importDirs) add(folder);
+  add("");
+  for (const std::string_view id : warningIds()) {
+    add(id);
+    if (const std::optional<DiagnosticKind> kind = warningNamed(id)) {
+      const char outcome = static_cast<char>(flags.options.warnings.outcomeOf(*kind));
+      hash.append(&outcome, 1);
+    }
+  }
+  add(std::to_string(flags.options.maxErrors));
+  add(flags.lint ? std::string(nameOf(*flags.lint)) : "");
+  add(flags.problem);
+  return hash.digest().hash;
 }
 
 std::vector<std::string> argumentsOfFlagsFile(const std::string& text) {

@@ -1,6 +1,7 @@
 #ifndef LSP_MODELFLAGS_H
 #define LSP_MODELFLAGS_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,17 @@ struct ModelFlags {
 
 ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
                     SourceProvider& disk, const std::string& stopAt);
+// The same for a model of the workspace of `folders` (lexically normal):
+// no flags file is looked for above the folder that holds the model; for a
+// model outside them, only in its own folder (with no folders, up to the
+// root).
+ModelFlags flagsForModel(const std::string& modelPath, const ModelOptions& serverFlags,
+                         SourceProvider& disk, const std::vector<std::string>& folders);
+
+// What tells two models' flags apart, in 64 bits: their import folders in
+// order, what each warning is, the limit of errors, the lint set, and the
+// problem.
+std::uint64_t digestOfFlags(const ModelFlags& flags);
 
 // The arguments of a flags file: one a line, without the line's end and
 // trailing blanks; empty lines are skipped.

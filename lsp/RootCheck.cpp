@@ -31,6 +31,9 @@ const LineIndex& RootCheck::linesOf(std::uint32_t file) {
 void RootCheck::run(SourceProvider& sources, ModelOptions withFlags,
                     std::optional<LintSet> lint) {
   flags = std::move(withFlags);
+  std::size_t& limit = flags.maxErrors;
+  errorsLimited = limit == 0 || limit > MOST_DIAGNOSTICS;
+  if (errorsLimited) limit = MOST_DIAGNOSTICS;
   index.reset();
   lines.clear();
   check = nullptr;

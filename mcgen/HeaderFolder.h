@@ -7,7 +7,7 @@
 
 #include "language/Symbols.h"
 
-#include "mcgen/ContentHash.h"
+#include "language/ContentHash.h"
 #include "language/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "mcgen/ContentHash.h"
+#include "language/ContentHash.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderRendering.h"
 #include "language/PosixFiles.h"

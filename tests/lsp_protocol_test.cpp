@@ -416,7 +416,12 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
                                                   {"end", {{"line", 0}, {"character", 13}}}}},
                                         {"text", "TYPE_B"}}});
   const json renameBack = change(lib, 3, {{{"text", "status TYPE_A : int;\n"}}});
-  std::vector<json> steps = {opening(app, appText), opening(lib, "status TYPE_A : int;\n"), renameT, renameBack};
+  // Each step after the last one's diagnostics, as a user types.
+  const auto told = [](const fs::path& path) {
+    return awaiting("textDocument/publishDiagnostics", "\"" + uriOf(path) + "\"");
+  };
+  std::vector<json> steps = {opening(app, appText), told(app), opening(lib, "status TYPE_A : int;\n"),
+                             told(lib), renameT, told(app), renameBack, told(app)};
   const LspRun edits = runLanguageServer(SERVER, {}, sessionOf(steps));
   ASSERT_EQ(edits.exitStatus, 0) << edits.err;
   EXPECT_EQ(messagesOf(edits, app),
@@ -425,15 +430,13 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
   EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{""});
 
   // An importer in the workspace's folder that is not open hears of the
-  // change too; found right at the start, it is not told so. The files
-  // that are not open are checked between messages: here, where a request
-  // about the whole workspace waits for them, as a client waits.
+  // change too, once the index has checked it again; found right at the
+  // start, it is not told so.
   writeFile(app, appText);
-  const json everySymbol = request(9, "workspace/symbol", {{"query", ""}});
   const LspRun closedImporter = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(lib, "status TYPE_A : int;\n"), everySymbol, renameT, everySymbol,
-                 renameBack, everySymbol},
+      sessionOf({opening(lib, "status TYPE_A : int;\n"), awaitingIndex(), renameT, told(app),
+                 renameBack, told(app)},
                 json::object(), uriOf(folder)));
   ASSERT_EQ(closedImporter.exitStatus, 0) << closedImporter.err;
   EXPECT_EQ(messagesOf(closedImporter, app),

@@ -278,7 +278,7 @@ TEST_F(LanguageServerTest, FilesThatAreNotOpenCount) {
   renaming["newName"] = "view";
   const LspRun run = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(app, APP), request(1, "textDocument/references", references),
+      sessionOf({opening(app, APP), awaitingIndex(), request(1, "textDocument/references", references),
                  request(2, "textDocument/rename", renaming),
                  request(3, "workspace/symbol", {{"query", "user"}})},
                 json::object(), uriOf(folder)));
