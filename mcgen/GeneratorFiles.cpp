@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "language/ContentHash.h"
 #include "language/PosixFiles.h"
-#include "mcgen/ContentHash.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/OutputRecord.h"
 
