@@ -46,6 +46,7 @@
 #include "mcgen/Generators.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
+#include "mcgen/LargeModelMemory.h"
 #include "mcgen/ModelFormatting.h"
 #include "mcgen/OptionDocuments.h"
 #include "mcgen/OutputPaths.h"
@@ -65,6 +66,11 @@ constexpr int EXIT_USAGE = 2;
 // Some thirty small components: below it, listing the output folder on a
 // thread of its own made a run slower, at a hundred faster.
 constexpr std::size_t LARGE_MODEL_BYTES = 8 * 1024;
+// From a quarter of a megabyte of model text on, a run's memory is taken in
+// large pages (see LargeModelMemory.h): a run holds some 15 to 30 times its
+// model's bytes at its peak.
+constexpr std::size_t LARGE_HEAP_MODEL_BYTES = 256 * 1024;
+constexpr std::size_t HEAP_BYTES_PER_MODEL_BYTE = 32;
 
 // What the files hold together, as far as they can be looked at.
 std::size_t bytesOf(const std::vector<std::string>& paths) {
@@ -273,9 +279,10 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
   // listing only guides how each header is put in place, never whether it is.
+  const std::size_t namedBytes = bytesOf(line.modelFiles);
+  if (namedBytes >= LARGE_HEAP_MODEL_BYTES) prepareMemoryFor(HEAP_BYTES_PER_MODEL_BYTE * namedBytes);
   const bool writesLargeModel =
-      !line.listOutputs && !line.graph && !line.describe &&
-      bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES;
+      !line.listOutputs && !line.graph && !line.describe && namedBytes >= LARGE_MODEL_BYTES;
   std::future<std::unique_ptr<HeaderFolder>> listing;
   if (writesLargeModel) {
     try {
