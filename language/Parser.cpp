@@ -361,6 +361,15 @@ class Parser {
   // The type of the first `count` tokens, read by the grammar of C++ types;
   // a token after them in `tokens` is the name that follows the type.
   TypeText typeOf(const std::vector<Token>& tokens, std::size_t count, TypePlace place) {
+    // A word taken as it stands, as the word of the type before was (most
+    // status types of a model wrap the same few), is not looked up again.
+    if (count == 1 && tokens[0].kind == TokenKind::Identifier && !lastPlainWord.empty() &&
+        tokens[0].text == lastPlainWord) {
+      ModelType same;
+      same.text = std::string(lastPlainWord);
+      return typeFrom(tokens, count, std::move(same));
+    }
+    if (count == 1 && isPlainOneWordType(tokens[0])) lastPlainWord = tokens[0].text;
     return typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
   }
 
@@ -566,6 +575,7 @@ class Parser {
   Token current{};
   std::vector<Token> typeTokens;
   TypeBrackets typeBrackets;
+  std::string_view lastPlainWord;  // see typeOf
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress
