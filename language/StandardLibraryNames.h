@@ -61,12 +61,20 @@ struct NameTable {
         firstBytes(index.firstBytes) {}
 
   bool contains(std::string_view name) const {
-    if (name.empty()) return false;
     // Most names looked up start with a byte that no name of a short list
     // starts with, and are told apart without hashing.
+    return mayContain(name) && containsHashed(name, nameHash(name));
+  }
+  // Whether the table may hold `name`, told by its first byte.
+  bool mayContain(std::string_view name) const {
+    if (name.empty()) return false;
     const auto byte = static_cast<unsigned char>(name[0]);
-    if (!((firstBytes[byte / 64] >> (byte % 64)) & 1)) return false;
-    for (std::size_t slot = nameHash(name) & mask;; slot = (slot + 1) & mask) {
+    return (firstBytes[byte / 64] >> (byte % 64)) & 1;
+  }
+  // The same of a name whose nameHash is `hash`, for a name looked up in
+  // several tables.
+  bool containsHashed(std::string_view name, std::uint32_t hash) const {
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const std::uint16_t entry = slots[slot];
       if (entry == 0) return false;
       if (first[entry - 1] == name) return true;
