@@ -365,9 +365,7 @@ class Parser {
     // status types of a model wrap the same few), is not looked up again.
     if (count == 1 && tokens[0].kind == TokenKind::Identifier && !lastPlainWord.empty() &&
         tokens[0].text == lastPlainWord) {
-      ModelType same;
-      same.text = std::string(lastPlainWord);
-      return typeFrom(tokens, count, std::move(same));
+      return typeTextOf(tokens, count, std::string(lastPlainWord));
     }
     if (count == 1 && isPlainOneWordType(tokens[0])) lastPlainWord = tokens[0].text;
     return typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
@@ -377,13 +375,18 @@ class Parser {
     if (!type.ok()) {
       typeError(rangeOf(tokens[type.errorFirst], tokens[type.errorLast]), type.error);
     }
+    return typeTextOf(tokens, count, std::move(type.text));
+  }
+
+  // The type of the first `count` tokens, whose canonical text is `text`.
+  TypeText typeTextOf(const std::vector<Token>& tokens, std::size_t count, std::string text) {
     const Token& first = tokens.front();
     const Token& last = tokens[count - 1];
     const auto size =
         static_cast<std::size_t>(last.text.data() + last.text.size() - first.text.data());
     const std::string_view spelling(first.text.data(), size);
-    if (typeSpellings && count > 1) typeSpellings->push_back({spelling, type.text});
-    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length, spelling};
+    if (typeSpellings && count > 1) typeSpellings->push_back({spelling, text});
+    return TypeText{std::move(text), first.where, rangeOf(first, last).length, spelling};
   }
 
   void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,
