@@ -36,13 +36,15 @@ bool isHexNumber(std::string_view field, std::size_t digits) {
 // (no blank, no "..", no absolute path), so a record that someone wrote by
 // hand cannot reach outside the folder.
 bool isHeaderName(std::string_view name) {
-  if (umbrellaNameProblem(std::string(name)).empty()) return true;
-  if (generatorFileNameProblem(name).empty()) return true;
-  if (name.size() <= 2 || name.compare(name.size() - 2, 2, ".H") != 0) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.';
-  });
+  // A generated header's name, the common case, is told first, and cheaply.
+  if (name.size() > 2 && name.compare(name.size() - 2, 2, ".H") == 0 &&
+      std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '.';
+      })) {
+    return true;
+  }
+  return umbrellaNameProblem(std::string(name)).empty() || generatorFileNameProblem(name).empty();
 }
 
 // "RUNS NAME SIZE HASH"

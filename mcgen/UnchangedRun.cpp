@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "language/ModelFile.h"
@@ -18,13 +19,23 @@
 
 namespace {
 
-// Headers are read this much at a time to be hashed.
+// Headers are read this much at a time, at most, to be hashed.
 constexpr std::size_t READ_BLOCK = 256 * 1024;
+// A thread is worth starting for this many headers, or this many bytes.
+constexpr std::size_t HEADERS_PER_THREAD = 16;
+constexpr std::uint64_t BYTES_PER_THREAD = 1024 * 1024;
+
+// A block of `size` bytes, not cleared: it is read into.
+struct Block {
+  explicit Block(std::size_t size) : bytes(new char[size]), size(size) {}
+  std::unique_ptr<char[]> bytes;
+  std::size_t size;
+};
 
 // Whether the file of that name in `folder` is a regular file itself and
 // holds the bytes of `digest`; `identity` tells which file it is.
 bool holds(const HeaderFolder& folder, std::string_view name, const ContentDigest& digest,
-           FileIdentity& identity, std::vector<char>& block) {
+           FileIdentity& identity, Block& block) {
   // A generator's file, in a folder of the output folder, is left to a run
   // that checks its folders.
   if (name.find('/') != std::string_view::npos) return false;
@@ -43,26 +54,26 @@ bool holds(const HeaderFolder& folder, std::string_view name, const ContentDiges
   std::uint64_t left = digest.size;
   while (true) {
     const auto wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), left + 1));
-    const ssize_t got = ::read(file.get(), block.data(), wanted);
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size, left + 1));
+    const ssize_t got = ::read(file.get(), block.bytes.get(), wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 || static_cast<std::uint64_t>(got) > left) return false;
-    hash.append(block.data(), static_cast<std::size_t>(got));
+    hash.append(block.bytes.get(), static_cast<std::size_t>(got));
     left -= static_cast<std::uint64_t>(got);
     if (static_cast<std::size_t>(got) < wanted) break;
   }
   return left == 0 && hash.digest() == digest;
 }
 
-// Threads beside this one worth starting to read `lines`: one for each
-// megabyte, or for each 64 headers.
+// Threads beside this one worth starting to read `lines`.
 unsigned helpersFor(const std::vector<RecordedFile>& lines) {
   std::uint64_t bytes = 0;
   for (const RecordedFile& line : lines) bytes += line.digest.size;
-  const std::uint64_t worthwhile = std::max<std::uint64_t>(bytes >> 20, lines.size() / 64);
-  if (worthwhile == 0) return 0;
+  const std::uint64_t worthwhile =
+      std::max<std::uint64_t>(bytes / BYTES_PER_THREAD, lines.size() / HEADERS_PER_THREAD);
+  if (worthwhile <= 1) return 0;
   const std::uint64_t most = std::min<std::uint64_t>(lines.size(), mostHeaderWorkers());
-  return static_cast<unsigned>(std::min(worthwhile, most - 1));
+  return static_cast<unsigned>(std::min(worthwhile, most) - 1);
 }
 
 // Reads the headers of `lines` on this thread and up to `helpers` others,
@@ -71,11 +82,15 @@ template <typename Meanwhile>
 bool readHeaders(const HeaderFolder& folder, const std::vector<RecordedFile>& lines,
                  unsigned helpers, std::vector<FileIdentity>& identities, Meanwhile meanwhile) {
   identities.assign(lines.size(), FileIdentity{});
+  std::uint64_t largest = 0;
+  for (const RecordedFile& line : lines) largest = std::max(largest, line.digest.size);
+  const auto blockSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(READ_BLOCK, largest + 1));
   std::atomic<std::size_t> next{0};
   std::atomic<bool> differs{false};
   const auto read = [&] {
     try {
-      std::vector<char> block(READ_BLOCK);
+      Block block(blockSize);
       for (std::size_t i; !differs && (i = next++) < lines.size();) {
         if (!holds(folder, lines[i].name, lines[i].digest, identities[i], block)) differs = true;
       }
