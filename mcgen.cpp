@@ -308,6 +308,9 @@ bool settingsOf(const CommandLine& line, std::uint64_t& digest) {
 // which reads the files through `recorded`.
 int generate(const CommandLine& line, Workspace& workspace, RecordedSources& recorded,
              const DiagnosticOutput& output) {
+  // Before anything is read: the model's text too is in large pages.
+  const std::size_t namedBytes = bytesOf(line.modelFiles);
+  if (namedBytes >= LARGE_HEAP_MODEL_BYTES) prepareMemoryFor(HEAP_BYTES_PER_MODEL_BYTE * namedBytes);
   const std::string runs = runsOf(line.modelFiles);
   std::uint64_t settings = 0;
   const bool keepsInputs = writesHeadersOnly(line) && settingsOf(line, settings);
@@ -324,8 +327,6 @@ int generate(const CommandLine& line, Workspace& workspace, RecordedSources& rec
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
   // listing only guides how each header is put in place, never whether it is.
-  const std::size_t namedBytes = bytesOf(line.modelFiles);
-  if (namedBytes >= LARGE_HEAP_MODEL_BYTES) prepareMemoryFor(HEAP_BYTES_PER_MODEL_BYTE * namedBytes);
   const bool writesLargeModel =
       !line.listOutputs && !line.graph && !line.describe && namedBytes >= LARGE_MODEL_BYTES;
   std::future<std::unique_ptr<HeaderFolder>> listing;

@@ -71,9 +71,12 @@ unsigned helpersFor(const std::vector<RecordedFile>& lines) {
   for (const RecordedFile& line : lines) bytes += line.digest.size;
   const std::uint64_t worthwhile =
       std::max<std::uint64_t>(bytes / BYTES_PER_THREAD, lines.size() / HEADERS_PER_THREAD);
-  if (worthwhile <= 1) return 0;
-  const std::uint64_t most = std::min<std::uint64_t>(lines.size(), mostHeaderWorkers());
-  return static_cast<unsigned>(std::min(worthwhile, most) - 1);
+  const std::uint64_t wanted = std::min<std::uint64_t>(worthwhile, lines.size());
+  if (wanted <= 1) return 0;
+  // Counting the processors reads files of the system: for two threads, the
+  // answer would not matter.
+  if (wanted == 2) return 1;
+  return static_cast<unsigned>(std::min<std::uint64_t>(wanted, mostHeaderWorkers()) - 1);
 }
 
 // Reads the headers of `lines` on this thread and up to `helpers` others,
@@ -86,12 +89,20 @@ bool readHeaders(const HeaderFolder& folder, const std::vector<RecordedFile>& li
   for (const RecordedFile& line : lines) largest = std::max(largest, line.digest.size);
   const auto blockSize =
       static_cast<std::size_t>(std::min<std::uint64_t>(READ_BLOCK, largest + 1));
+  // The largest first, so that no thread is left with a large header when
+  // the others are done.
+  std::vector<std::size_t> order(lines.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return lines[a].digest.size > lines[b].digest.size;
+  });
   std::atomic<std::size_t> next{0};
   std::atomic<bool> differs{false};
   const auto read = [&] {
     try {
       Block block(blockSize);
-      for (std::size_t i; !differs && (i = next++) < lines.size();) {
+      for (std::size_t taken; !differs && (taken = next++) < order.size();) {
+        const std::size_t i = order[taken];
         if (!holds(folder, lines[i].name, lines[i].digest, identities[i], block)) differs = true;
       }
     } catch (...) {
