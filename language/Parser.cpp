@@ -101,20 +101,41 @@ class Parser {
     }
   }
 
+  // Doc comments, first to last, by their place among those that the lexer
+  // kept; none when empty. Places, as more are kept while a declaration is
+  // read.
+  struct DocComment {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool empty() const { return first == end; }
+  };
+
   // status NAME : TYPE ;
+  // The declaration is made in its place, and taken back if it fails: moved
+  // in, the text of its type was copied a few times more for each of a
+  // model's status types.
   void parseStatusType() {
     const DocComment leading = leadingDoc();
     advance();
-    StatusTypeDecl decl;
+    std::vector<StatusTypeDecl>& types = model.statusTypes;
+    StatusTypeDecl& decl = types.emplace_back();
+    try {
+      parseStatusTypeInto(decl, leading);
+    } catch (...) {
+      types.pop_back();
+      throw;
+    }
+  }
+
+  void parseStatusTypeInto(StatusTypeDecl& decl, const DocComment& leading) {
     decl.name = expectName();
     expect(TokenKind::Colon);
     const auto& wrapped =
         collectType(TokenKind::Semicolon, TokenKind::Semicolon, TypeEnd::AlsoAtNextDeclaration);
-    decl.wrapped = typeOf(wrapped, wrapped.size(), TypePlace::StatusType);
+    typeInto(decl.wrapped, wrapped, wrapped.size(), TypePlace::StatusType);
     const int end = peek().where.line;
     expect(TokenKind::Semicolon);
     document(decl.name.where, leading, trailingDoc(end));
-    model.statusTypes.push_back(std::move(decl));
   }
 
   // component NAME { SECTION... }
@@ -358,17 +379,24 @@ class Parser {
     throw SyntaxError{};
   }
 
-  // The type of the first `count` tokens, read by the grammar of C++ types;
-  // a token after them in `tokens` is the name that follows the type.
-  TypeText typeOf(const std::vector<Token>& tokens, std::size_t count, TypePlace place) {
+  // Puts into `type` the type of the first `count` tokens, read by the
+  // grammar of C++ types; a token after them in `tokens` is the name that
+  // follows the type.
+  void typeInto(TypeText& type, const std::vector<Token>& tokens, std::size_t count,
+                TypePlace place) {
     // A word taken as it stands, as the word of the type before was (most
     // status types of a model wrap the same few), is not looked up again.
     if (count == 1 && tokens[0].kind == TokenKind::Identifier && !lastPlainWord.empty() &&
         tokens[0].text == lastPlainWord) {
-      return typeTextOf(tokens, count, std::string(lastPlainWord));
+      const Token& word = tokens[0];
+      type.text.assign(word.text.data(), word.text.size());
+      type.where = word.where;
+      type.length = static_cast<std::uint32_t>(word.text.size());
+      type.spelling = word.text;
+      return;
     }
     if (count == 1 && isPlainOneWordType(tokens[0])) lastPlainWord = tokens[0].text;
-    return typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
+    type = typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
   }
 
   TypeText typeFrom(const std::vector<Token>& tokens, std::size_t count, ModelType type) {
@@ -398,14 +426,6 @@ class Parser {
 
   // Doc comments -----------------------------------------------------------
 
-  // Doc comments, first to last, by their place among those that the lexer
-  // kept; none when empty. Places, as more are kept while a declaration is
-  // read.
-  struct DocComment {
-    std::size_t first = 0;
-    std::size_t end = 0;
-    bool empty() const { return first == end; }
-  };
 
   // The doc comment before the current token, which starts a declaration:
   // the doc comments among those between it and the token before that end
