@@ -1,6 +1,5 @@
 #include "language/Workspace.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -109,23 +108,10 @@ class ModelReader {
     const std::size_t file = check.sources.add(provider.displayName(name), std::move(text), imported);
     check.paths.push_back(name);
     check.fileIdentities.push_back(identity);
-    reserveFor(check.sources.text(file).size());
     Lexer lexer(check.sources.text(file), file, check.diagnostics);
     parseModel(lexer, check.model, check.diagnostics);
     return entry->second;
   }
-
-  // Room for the status types that `bytes` more of model text may declare,
-  // made at once: grown as they came, the declarations of 10^5 status types
-  // were copied some seventeen times over, and left as much memory behind
-  // them as they take. Room that no declaration takes is never touched.
-  void reserveFor(std::size_t bytes) {
-    std::vector<StatusTypeDecl>& types = check.model.statusTypes;
-    const std::size_t wanted = types.size() + bytes / SHORTEST_STATUS_TYPE;
-    if (wanted > types.capacity()) types.reserve(std::max(wanted, 2 * types.capacity()));
-  }
-  // "status A : B;" and its line end.
-  static constexpr std::size_t SHORTEST_STATUS_TYPE = 15;
 
   SourceProvider& provider;
   const std::vector<std::string>& importDirs;
