@@ -65,10 +65,10 @@ bool isPredefinedMacro(std::string_view name) {
 }
 
 NameKind kindOfName(std::string_view name) {
-  const NameTable keywords(KEYWORDS, KEYWORD_INDEX);
-  const NameTable generatedCode(GENERATED_CODE_NAMES, GENERATED_CODE_INDEX);
-  const NameTable predefined(PREDEFINED_MACROS, PREDEFINED_MACRO_INDEX);
-  const NameTable macros = standardLibraryMacros();
+  static constexpr NameTable keywords(KEYWORDS, KEYWORD_INDEX);
+  static constexpr NameTable generatedCode(GENERATED_CODE_NAMES, GENERATED_CODE_INDEX);
+  static constexpr NameTable predefined(PREDEFINED_MACROS, PREDEFINED_MACRO_INDEX);
+  static const NameTable macros = standardLibraryMacros();
   // Hashed once, and only for a name that starts as one of them may.
   std::uint32_t hash = 0;
   bool hashed = false;
