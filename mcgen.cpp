@@ -36,6 +36,7 @@
 #include "language/Workspace.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/CommandLine.h"
+#include "mcgen/CommandsOut.h"
 #include "mcgen/DependencyFile.h"
 #include "mcgen/DiagnosticSetup.h"
 #include "mcgen/EnoughStack.h"
@@ -195,6 +196,23 @@ bool outputsAllowed(const CommandLine& line, const ModelCheck& check,
   return allowed;
 }
 
+// Merges the run's commands into the file of --commands-out, or says why it
+// cannot.
+bool mergedCommands(const CommandLine& line) {
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  std::string reason = error.message();
+  if (!error && mergeIntoCommandsFile(line.commandsOut,
+                                      commandsOfRun(line.modelFiles, line.model.importDirs,
+                                                    line.model.warnings, here),
+                                      line.modelFiles, reason)) {
+    return true;
+  }
+  std::cerr << "mcgen: cannot merge the build's commands into " << line.commandsOut << ": "
+            << reason << std::endl;
+  return false;
+}
+
 // Whether each named model file gives a page of a name of its own that is
 // a plain file name; reports each that does not.
 bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
@@ -215,13 +233,6 @@ bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
     allowed = false;
   }
   return allowed;
-}
-
-// The headers that the command line asks for beside those of every run.
-HeaderChoice headerChoiceOf(const CommandLine& line) {
-  HeaderChoice choice{line.umbrella, {}};
-  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
-  return choice;
 }
 
 // Puts each generator's file in the folder as a header is put, its folders
@@ -308,6 +319,10 @@ bool settingsOf(const CommandLine& line, std::uint64_t& digest) {
 // which reads the files through `recorded`.
 int generate(const CommandLine& line, Workspace& workspace, RecordedSources& recorded,
              const DiagnosticOutput& output) {
+  // The build's commands come from the command line alone, so they are
+  // merged whatever the check of the model finds: an editor then reads a
+  // model that does not build yet with the import folders of its build.
+  if (!line.commandsOut.empty() && !mergedCommands(line)) return EXIT_MODEL_OR_WRITE_ERROR;
   // Before anything is read: the model's text too is in large pages.
   const std::size_t namedBytes = bytesOf(line.modelFiles);
   if (namedBytes >= LARGE_HEAP_MODEL_BYTES) prepareMemoryFor(HEAP_BYTES_PER_MODEL_BYTE * namedBytes);
@@ -569,7 +584,10 @@ int run(int argc, char** argv) {
       headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
   if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, sources, output);
-  if (line.lint || !line.against.empty()) return runFindings(line, workspace, output);
+  if (line.lint || !line.against.empty()) {
+    if (!line.commandsOut.empty() && !mergedCommands(line)) return EXIT_MODEL_OR_WRITE_ERROR;
+    return runFindings(line, workspace, output, headerChoiceOf(line));
+  }
   if (output.format == DiagnosticOutput::Format::Text) {
     return generate(line, workspace, sources, output);
   }

@@ -18,6 +18,11 @@ generators are programs named mcgen-gen-NAME (an sh_binary or py_binary of
 that name, say), which mcgen runs as tools of the action (--generator-path):
 their files go into the same folder, beside the headers. generator_options
 gives a generator's OPTIONS by its NAME (--generator=NAME=OPTIONS).
+
+The output group mcgen_commands holds the build's commands of the target's
+models and of its deps' (NAME.mcgen_commands.json, in the shape of
+mcgen_commands.json), for the tools that read a model as its build does:
+`bazel build //... --output_groups=mcgen_commands`.
 """
 
 load("@rules_cc//cc:defs.bzl", "CcInfo", "cc_common")
@@ -29,6 +34,8 @@ ModeComponentInfo = provider(
                   "each an input of the actions that may import it",
         "import_dirs": "depset of string: the folders (exec paths) in which imports " +
                        "are looked for: the package folder of this target and of every dep",
+        "commands": "depset of File: the build's commands of the models of this target " +
+                    "and of every dep, a file for each target",
     },
 )
 
@@ -46,6 +53,31 @@ def _check_warning_options(ctx):
         if not option.startswith("-W") or option == "-W":
             fail("'%s' is not a warning option of mcgen " % option +
                  "(-Wno-NAME, -WNAME, -Werror=NAME, -Wno-error=NAME)", attr = "warnings")
+
+def _import_dir_json(dir):
+    return '"-I", %s,' % json.encode(dir)
+
+def _commands_file(ctx, import_dirs):
+    # The commands of the target's models as mcgen runs them: the import
+    # folders and the warning options of its action, and the model. Their
+    # folder is "." (the folder of the file that collects them, the
+    # workspace's root, from which the exec paths of source files are
+    # taken), so that the file is the same on every machine. Written from
+    # the depset of folders as it is, one line each, never flattened here.
+    commands = ctx.actions.declare_file(ctx.label.name + ".mcgen_commands.json")
+    content = ctx.actions.args()
+    content.set_param_file_format("multiline")
+    content.add("[")
+    warnings = (["--werror"] if ctx.attr.werror else []) + ctx.attr.warnings
+    for index, src in enumerate(ctx.files.srcs):
+        content.add('%s{"directory": ".", "file": %s, "arguments": ["mcgen",' %
+                    ("," if index else "", json.encode(src.path)))
+        content.add_all(import_dirs, map_each = _import_dir_json)
+        content.add_all([json.encode(option) + "," for option in warnings])
+        content.add(json.encode(src.path) + "]}")
+    content.add("]")
+    ctx.actions.write(commands, content)
+    return commands
 
 _GENERATOR_PREFIX = "mcgen-gen-"
 
@@ -127,10 +159,15 @@ def _mode_component_library_impl(ctx):
         direct_cc_infos = [CcInfo(compilation_context = compilation_context)],
         cc_infos = [dep[CcInfo] for dep in ctx.attr.deps] + [ctx.attr._runtime[CcInfo]],
     )
+    commands = depset(
+        [_commands_file(ctx, import_dirs)],
+        transitive = [info.commands for info in dep_infos],
+    )
     return [
         DefaultInfo(files = depset([headers])),
         cc_info,
-        ModeComponentInfo(models = models, import_dirs = import_dirs),
+        ModeComponentInfo(models = models, import_dirs = import_dirs, commands = commands),
+        OutputGroupInfo(mcgen_commands = commands),
     ]
 
 _mode_component_library = rule(

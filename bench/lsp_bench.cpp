@@ -13,15 +13,30 @@
 // to the same result (each followed by a hover, so that its answer says
 // that the change was taken).
 //
+// Then a workspace of many model files (100,000 by default), as monorepos
+// have them: lib/units.mc declares `status LEVEL : int;`, and each
+// app/gN/cK.mc (a hundred a folder) has a component with a LEVEL variable
+// and a demon on it. Beside its floors, in the same run: the index built
+// from nothing (the server's cache removed) against reading every file
+// (walk and read, one thread, as `cat` does), a second start to complete
+// references against a stat of every file (walk and stat, one thread); the
+// time to diagnostics after a one-character change of an open file while the
+// index builds; references, workspace/symbol and rename once it is built;
+// and the server's resident memory then.
+//
 // usage: lsp_bench [--edits N] [--memory-edits N] [--tblgen PATH] [--large-only]
-//                  [--symbols-mb N] [--changed-mb N] [MCGEN_LSP]
+//                  [--symbols-mb N] [--changed-mb N] [--workspace N] [--workspace-only]
+//                  [MCGEN_LSP]
 //   --edits: the changes the medians are over (100)
 //   --memory-edits: the changes before memory is measured again (10000)
 //   --tblgen: tblgen-lsp-server to compare with ("" for none)
 //   --large-only: only the two large documents
 //   --symbols-mb: the size of the model that documentSymbol is asked of (8)
 //   --changed-mb: the size of the document of the 4,000 changes (1)
+//   --workspace: the model files of the workspace (100000; 0 for none)
+//   --workspace-only: only the workspace
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,6 +53,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -492,12 +508,181 @@ void printRow(const std::string& name, const Figures& f) {
               f.diagnostics, f.hover, f.definition, completion, f.firstKiB, f.laterKiB);
 }
 
+// ---- A workspace of many files
+
+std::string workspaceModel(int k) {
+  const std::string name = "c" + std::to_string(k);
+  return "import \"../../lib/units.mc\";\ncomponent " + name + " {\n  status {\n    LEVEL level;\n  }\n"
+         "  top {\n    void on_level();\n  }\n}\nrefine " + name + " {\n  demon LEVEL invokes " + name +
+         ".on_level;\n}\n";
+}
+
+fs::path workspaceFile(const fs::path& root, int k) {
+  return root / "app" / ("g" + std::to_string(k / 100)) / ("c" + std::to_string(k) + ".mc");
+}
+
+void writeWorkspace(const fs::path& root, int files) {
+  fs::create_directories(root / "lib");
+  std::ofstream(root / "lib/units.mc") << "status LEVEL : int;\n";
+  for (int k = 0; k < files; ++k) {
+    if (k % 100 == 0) fs::create_directories(workspaceFile(root, k).parent_path());
+    std::ofstream(workspaceFile(root, k)) << workspaceModel(k);
+  }
+}
+
+// The floors: every model file found and read, or found and looked at, on
+// one thread.
+double readEveryFile(const fs::path& root, bool read, std::size_t& bytes) {
+  const Clock::time_point started = Clock::now();
+  bytes = 0;
+  std::vector<char> buffer(1 << 16);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".mc") continue;
+    if (read) {
+      const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+      for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        bytes += static_cast<std::size_t>(got);
+      }
+      if (fd >= 0) ::close(fd);
+    } else {
+      struct stat status {};
+      if (::stat(entry.path().c_str(), &status) == 0) bytes += static_cast<std::size_t>(status.st_size);
+    }
+  }
+  return millisecondsSince(started);
+}
+
+bool isIndexed(const json& message) {
+  return message.value("method", "") == "window/logMessage" &&
+         message["params"]["message"].get<std::string>().rfind("mcgen-lsp indexed", 0) == 0;
+}
+
+struct WorkspaceFigures {
+  int files = 0;
+  std::size_t bytes = 0;
+  double catMs = 0, statMs = 0, coldMs = 0, warmMs = 0;
+  double changeMs = 0;
+  int changes = 0;
+  double referencesMs = 0, symbolsMs = 0, renameMs = 0;
+  std::size_t references = 0, renamed = 0;
+  long indexedKiB = 0, afterKiB = 0;
+  std::string coldLog, warmLog;
+};
+
+WorkspaceFigures measureWorkspace(const std::string& command, const fs::path& root, int files) {
+  WorkspaceFigures figures;
+  figures.files = files + 1;
+  writeWorkspace(root, files);
+  std::size_t bytes = 0;
+  figures.catMs = readEveryFile(root, true, figures.bytes);
+  figures.statMs = readEveryFile(root, false, bytes);
+  const fs::path opened = workspaceFile(root, 0);
+  const std::string uri = uriOf(opened), text = workspaceModel(0);
+  json references = positionIn(uri, 3, 5);
+  references["context"] = {{"includeDeclaration", true}};
+  {
+    fs::remove_all(root / ".cache");
+    const Clock::time_point started = Clock::now();
+    Server server({command});
+    start(server, uriOf(root));
+    open(server, uri, "mc", text);
+    server.diagnosticsOf(uri);
+    // One character of the open file changed and back, while the index
+    // builds: the time to each change's diagnostics.
+    std::vector<double> changes;
+    bool indexed = false;
+    for (int version = 2; version < 22 && !indexed; ++version) {
+      const Clock::time_point changed = Clock::now();
+      const json range = {{"start", {{"line", 3}, {"character", 4}}}, {"end", {{"line", 3}, {"character", 5}}}};
+      server.send({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+                   {"params", {{"textDocument", {{"uri", uri}, {"version", version}}},
+                               {"contentChanges", {{{"range", range}, {"text", version % 2 ? "L" : "X"}}}}}}});
+      server.until([&](const json& m) {
+        if (isIndexed(m)) indexed = true;
+        return m.value("method", "") == "textDocument/publishDiagnostics" && m["params"]["uri"] == uri &&
+               m["params"].value("version", 0) == version;
+      });
+      if (!indexed) changes.push_back(millisecondsSince(changed));
+    }
+    figures.changeMs = median(changes);
+    figures.changes = static_cast<int>(changes.size());
+    if (!indexed) figures.coldLog = server.until(isIndexed)["params"]["message"];
+    figures.coldMs = millisecondsSince(started);
+    figures.indexedKiB = server.residentKiB();
+    const auto ask = [&](int id, const char* method, json params, std::size_t* count) {
+      const Clock::time_point asked = Clock::now();
+      server.send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
+      const json answer = server.answerTo(id);
+      const double ms = std::chrono::duration<double, std::milli>(server.receivedAt - asked).count();
+      if (count) {
+        const json& result = answer["result"];
+        *count = result.contains("changes") ? result["changes"].size() : result.size();
+      }
+      return ms;
+    };
+    figures.referencesMs = ask(2, "textDocument/references", references, &figures.references);
+    figures.symbolsMs = ask(3, "workspace/symbol", {{"query", "c" + std::to_string(files - 1)}}, nullptr);
+    json renaming = positionIn(uri, 3, 5);
+    renaming["newName"] = "STAGE";
+    figures.renameMs = ask(4, "textDocument/rename", renaming, &figures.renamed);
+    figures.afterKiB = server.residentKiB();
+    finish(server, 5);
+  }
+  {
+    // A second start: the stored index, and every file's stamp.
+    const Clock::time_point started = Clock::now();
+    Server server({command});
+    start(server, uriOf(root));
+    open(server, uri, "mc", text);
+    figures.warmLog = server.until(isIndexed)["params"]["message"];
+    server.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/references"}, {"params", references}});
+    server.answerTo(2);
+    figures.warmMs = std::chrono::duration<double, std::milli>(server.receivedAt - started).count();
+    finish(server, 3);
+  }
+  return figures;
+}
+
+void printWorkspace(const WorkspaceFigures& f, unsigned processors) {
+  std::printf("\nA workspace of %d model files (%.1f MB), %u processors; in ms\n\n", f.files,
+              static_cast<double>(f.bytes) / 1e6, processors);
+  std::printf("| %-40s | %10s | %-32s | %10s | %7s | %-10s |\n", "measure", "ms", "floor", "floor ms",
+              "ratio", "goal");
+  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(12, '-').c_str(),
+              std::string(34, '-').c_str(), std::string(12, '-').c_str(), std::string(9, '-').c_str(),
+              std::string(12, '-').c_str());
+  const auto row = [](const char* name, double ms, const char* floor, double floorMs, const char* goal) {
+    char ratio[16] = "-", floorText[16] = "-";
+    if (floorMs > 0) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", ms / floorMs);
+      std::snprintf(floorText, sizeof floorText, "%.1f", floorMs);
+    }
+    std::printf("| %-40s | %10.1f | %-32s | %10s | %7s | %-10s |\n", name, ms, floor, floorText, ratio, goal);
+  };
+  row("cold index", f.coldMs, "read every file", f.catMs, "5 x floor");
+  row("warm start to complete references", f.warmMs, "stat every file", f.statMs, "2 x floor");
+  char name[64];
+  std::snprintf(name, sizeof name, "diagnostics while indexing (median of %d)", f.changes);
+  row(name, f.changeMs, "-", 0, "50 ms");
+  std::snprintf(name, sizeof name, "references (%zu)", f.references);
+  row(name, f.referencesMs, "-", 0, "100 ms");
+  row("workspace/symbol", f.symbolsMs, "-", 0, "100 ms");
+  std::snprintf(name, sizeof name, "rename (%zu files)", f.renamed);
+  row(name, f.renameMs, "-", 0, "2000 ms");
+  std::printf("| %-40s | %10.1f | %-32s | %10s | %7s | %-10s |\n", "resident MiB once indexed",
+              static_cast<double>(f.indexedKiB) / 1024, "-", "-", "-", "300 MiB");
+  std::printf("| %-40s | %10.1f | %-32s | %10s | %7s | %-10s |\n", "resident MiB after the requests",
+              static_cast<double>(f.afterKiB) / 1024, "-", "-", "-", "-");
+  std::printf("\ncold: %s\nwarm: %s\n", f.coldLog.c_str(), f.warmLog.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   int edits = 100, memoryEdits = 10000;
-  bool largeOnly = false;
+  bool largeOnly = false, workspaceOnly = false;
+  int workspace = 100000;
   std::size_t symbolsBytes = 8000000, changedBytes = std::size_t{1} << 20;
   std::string server = MCGEN_LSP_PATH, tblgen = TBLGEN_LSP_PATH;
   for (int i = 1; i < argc; ++i) {
@@ -510,6 +695,10 @@ int main(int argc, char** argv) {
       tblgen = argv[++i];
     } else if (argument == "--large-only") {
       largeOnly = true;
+    } else if (argument == "--workspace" && i + 1 < argc) {
+      workspace = std::atoi(argv[++i]);
+    } else if (argument == "--workspace-only") {
+      workspaceOnly = true;
     } else if (argument == "--symbols-mb" && i + 1 < argc) {
       symbolsBytes = static_cast<std::size_t>(std::atof(argv[++i]) * 1e6);
     } else if (argument == "--changed-mb" && i + 1 < argc) {
@@ -522,8 +711,15 @@ int main(int argc, char** argv) {
   fs::create_directories(dir / "model");
   fs::create_directories(dir / "tablegen");
   try {
-    if (largeOnly) {
-      printLarge(measureLarge(server, symbolsBytes, changedBytes));
+    const auto measureTheWorkspace = [&] {
+      if (workspace <= 0) return;
+      fs::create_directories(dir / "workspace");
+      printWorkspace(measureWorkspace(server, fs::canonical(dir / "workspace"), workspace),
+                     std::thread::hardware_concurrency());
+    };
+    if (largeOnly || workspaceOnly) {
+      if (largeOnly) printLarge(measureLarge(server, symbolsBytes, changedBytes));
+      if (workspaceOnly) measureTheWorkspace();
       fs::remove_all(dir);
       return 0;
     }
@@ -542,6 +738,7 @@ int main(int argc, char** argv) {
       printRow("tblgen-lsp-server", measure({tblgen}, td, edits, memoryEdits));
     }
     printLarge(measureLarge(server, symbolsBytes, changedBytes));
+    measureTheWorkspace();
   } catch (const std::exception& error) {
     std::cerr << "lsp_bench: " << error.what() << "\n";
     fs::remove_all(dir);

@@ -161,9 +161,9 @@ def format_figures(build, smoke):
 def lsp_figures(build, smoke):
     program = os.path.join(build, "bench", "lsp_bench")
     if not os.path.exists(program):
-        return None, {}, None
-    options = ["--edits", "2", "--memory-edits", "2", "--symbols-mb", "0.2", "--changed-mb", "0.05"] \
-        if smoke else []
+        return None, {}, None, None
+    options = ["--edits", "2", "--memory-edits", "2", "--symbols-mb", "0.2", "--changed-mb", "0.05",
+               "--workspace", "2000"] if smoke else []
     text = run([program] + options)
     rows = {}
     lines = ["| server | diagnostics | hover | definition | completion | memory 1 | memory N |",
@@ -183,7 +183,15 @@ def lsp_figures(build, smoke):
             large.append("| %s |" % " | ".join(cells))
     if len(large) != 6:
         raise SystemExit("lsp_bench printed no figures of its four large documents' requests")
-    return "\n".join(lines), rows, "\n".join(large)
+    # The workspace of many files: measure, ms, floor, floor ms, ratio, goal.
+    workspace = [line for line in text.splitlines() if line.startswith("A workspace of ")]
+    measures = ["| measure | ms | floor | floor ms | ratio | goal |", "|---|---:|---|---:|---:|---|"]
+    for cells in table_rows(text):
+        if len(cells) == 6 and cells[0] != "measure":
+            measures.append("| %s |" % " | ".join(cells))
+    if not workspace or len(measures) != 10:
+        raise SystemExit("lsp_bench printed no figures of its workspace of many files")
+    return "\n".join(lines), rows, "\n".join(large), workspace[0] + "\n\n" + "\n".join(measures)
 
 
 def build_figures(prefix, models, smoke):
@@ -220,10 +228,11 @@ def main():
     blocks["mcgen_bench"] = "\n\n".join(mcgen_tables)
     blocks["goals"] = goals_table(mcgen_rows)
     blocks["format_bench"] = format_figures(build, smoke)
-    lsp_table, lsp_rows, lsp_large = lsp_figures(build, smoke)
+    lsp_table, lsp_rows, lsp_large, lsp_workspace = lsp_figures(build, smoke)
     if lsp_table:
         blocks["lsp_bench"] = lsp_table
         blocks["lsp_large"] = lsp_large
+        blocks["lsp_workspace"] = lsp_workspace
     build_rows = {}
     if prefix:
         for models in ([5] if smoke else [200, 2000]):

@@ -30,6 +30,12 @@
 # dependency file names every model it read (imports included), and --prune
 # removes the headers of components and refinements that are gone.
 #
+# Each call also adds the command of each of its models to
+# mcgen_commands.json in the top binary folder, written once at the end of
+# the configure (see _modegen_write_commands): the folder mcgen runs in, its
+# import folders and warning options, for the tools that read a model as its
+# build does (a language server).
+#
 # A monorepo calls this once for each of thousands of models, so a call does
 # little: the work that depends only on the generator and on how mcgen came
 # (installed or built here) is decided once a configure, and each call adds
@@ -47,7 +53,9 @@ cmake_policy(SET CMP0116 OLD)
 # those that say what to generate; the files of the build's own (stamp,
 # dependency file, output folder) are added by the caller. Sets
 # `generator_programs` to the programs of the generators, which mcgen's run
-# depends on. A macro, as it runs in every call.
+# depends on, and `model_options` to the options of IMPORT_DIRS and WERROR,
+# which say how a model is read, for the build's commands. A macro, as it
+# runs in every call.
 macro(_modegen_mcgen_options)
   set(options "")
   set(generator_programs "")
@@ -63,6 +71,7 @@ macro(_modegen_mcgen_options)
   if(arg_WERROR)
     list(APPEND check_options --werror)
   endif()
+  set(model_options "${check_options}")
   if(arg_UMBRELLA)
     list(APPEND check_options --umbrella "${arg_UMBRELLA}")
   endif()
@@ -103,6 +112,97 @@ macro(_modegen_generators)
          "--generator=${generator}")
   endforeach()
 endmacro()
+
+# The build's commands of the call's models, added as JSON text to the
+# global property _MODEGEN_COMMANDS (see _modegen_write_commands): for each
+# model, the folder that mcgen runs in (the current binary folder, whatever
+# the generator), and mcgen's options of the call that say how a model is
+# read (`model_options`, and OPTIONS' import and warning options), the
+# model last. The program is "mcgen", so that the file is the same on every
+# machine but for the paths of the tree. A macro, as it runs in every call.
+macro(_modegen_record_commands)
+  set(command_arguments mcgen ${model_options})
+  if(arg_OPTIONS)
+    set(value_follows OFF)
+    foreach(option IN LISTS arg_OPTIONS)
+      if(value_follows OR option MATCHES "^(-I.|--import-dir=.|-W.|--werror$)")
+        list(APPEND command_arguments "${option}")
+        set(value_follows OFF)
+      elseif(option STREQUAL "-I" OR option STREQUAL "--import-dir")
+        list(APPEND command_arguments "${option}")
+        set(value_follows ON)
+      endif()
+    endforeach()
+  endif()
+  set(command_directory "${CMAKE_CURRENT_BINARY_DIR}")
+  set(command_models "${models}")
+  # Strings as buildCommandsText() writes them; whether any needs escaping
+  # is asked at once: a byte that is no printable ASCII, '"' or '\'.
+  if("${command_arguments};${command_directory};${command_models}" MATCHES "[^]-~ -!#-[]")
+    _modegen_json_strings(command_arguments command_directory command_models)
+  endif()
+  list(JOIN command_arguments "\", \"" command_arguments)
+  foreach(model IN LISTS command_models)
+    set_property(GLOBAL APPEND PROPERTY _MODEGEN_COMMANDS "  {\n    \"directory\": \
+\"${command_directory}\",\n    \"file\": \"${model}\",\n    \"arguments\": \
+[\"${command_arguments}\", \"${model}\"]\n  }")
+  endforeach()
+endmacro()
+
+# The variables named, each a list of strings, as the strings of a JSON
+# text: '\' and '"' escaped, and control characters as \u00XX.
+function(_modegen_json_strings)
+  set(hex 0 1 2 3 4 5 6 7 8 9 a b c d e f)
+  foreach(variable IN LISTS ARGN)
+    string(REPLACE "\\" "\\\\" ${variable} "${${variable}}")
+    string(REPLACE "\"" "\\\"" ${variable} "${${variable}}")
+  endforeach()
+  foreach(code RANGE 1 31)
+    string(ASCII ${code} control)
+    math(EXPR high "${code} / 16")
+    math(EXPR low "${code} % 16")
+    list(GET hex ${high} high)
+    list(GET hex ${low} low)
+    foreach(variable IN LISTS ARGN)
+      string(REPLACE "${control}" "\\u00${high}${low}" ${variable} "${${variable}}")
+    endforeach()
+  endforeach()
+  foreach(variable IN LISTS ARGN)
+    set(${variable} "${${variable}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# mcgen_commands.json, once every call has added its commands: at the end of
+# the top source folder's CMakeLists.txt, deferred when this file is read.
+# Sorted by their text and each once, as buildCommandsText() writes them, so
+# that the file holds the same bytes whatever the order of the calls;
+# replaced whole, and only when its text changes. Without a call, none is
+# written, and one left by earlier calls is emptied.
+function(_modegen_write_commands)
+  get_property(commands GLOBAL PROPERTY _MODEGEN_COMMANDS)
+  set(file "${CMAKE_BINARY_DIR}/mcgen_commands.json")
+  if(NOT commands AND NOT EXISTS "${file}")
+    return()
+  endif()
+  list(REMOVE_DUPLICATES commands)
+  list(SORT commands)
+  list(JOIN commands ",\n" text)
+  if(commands)
+    set(text "[\n${text}\n]\n")
+  else()
+    set(text "[]\n")
+  endif()
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE "${file}.tmp" "${text}")
+  file(RENAME "${file}.tmp" "${file}")
+endfunction()
+
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _modegen_write_commands)
 
 # How this configure runs mcgen, decided at the first call (and read from
 # the global property _MODEGEN_BUILD_KIND after it): one of
@@ -170,6 +270,7 @@ function(modegen_generate_headers)
     list(APPEND models "${model}")
   endforeach()
   _modegen_mcgen_options()
+  _modegen_record_commands()
   set(stamp "${work_dir}/headers.stamp")
   set(depfile "${work_dir}/stamp.d")
   set(outputs --prune -o "${output_dir}" ${options} -- ${models})

@@ -12,10 +12,9 @@
 
 #include "findings/ModelUses.h"
 #include "findings/TypeIdentity.h"
+#include "language/QuotedText.h"
 
 namespace {
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string upper(std::string_view text) {
   std::string result(text);
@@ -201,8 +200,8 @@ class Comparison {
       const ComponentDecl* is = now.component(was.name.text);
       if (!is) {
         report(DiagnosticKind::BreakingComponentRemoved, atOld(was.name.range()),
-               "component " + quoted(was.name.text) + " was removed: its class " +
-                   quoted(was.name.text) + ", its nested class " + nestedClass(was) +
+               "component " + quote(was.name.text) + " was removed: its class " +
+                   quote(was.name.text) + ", its nested class " + nestedClass(was) +
                    " and its headers are gone");
         continue;
       }
@@ -222,7 +221,7 @@ class Comparison {
     return range;
   }
   static std::string nestedClass(const ComponentDecl& component) {
-    return quoted(std::string(component.name.text) + "::" + upper(component.name.text));
+    return quote(std::string(component.name.text) + "::" + upper(component.name.text));
   }
 
   bool wanted(DiagnosticKind kind) const {
@@ -247,7 +246,7 @@ class Comparison {
       for (const ComponentDecl& component : model.components) {
         if (component.name.where.file != file || now.component(component.name.text)) continue;
         gone.insert(&component);
-        names.push_back("component " + quoted(component.name.text));
+        names.push_back("component " + quote(component.name.text));
         notes.push_back({atOld(component.name.range()), names.back() + " was declared here"});
       }
       for (std::size_t r = 0; r < model.refinements.size(); ++r) {
@@ -255,7 +254,7 @@ class Comparison {
         if (refinement.component.where.file != file) continue;
         goneRefinements.insert(r);
         if (!now.component(refinement.component.text)) continue;  // counted with its component
-        names.push_back("a refinement of " + quoted(refinement.component.text));
+        names.push_back("a refinement of " + quote(refinement.component.text));
         notes.push_back({atOld(refinement.component.range()), names.back() + " was here"});
       }
       if (names.empty() || !wanted(DiagnosticKind::BreakingFileRemoved)) continue;
@@ -267,7 +266,7 @@ class Comparison {
         }
       }
       report(DiagnosticKind::BreakingFileRemoved, where,
-             quoted(old.check.paths[file]) + " is no longer part of the model, and with it went " +
+             quote(old.check.paths[file]) + " is no longer part of the model, and with it went " +
                  listed(names))
           .notes(notes);
     }
@@ -280,15 +279,15 @@ class Comparison {
         heldInBoth.emplace(variable.type.text, std::string(was.name.text));
         continue;
       }
-      const std::string lost = quoted(std::string(was.name.text) + "::" + std::string(variable.type.text));
-      const std::string what = "status variable " + quoted(variable.name.text) + " of component " +
-                               quoted(was.name.text);
+      const std::string lost = quote(std::string(was.name.text) + "::" + std::string(variable.type.text));
+      const std::string what = "status variable " + quote(variable.name.text) + " of component " +
+                               quote(was.name.text);
       if (const VariableDecl* same = ModelIndex::variableNamed(is, variable.name.text)) {
         report(DiagnosticKind::BreakingStatusVariableRemoved, same->type.range(),
-               what + " is of status type " + quoted(same->type.text) + " now, so " + lost +
+               what + " is of status type " + quote(same->type.text) + " now, so " + lost +
                    " is gone")
             .note(atOld(variable.type.range()),
-                  "it was of status type " + quoted(variable.type.text));
+                  "it was of status type " + quote(variable.type.text));
       } else {
         report(DiagnosticKind::BreakingStatusVariableRemoved, atOld(variable.name.range()),
                what + " was removed, so " + lost + " is gone", is.name.where);
@@ -299,7 +298,7 @@ class Comparison {
   // A status type that a class of both versions declares, wrapping another type.
   void statusTypes() {
     std::map<std::string_view, std::vector<std::string>> holders;
-    for (const auto& [type, component] : heldInBoth) holders[type].push_back(quoted(component + "::" + std::string(type)));
+    for (const auto& [type, component] : heldInBoth) holders[type].push_back(quote(component + "::" + std::string(type)));
     for (const auto& [name, classes] : holders) {
       const StatusTypeDecl* was = old.statusType(name);
       const StatusTypeDecl* is = now.statusType(name);
@@ -308,10 +307,10 @@ class Comparison {
         continue;
       }
       report(DiagnosticKind::BreakingStatusTypeChanged, is->wrapped.range(),
-             "status type " + quoted(name) + " wraps " + quoted(is->wrapped.text) + " now, " +
-                 quoted(was->wrapped.text) + " before, so " + listed(classes) +
+             "status type " + quote(name) + " wraps " + quote(is->wrapped.text) + " now, " +
+                 quote(was->wrapped.text) + " before, so " + listed(classes) +
                  (classes.size() == 1 ? " changes" : " change"))
-          .note(atOld(was->wrapped.range()), "it wrapped " + quoted(was->wrapped.text));
+          .note(atOld(was->wrapped.range()), "it wrapped " + quote(was->wrapped.text));
     }
   }
 
@@ -337,7 +336,7 @@ class Comparison {
     for (const std::size_t i : lost) {
       const ServiceDecl& service = wasSection->services[i];
       if (!top) continue;  // a bottom service gone asks nothing of anyone
-      const std::string name = quoted(component + "." + std::string(service.name.text));
+      const std::string name = quote(component + "." + std::string(service.name.text));
       const std::string notDeclared = nestedClass(was) + " no longer declares it";
       if (const ServiceDecl* moved = ModelIndex::service(is, Section::Bottom, service.name.text)) {
         movedToBottom.insert(moved);
@@ -359,8 +358,8 @@ class Comparison {
       if (renamed) {
         matched.insert(renamed);
         report(DiagnosticKind::BreakingServiceRemoved, renamed->name.range(),
-               "service " + name + " was renamed " + quoted(renamed->name.text) + ": " +
-                   nestedClass(was) + " no longer declares " + quoted(service.name.text))
+               "service " + name + " was renamed " + quote(renamed->name.text) + ": " +
+                   nestedClass(was) + " no longer declares " + quote(service.name.text))
             .note(atOld(service.name.range()), "it was declared here");
         continue;
       }
@@ -373,15 +372,15 @@ class Comparison {
       if (!top && ModelIndex::service(was, Section::Top, service.name.text)) continue;
       if (top) {
         report(DiagnosticKind::BreakingTopServiceAdded, service.name.range(),
-               "component " + quoted(component) + " has a new top service " +
-                   quoted(service.name.text) + ": classes that implement " + nestedClass(is) +
+               "component " + quote(component) + " has a new top service " +
+                   quote(service.name.text) + ": classes that implement " + nestedClass(is) +
                    " must implement it")
             .note(atOld(was.name.range()), nestedClass(was) + " was declared here without it");
       } else {
         report(DiagnosticKind::BreakingBottomServiceAdded, service.name.range(),
-               "component " + quoted(component) + " has a new bottom service " +
-                   quoted(service.name.text) + ": the layers below it must provide it")
-            .note(atOld(was.name.range()), "component " + quoted(component) +
+               "component " + quote(component) + " has a new bottom service " +
+                   quote(service.name.text) + ": the layers below it must provide it")
+            .note(atOld(was.name.range()), "component " + quote(component) +
                                                 " was declared here without it");
       }
     }
@@ -407,9 +406,9 @@ class Comparison {
       }
     }
     const std::string name =
-        quoted(std::string(wasComponent.name.text) + "." + std::string(was.name.text));
+        quote(std::string(wasComponent.name.text) + "." + std::string(was.name.text));
     const std::string change =
-        " is " + quoted(ModelIndex::spelt(is)) + " now, " + quoted(ModelIndex::spelt(was)) + " before";
+        " is " + quote(ModelIndex::spelt(is)) + " now, " + quote(ModelIndex::spelt(was)) + " before";
     if (top) {
       report(DiagnosticKind::BreakingServiceChanged, where,
              "service " + name + change +
@@ -425,8 +424,8 @@ class Comparison {
   void statusSection(const ComponentDecl& was, const ComponentDecl& is) {
     if (!was.status || is.status) return;
     report(DiagnosticKind::BreakingHeaderRemoved, atOld({was.status->where, 6}),
-           "component " + quoted(was.name.text) + " has no status section now, so its header " +
-               quoted(old.statusLayer(was)) + " is no longer written",
+           "component " + quote(was.name.text) + " has no status section now, so its header " +
+               quote(old.statusLayer(was)) + " is no longer written",
            is.name.where);
   }
 
@@ -461,8 +460,8 @@ class Comparison {
       const auto pair = pairs.find(o);
       if (pair == pairs.end()) {
         report(DiagnosticKind::BreakingHeaderRemoved, atOld(refinement.component.range()),
-               "this refinement of " + quoted(was.name.text) +
-                   " was removed, so its header " + quoted(old.triggerHeader(o)) +
+               "this refinement of " + quote(was.name.text) +
+                   " was removed, so its header " + quote(old.triggerHeader(o)) +
                    " is no longer written",
                is.name.where);
         continue;
@@ -475,8 +474,8 @@ class Comparison {
   void compareRefinement(std::size_t o, std::size_t n) {
     const RefineDecl& was = old.refinement(o);
     const RefineDecl& is = now.refinement(n);
-    const std::string demon = "the demon on status type " + quoted(now.demonType(n)) + " of " +
-                              quoted(is.component.text);
+    const std::string demon = "the demon on status type " + quote(now.demonType(n)) + " of " +
+                              quote(is.component.text);
     if (old.triggerHeader(o) != now.triggerHeader(n)) {
       // At what named the header anew: the status type, the reference, or the
       // provider that the reference defaults to.
@@ -486,24 +485,24 @@ class Comparison {
         oldWhere = was.references ? was.references->range() : was.demon->provider.range();
       }
       report(DiagnosticKind::BreakingHeaderRenamed, where,
-             "the header of this refinement of " + quoted(is.component.text) + " is " +
-                 quoted(now.triggerHeader(n)) + " now, " + quoted(old.triggerHeader(o)) +
+             "the header of this refinement of " + quote(is.component.text) + " is " +
+                 quote(now.triggerHeader(n)) + " now, " + quote(old.triggerHeader(o)) +
                  " before: what includes it or names its layer must follow")
           .note(atOld(oldWhere), "it was named after this");
     }
     if (old.provider(o) != now.provider(n)) {
       report(DiagnosticKind::BreakingDemonProviderChanged, is.demon->provider.range(),
-             demon + " invokes a service of " + quoted(now.provider(n)) + " now, of " +
-                 quoted(old.provider(o)) + " before: its trigger's initializeConstraint takes a " +
-                 quoted(std::string(now.provider(n)) + "::" + upper(now.provider(n)) + "*"))
+             demon + " invokes a service of " + quote(now.provider(n)) + " now, of " +
+                 quote(old.provider(o)) + " before: its trigger's initializeConstraint takes a " +
+                 quote(std::string(now.provider(n)) + "::" + upper(now.provider(n)) + "*"))
           .note(atOld(was.demon->provider.range()), "it invoked a service of " +
-                                                        quoted(old.provider(o)) + " here");
+                                                        quote(old.provider(o)) + " here");
     } else if (old.serviceOf(o) != now.serviceOf(n)) {
       report(DiagnosticKind::BreakingDemonServiceChanged, is.demon->service.range(),
              demon + " invokes " +
-                 quoted(std::string(now.provider(n)) + "." + std::string(now.serviceOf(n))) +
+                 quote(std::string(now.provider(n)) + "." + std::string(now.serviceOf(n))) +
                  " now, " +
-                 quoted(std::string(old.provider(o)) + "." + std::string(old.serviceOf(o))) +
+                 quote(std::string(old.provider(o)) + "." + std::string(old.serviceOf(o))) +
                  " before: the code compiles and calls another service")
           .note(atOld(was.demon->service.range()), "it invoked this service");
     }
@@ -529,7 +528,7 @@ class Comparison {
         const std::size_t o = matched[static_cast<std::size_t>(was)].first;
         const RefineDecl& is = now.refinement(n);
         report(DiagnosticKind::BreakingDemonOrderChanged, is.component.range(),
-               "the demons on status type " + quoted(type) + " of " + quoted(is.component.text) +
+               "the demons on status type " + quote(type) + " of " + quote(is.component.text) +
                    " run in another order: this one ran " + ordinal(static_cast<std::size_t>(was)) +
                    " of " + std::to_string(ranks.size()) + " and runs " + ordinal(place))
             .note(atOld(old.refinement(o).component.range()), "it stood here");
@@ -552,13 +551,13 @@ class Comparison {
     for (const HeaderName* header : now.written()) {
       if (beforeNames.count(header->fileName)) continue;
       report(DiagnosticKind::BreakingOutputsAdded, {header->where, 0},
-             "the run writes " + quoted(header->fileName) +
+             "the run writes " + quote(header->fileName) +
                  " now: build files that list the headers must name it");
     }
     for (const HeaderName* header : old.written()) {
       if (afterNames.count(header->fileName)) continue;
       report(DiagnosticKind::BreakingOutputsRemoved, atOld({header->where, 0}),
-             "the run no longer writes " + quoted(header->fileName) +
+             "the run no longer writes " + quote(header->fileName) +
                  ": build files that list the headers must drop it");
     }
   }

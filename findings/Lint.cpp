@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "findings/ModelUses.h"
+#include "language/QuotedText.h"
 
 namespace {
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -75,27 +74,27 @@ class Linter {
   void names() {
     for (const StatusTypeDecl& type : model.statusTypes) {
       nameInCase(DiagnosticKind::LintStatusTypeName, type.name,
-                 "status type " + quoted(type.name.text), true);
+                 "status type " + quote(type.name.text), true);
     }
     for (const ComponentDecl& component : model.components) {
-      const std::string of = " of component " + quoted(component.name.text);
+      const std::string of = " of component " + quote(component.name.text);
       nameInCase(DiagnosticKind::LintComponentName, component.name,
-                 "component " + quoted(component.name.text), false);
+                 "component " + quote(component.name.text), false);
       if (component.status) {
         for (const VariableDecl& variable : component.status->variables) {
           nameInCase(DiagnosticKind::LintVariableName, variable.name,
-                     "status variable " + quoted(variable.name.text) + of, false);
+                     "status variable " + quote(variable.name.text) + of, false);
         }
       }
       for (const auto* section : {&component.top, &component.bottom}) {
         if (!*section) continue;
         for (const ServiceDecl& service : (*section)->services) {
           nameInCase(DiagnosticKind::LintServiceName, service.name,
-                     "service " + quoted(service.name.text) + of, false);
+                     "service " + quote(service.name.text) + of, false);
           for (const ParameterDecl& parameter : service.parameters) {
             nameInCase(DiagnosticKind::LintParameterName, parameter.name,
-                       "parameter " + quoted(parameter.name.text) + " of service " +
-                           quoted(std::string(component.name.text) + "." +
+                       "parameter " + quote(parameter.name.text) + " of service " +
+                           quote(std::string(component.name.text) + "." +
                                   std::string(service.name.text)),
                        false);
           }
@@ -108,7 +107,7 @@ class Linter {
     for (const StatusTypeDecl& type : model.statusTypes) {
       if (!named(type.name.where) || uses.statusTypeUsed(type.name.text)) continue;
       findings.report(DiagnosticKind::LintUnusedStatusType, type.name.range(),
-                      "status type " + quoted(type.name.text) +
+                      "status type " + quote(type.name.text) +
                           " is used by no status variable, service or demon");
     }
   }
@@ -118,7 +117,7 @@ class Linter {
       if (!named(component.name.where) || uses.componentUsed(component.name.text)) continue;
       findings.report(DiagnosticKind::LintUnusedComponent, component.name.range(),
                       "no refinement refines or references component " +
-                          quoted(component.name.text) + ", and no demon invokes its services");
+                          quote(component.name.text) + ", and no demon invokes its services");
     }
   }
 
@@ -132,23 +131,23 @@ class Linter {
                       what + " has no doc comment ('///' on the line before it)");
     };
     for (const StatusTypeDecl& type : model.statusTypes) {
-      undocumented(type.name.range(), type.name.where, "status type " + quoted(type.name.text));
+      undocumented(type.name.range(), type.name.where, "status type " + quote(type.name.text));
     }
     for (const ComponentDecl& component : model.components) {
       undocumented(component.name.range(), component.name.where,
-                   "component " + quoted(component.name.text));
+                   "component " + quote(component.name.text));
       for (const auto* section : {&component.top, &component.bottom}) {
         if (!*section) continue;
         for (const ServiceDecl& service : (*section)->services) {
           undocumented(service.name.range(), service.name.where,
-                       "service " + quoted(std::string(component.name.text) + "." +
+                       "service " + quote(std::string(component.name.text) + "." +
                                            std::string(service.name.text)));
         }
       }
     }
     for (const RefineDecl& refinement : model.refinements) {
       undocumented({refinement.where, 6}, refinement.where,
-                   "the refinement of " + quoted(refinement.component.text));
+                   "the refinement of " + quote(refinement.component.text));
     }
   }
 
@@ -162,8 +161,8 @@ class Linter {
         continue;
       }
       findings.report(DiagnosticKind::LintUnusedImport, import.range(),
-                      quoted(check.sources.name(importing)) + " uses nothing that " +
-                          quoted(check.sources.name(imported)) +
+                      quote(check.sources.name(importing)) + " uses nothing that " +
+                          quote(check.sources.name(imported)) +
                           " or the files it imports declare");
     }
   }

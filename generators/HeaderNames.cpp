@@ -8,6 +8,7 @@
 #include "generators/HeaderKinds.h"
 #include "generators/ReferencePage.h"
 #include "language/Names.h"
+#include "language/QuotedText.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::string umbrellaNameProblem(const std::string& fileName) {
                       : isPredefinedMacro(guard)      ? "a macro that the compilers predefine"
                       : isStandardLibraryMacro(guard) ? "a macro of the standard library"
                                                       : nullptr;
-  if (macro) return "would have the include guard '" + guard + "', " + macro;
+  if (macro) return "would have the include guard " + quote(guard) + ", " + macro;
   return "";
 }
 

@@ -10,6 +10,7 @@
 
 #include "language/SourceLocation.h"
 #include "language/Symbols.h"
+#include "language/TypeGrammar.h"
 
 // What a model file says, as written; names are resolved by the checker.
 
@@ -31,6 +32,7 @@ struct TypeText {
   // As written: the file's text from the first token to the end of the last,
   // comments and line ends included (a view, as a Name's text is).
   std::string_view spelling;
+  TypeFacts facts;           // what the type is at its top
 
   SourceRange range() const { return {where, length}; }
 };

@@ -17,4 +17,14 @@ struct BinarySign {
 // The first sign in `text` that it is not text; none for a text file.
 std::optional<BinarySign> binarySignOf(std::string_view text);
 
+// The UTF-8 byte order mark that a text may start with (EF BB BF), which
+// g++ and clang++ skip, as mcgen does: its length, or 0 without one. Lines
+// and columns are counted as if it were not there, as g++ counts them.
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+inline std::size_t byteOrderMarkLength(std::string_view text) {
+  return text.substr(0, UTF8_BYTE_ORDER_MARK.size()) == UTF8_BYTE_ORDER_MARK
+             ? UTF8_BYTE_ORDER_MARK.size()
+             : 0;
+}
+
 #endif

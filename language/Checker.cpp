@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/Suggestions.h"
 #include "language/TypeGrammar.h"
 
 namespace {
-
-std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 // "OWNER::MEMBER" or "OWNER.MEMBER", as diagnostics name a member.
 std::string memberName(std::string_view owner, const char* separator, std::string_view member) {
@@ -115,20 +114,20 @@ class Checker {
                           ? " is reserved for the C++ implementation"
                           : nullptr;
     if (why) {
-      diagnostics.error(name.range(), quoted(name.text) + why + " and cannot name a " + kind,
+      diagnostics.error(name.range(), quote(name.text) + why + " and cannot name a " + kind,
                         DiagnosticKind::ReservedName);
     } else if (nameClass == NameClass::PredefinedMacro ||
                nameClass == NameClass::StandardLibraryMacro) {
       const char* macro =
           nameClass == NameClass::PredefinedMacro ? PREDEFINED_MACRO : STANDARD_LIBRARY_MACRO;
       diagnostics.error(name.range(),
-                        quoted(name.text) + " is " + macro + " and cannot name a " + kind,
+                        quote(name.text) + " is " + macro + " and cannot name a " + kind,
                         DiagnosticKind::ReservedName);
     } else if (std::optional<GuardedHeader> header = headerGuardedBy(name.text)) {
       diagnostics
           .error(name.range(),
-                 quoted(name.text) + " is the include guard of header " +
-                     quoted(header->fileName) + " and cannot name a " + kind,
+                 quote(name.text) + " is the include guard of header " +
+                     quote(header->fileName) + " and cannot name a " + kind,
                  DiagnosticKind::ReservedName)
           .notes(std::move(header->notes));
     }
@@ -140,7 +139,7 @@ class Checker {
       "a macro of the C and C++ standard library headers";
 
   static Note comesFrom(const HeaderName& header) {
-    return {header.where, quoted(header.fileName) + " comes from here"};
+    return {header.where, quote(header.fileName) + " comes from here"};
   }
 
   struct GuardedHeader {
@@ -192,7 +191,7 @@ class Checker {
                        const std::string& scope = "") {
     diagnostics
         .error(name.range(),
-               std::string(what) + " " + quoted(name.text) + " is already declared" + scope,
+               std::string(what) + " " + quote(name.text) + " is already declared" + scope,
                DiagnosticKind::Duplicate)
         .note(previous.range(), "previous declaration is here");
   }
@@ -233,7 +232,7 @@ class Checker {
     report.suggest(best);
     for (const auto& candidate : candidates) {
       if (nameOf(candidate).text != *best) continue;
-      report.note(nameOf(candidate).range(), quoted(*best) + " declared here");
+      report.note(nameOf(candidate).range(), quote(*best) + " declared here");
       return;
     }
   }
@@ -241,7 +240,7 @@ class Checker {
 
   void unknownStatusType(const Name& name) {
     if (!firstReport(unknownStatusTypes, name)) return;
-    suggest(diagnostics.error(name.range(), "unknown status type " + quoted(name.text),
+    suggest(diagnostics.error(name.range(), "unknown status type " + quote(name.text),
                               DiagnosticKind::UnknownName),
             name, model.statusTypes, [](const StatusTypeDecl& type) -> const Name& {
               return type.name;
@@ -271,7 +270,7 @@ class Checker {
       const std::string nestedClass = code.nestedClassOf(component.name.text);
       if (nestedClass == component.name.text) {
         diagnostics.error(component.name.range(),
-                          "component " + quoted(component.name.text) +
+                          "component " + quote(component.name.text) +
                               " is its own name upper-cased, so its interface class and the "
                               "nested class in it would share the name; use a lower-case letter",
                           DiagnosticKind::NameClash);
@@ -286,29 +285,29 @@ class Checker {
       } else if (isStandardLibraryGlobalType(component.name.text)) {
         // The interface class is declared at global scope, beside them.
         diagnostics.error(component.name.range(),
-                          quoted(component.name.text) +
+                          quote(component.name.text) +
                               " is a type of the C and C++ standard library headers at global "
                               "scope and cannot name a component",
                           DiagnosticKind::NameClash);
       } else if (isStandardLibraryMacro(nestedClass) &&
                  !isStandardLibraryMacro(component.name.text)) {
         diagnostics.error(component.name.range(),
-                          "component " + quoted(component.name.text) +
-                              " would give its nested class the name " + quoted(nestedClass) +
+                          "component " + quote(component.name.text) +
+                              " would give its nested class the name " + quote(nestedClass) +
                               ", " + STANDARD_LIBRARY_MACRO,
                           DiagnosticKind::NameClash);
       } else if (isReservedName(nestedClass) && !isReservedName(component.name.text)) {
         diagnostics.error(component.name.range(),
-                          "component " + quoted(component.name.text) +
+                          "component " + quote(component.name.text) +
                               " would give its nested class the reserved name " +
-                              quoted(nestedClass),
+                              quote(nestedClass),
                           DiagnosticKind::ReservedName);
       } else if (std::optional<GuardedHeader> header = headerGuardedBy(nestedClass)) {
         diagnostics
             .error(component.name.range(),
-                   "component " + quoted(component.name.text) +
-                       " would give its nested class the name " + quoted(nestedClass) +
-                       ", the include guard of header " + quoted(header->fileName),
+                   "component " + quote(component.name.text) +
+                       " would give its nested class the name " + quote(nestedClass) +
+                       ", the include guard of header " + quote(header->fileName),
                    DiagnosticKind::NameClash)
             .notes(std::move(header->notes));
       }
@@ -345,40 +344,51 @@ class Checker {
     }
     // Made only for an error: a model may have 10^5 status types.
     const auto cannotWrap = [&] {
-      return "status type " + quoted(type.name.text) + " cannot wrap ";
+      return "status type " + quote(type.name.text) + " cannot wrap ";
     };
     if (shape.isVoid) {
       diagnostics.error(type.wrapped.range(), cannotWrap() + "void", DiagnosticKind::InvalidType);
     } else if (shape.reference) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap() + "the reference " + quoted(wrapped) +
+                        cannotWrap() + "the reference " + quote(wrapped) +
                             "; a status type holds its value",
                         DiagnosticKind::InvalidType);
     } else if (shape.array) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap() + "the array " + quoted(wrapped) +
+                        cannotWrap() + "the array " + quote(wrapped) +
                             "; an array cannot be assigned (a std::array can)",
+                        DiagnosticKind::InvalidType);
+    } else if (shape.function) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap() + "the function type " + quote(wrapped) +
+                            "; a status type holds a value (a std::function can)",
                         DiagnosticKind::InvalidType);
     } else if (shape.constant) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap() + quoted(wrapped) + "; a const value cannot be assigned",
+                        cannotWrap() + quote(wrapped) + "; a const value cannot be assigned",
+                        DiagnosticKind::InvalidType);
+    } else if (shape.volatileQualified) {
+      diagnostics.error(type.wrapped.range(),
+                        cannotWrap() + quote(wrapped) +
+                            "; the status type takes its values as references to const "
+                            "volatile, which no temporary binds",
                         DiagnosticKind::InvalidType);
     } else if (!shape.unassignable.empty()) {
       diagnostics.error(type.wrapped.range(),
-                        cannotWrap() + quoted(wrapped) + "; " +
+                        cannotWrap() + quote(wrapped) + "; " +
                             (shape.unassignableIsConst
-                                 ? "its " + quoted(shape.unassignable) + " cannot be assigned"
-                                 : quoted(shape.unassignable) + " cannot be copied and assigned"),
+                                 ? "its " + quote(shape.unassignable) + " cannot be assigned"
+                                 : quote(shape.unassignable) + " cannot be copied and assigned"),
                         DiagnosticKind::InvalidType);
     } else if (statusTypeNamed(type.wrapped)) {
       diagnostics.error(type.wrapped.range(),
-                        "status type " + quoted(type.name.text) + " wraps status type " +
-                            quoted(wrapped) + "; a status type wraps a plain C++ type",
+                        "status type " + quote(type.name.text) + " wraps status type " +
+                            quote(wrapped) + "; a status type wraps a plain C++ type",
                         DiagnosticKind::InvalidType);
     } else if (std::optional<Problem> problem = problemOfWrappedType(type.wrapped)) {
       diagnostics
           .error(type.wrapped.range(),
-                 "status type " + quoted(type.name.text) + " wraps " + quoted(wrapped) +
+                 "status type " + quote(type.name.text) + " wraps " + quote(wrapped) +
                      ", which names " + problem->what,
                  DiagnosticKind::InvalidType)
           .notes(std::move(problem->notes));
@@ -403,16 +413,16 @@ class Checker {
   std::optional<Problem> problemOfIdentifier(std::string_view identifier, bool qualified,
                                              std::uint32_t symbol) const {
     if (isPredefinedMacro(identifier)) {
-      return Problem{quoted(identifier) + ", " + PREDEFINED_MACRO, {}};
+      return Problem{quote(identifier) + ", " + PREDEFINED_MACRO, {}};
     }
     if (std::optional<GuardedHeader> header = headerGuardedBy(identifier)) {
-      return Problem{quoted(identifier) + ", the include guard of header " +
-                         quoted(header->fileName),
+      return Problem{quote(identifier) + ", the include guard of header " +
+                         quote(header->fileName),
                      std::move(header->notes)};
     }
     if (qualified) return std::nullopt;
     if (symbol != Symbols::NONE && components[symbol]) {
-      return Problem{"component " + quoted(identifier) +
+      return Problem{"component " + quote(identifier) +
                          "; an interface header cannot refer to a component's class",
                      {{components[symbol]->name.range(), "declared here"}}};
     }
@@ -425,13 +435,13 @@ class Checker {
       if (interface != byGuard.end() && roleOf(*interface->second) == HeaderRole::InterfaceClass &&
           code.nestedClassOf(interface->second->baseName) == upper) {
         const HeaderName& header = *interface->second;
-        return Problem{quoted(identifier) + ", the nested class " +
-                           quoted(header.baseName + "::" + upper) +
+        return Problem{quote(identifier) + ", the nested class " +
+                           quote(header.baseName + "::" + upper) +
                            ", which an interface header cannot refer to",
                        {comesFrom(header)}};
       }
     } else if (const HeaderName* layer = layerNamed(identifier)) {
-      return Problem{"the layer template " + quoted(identifier) +
+      return Problem{"the layer template " + quote(identifier) +
                          ", which no interface header can see",
                      {comesFrom(*layer)}};
     }
@@ -456,7 +466,7 @@ class Checker {
     return problemOfType(type, [&](std::uint32_t symbol, bool) -> std::optional<Problem> {
       const StatusTypeDecl* statusType = statusTypes[symbol];
       if (!statusType) return std::nullopt;
-      return Problem{"status type " + quoted(statusType->name.text) +
+      return Problem{"status type " + quote(statusType->name.text) +
                          "; a status type wraps a plain C++ type",
                      {{statusType->name.range(), "declared here"}}};
     });
@@ -470,27 +480,27 @@ class Checker {
         problemOfType(type, [&](std::uint32_t symbol, bool scope) -> std::optional<Problem> {
           // The innermost scope first: a parameter hides the rest.
           if (const ParameterDecl* parameter = parameterNames.find(parameters, symbol)) {
-            return Problem{"parameter " + quoted(parameter->name.text) + " before it",
+            return Problem{"parameter " + quote(parameter->name.text) + " before it",
                            {{parameter->name.range(), "declared here"}}};
           }
           if (const StatusTypeDecl* statusType = statusTypes[symbol]) {
             if (usedTypes.holds(typesInUse, symbol) && scope) {
               // "std::string" where the class declares a status type 'std'.
-              return Problem{"status type " + quoted(statusType->name.text) +
+              return Problem{"status type " + quote(statusType->name.text) +
                                  " before '::'; the interface class declares it, so the name "
                                  "looks into it",
                              {{statusType->name.range(), "declared here"}}};
             }
             if (usedTypes.holds(typesInUse, symbol)) return std::nullopt;
-            return Problem{"status type " + quoted(statusType->name.text) + ", but component " +
-                               quoted(component.name.text) +
+            return Problem{"status type " + quote(statusType->name.text) + ", but component " +
+                               quote(component.name.text) +
                                " has no variable of it; its interface class declares only the "
                                "status types of its variables",
                            {{statusType->name.range(), "declared here"}}};
           }
           if (const ServiceDecl* service = sectionServices.find(services, symbol)) {
             return Problem{"service " +
-                               quoted(memberName(component.name.text, ".", service->name.text)) +
+                               quote(memberName(component.name.text, ".", service->name.text)) +
                                ", which the nested class declares",
                            {{service->name.range(), "declared here"}}};
           }
@@ -498,7 +508,7 @@ class Checker {
         });
     if (problem) {
       diagnostics
-          .error(type.range(), "type " + quoted(type.text) + " names " + problem->what,
+          .error(type.range(), "type " + quote(type.text) + " names " + problem->what,
                  DiagnosticKind::InvalidType)
           .notes(std::move(problem->notes));
     }
@@ -525,7 +535,7 @@ class Checker {
       if (const VariableDecl* previous = variableNames.declare(variables, variable.name.symbol,
                                                                &variable)) {
         alreadyDeclared("status variable", variable.name, previous->name,
-                        " in component " + quoted(name));
+                        " in component " + quote(name));
       }
       const std::string_view type = variable.type.text;
       resolution.variableTypes.push_back(indexOf(statusTypeNamed(variable.type)));
@@ -538,9 +548,9 @@ class Checker {
       }
       if (type == name || type == nestedClass) {
         diagnostics.error(variable.type.range(),
-                          "status type " + quoted(type) + " would share its name with the " +
-                              (type == name ? "interface class " + quoted(name)
-                                            : "nested class " + quoted(memberName(name, "::", type))),
+                          "status type " + quote(type) + " would share its name with the " +
+                              (type == name ? "interface class " + quote(name)
+                                            : "nested class " + quote(memberName(name, "::", type))),
                           DiagnosticKind::NameClash);
         continue;
       }
@@ -548,8 +558,8 @@ class Checker {
               usedTypes.declare(typesInUse, variable.type.symbol, &variable)) {
         diagnostics
             .error(variable.type.range(),
-                   "component " + quoted(name) + " already has a variable of status type " +
-                       quoted(type) + "; its interface class would declare " + quoted(type) +
+                   "component " + quote(name) + " already has a variable of status type " +
+                       quote(type) + "; its interface class would declare " + quote(type) +
                        " twice",
                    DiagnosticKind::Duplicate)
             .note(previous->type.range(), "the first is here");
@@ -572,9 +582,9 @@ class Checker {
       const auto alias = [&] { return std::string(below).append(type); };
       if (type == layer) {
         diagnostics.error(variable->type.range(),
-                          "status type " + quoted(type) +
+                          "status type " + quote(type) +
                               " would share its name with the status type refinement layer " +
-                              quoted(layer) + " that declares it",
+                              quote(layer) + " that declares it",
                           DiagnosticKind::NameClash);
         continue;
       }
@@ -585,18 +595,18 @@ class Checker {
       if (header) {
         diagnostics
             .error(variable->type.range(),
-                   "the refinement layer's name for status type " + quoted(type) +
-                       " below it, " + quoted(alias()) + ", is the include guard of header " +
-                       quoted(header->fileName),
+                   "the refinement layer's name for status type " + quote(type) +
+                       " below it, " + quote(alias()) + ", is the include guard of header " +
+                       quote(header->fileName),
                    DiagnosticKind::NameClash)
             .notes(std::move(header->notes));
         continue;
       }
       if (isAlias(layer) || isAlias(name)) {
         diagnostics.error(variable->type.range(),
-                          "the refinement layer's name for status type " + quoted(type) +
-                              " below it, " + quoted(alias()) + ", would be the name of " +
-                              (isAlias(layer) ? "the layer itself" : "component " + quoted(name) +
+                          "the refinement layer's name for status type " + quote(type) +
+                              " below it, " + quote(alias()) + ", would be the name of " +
+                              (isAlias(layer) ? "the layer itself" : "component " + quote(name) +
                                                                          ", which it re-exports"),
                           DiagnosticKind::NameClash);
         continue;
@@ -606,9 +616,9 @@ class Checker {
       const auto symbol = model.symbols.find(typeBelow);
       if (symbol != Symbols::NONE && usedTypes.holds(typesInUse, symbol)) {
         diagnostics.error(variable->type.range(),
-                          "status type " + quoted(type) +
+                          "status type " + quote(type) +
                               " would share its name with the refinement layer's name for " +
-                              quoted(typeBelow) + " below it",
+                              quote(typeBelow) + " below it",
                           DiagnosticKind::NameClash);
       }
     }
@@ -632,32 +642,27 @@ class Checker {
               serviceNames.declare(services, service.name.symbol, &service)) {
         alreadyDeclared("service", service.name, previous->name,
                         std::string(" in the ") + kind + " services of " +
-                            quoted(component.name.text));
+                            quote(component.name.text));
       }
       // The nested class declares the top services; one of its name would be
       // taken for a constructor.
       if (top && service.name.text == nestedClass) {
         diagnostics.error(service.name.range(),
-                          "service " + quoted(service.name.text) +
+                          "service " + quote(service.name.text) +
                               " would share its name with the nested class " +
-                              quoted(memberName(component.name.text, "::", nestedClass)),
+                              quote(memberName(component.name.text, "::", nestedClass)),
                           DiagnosticKind::NameClash);
       }
       // A function of a status type's name hides the typedef in the nested
       // class, and changes what the type means there.
       if (top && usedTypes.holds(typesInUse, service.name.symbol)) {
         diagnostics.error(service.name.range(),
-                          "service " + quoted(service.name.text) + " would hide status type " +
-                              quoted(service.name.text) + " of the interface class " +
-                              quoted(component.name.text) + " in its nested class",
+                          "service " + quote(service.name.text) + " would hide status type " +
+                              quote(service.name.text) + " of the interface class " +
+                              quote(component.name.text) + " in its nested class",
                           DiagnosticKind::NameClash);
       }
-      if (service.returnType.text.back() == ']') {
-        diagnostics.error(service.returnType.range(),
-                          "service " + quoted(service.name.text) + " cannot return array type " +
-                              quoted(service.returnType.text) + "; return a std::array",
-                          DiagnosticKind::InvalidType);
-      }
+      checkReturnType(service);
       const Scope parameters = parameterNames.open();
       if (top) checkServiceType(service.returnType, component, typesInUse, allServices, parameters);
       for (const ParameterDecl& parameter : service.parameters) {
@@ -666,21 +671,49 @@ class Checker {
         if (const ParameterDecl* previous =
                 parameterNames.declare(parameters, parameter.name.symbol, &parameter)) {
           alreadyDeclared("parameter", parameter.name, previous->name,
-                          " in service " + quoted(service.name.text));
+                          " in service " + quote(service.name.text));
         }
-        if (isVoid(parameter.type.text)) {
+        const TypeShape shape = parameter.type.facts.shape();
+        if (isVoid(parameter.type.text) || shape.isVoid) {
           diagnostics.error(parameter.type.range(),
-                            "parameter " + quoted(parameter.name.text) + " cannot be of type void",
+                            "parameter " + quote(parameter.name.text) + " cannot be of type void",
                             DiagnosticKind::InvalidType);
-        } else if (parameter.type.text.back() == ']') {
+        } else if (parameter.type.text.back() == ']' || shape.array) {
           diagnostics.error(parameter.type.range(),
-                            "parameter " + quoted(parameter.name.text) +
-                                " cannot be of array type " + quoted(parameter.type.text) +
+                            "parameter " + quote(parameter.name.text) +
+                                " cannot be of array type " + quote(parameter.type.text) +
                                 "; pass a pointer or a std::array",
                             DiagnosticKind::InvalidType);
         }
       }
     }
+  }
+
+  // A service cannot return an array or a function; a const or volatile on
+  // its value is ignored, or keeps the value from being moved.
+  void checkReturnType(const ServiceDecl& service) {
+    const TypeText& type = service.returnType;
+    const TypeShape shape = type.facts.shape();
+    if (type.text.back() == ']' || shape.array || shape.function) {
+      diagnostics.error(type.range(),
+                        "service " + quote(service.name.text) + " cannot return " +
+                            (shape.function ? "function" : "array") + " type " + quote(type.text) +
+                            (shape.function ? "; return a std::function" : "; return a std::array"),
+                        DiagnosticKind::InvalidType);
+      return;
+    }
+    if (!shape.constant && !shape.volatileQualified) return;
+    const std::string qualifier = shape.constant && shape.volatileQualified ? "'const volatile'"
+                                  : shape.constant                          ? "'const'"
+                                                                            : "'volatile'";
+    diagnostics.warning(DiagnosticKind::IgnoredQualifiers, type.range(),
+                        qualifier + " on return type " + quote(type.text) + " of service " +
+                            quote(service.name.text) +
+                            (shape.scalar ? " has no effect, and g++ and clang++ warn of it"
+                             : shape.knownClass
+                                 ? " keeps the returned value from being moved"
+                                 : " has no effect on a value of a builtin type, of which the "
+                                   "compilers warn, and keeps one of a class from being moved"));
   }
 
   // "void", or "const void" and the like.
@@ -720,7 +753,7 @@ class Checker {
   const ComponentDecl* lookupComponent(const Name& name) {
     if (const ComponentDecl* found = components[name.symbol]) return found;
     if (firstReport(unknownComponents, name)) {
-      suggest(diagnostics.error(name.range(), "unknown component " + quoted(name.text),
+      suggest(diagnostics.error(name.range(), "unknown component " + quote(name.text),
                                 DiagnosticKind::UnknownName),
               name, model.components,
               [](const ComponentDecl& component) -> const Name& { return component.name; });
@@ -743,7 +776,7 @@ class Checker {
     if (refinement.references) links.referenced = indexOf(lookupComponent(*refinement.references));
     if (!refinement.demon) {
       diagnostics.error({refinement.where, REFINE_LENGTH},
-                        "refinement of " + quoted(refinement.component.text) + " has no demon",
+                        "refinement of " + quote(refinement.component.text) + " has no demon",
                         DiagnosticKind::InvalidRefinement);
       return;
     }
@@ -754,14 +787,14 @@ class Checker {
       unknownStatusType(demon.statusType);
     } else if (refined && !refined->status) {
       diagnostics.error(refinement.component.range(),
-                        "component " + quoted(refined->name.text) +
+                        "component " + quote(refined->name.text) +
                             " has no status section to refine",
                         DiagnosticKind::InvalidRefinement);
     } else if (refined && !withUnknownVariableType.count(refined) &&
                !hasVariableOfType(*refined, type)) {
       diagnostics.error(demon.statusType.range(),
-                        "component " + quoted(refined->name.text) +
-                            " has no status variable of type " + quoted(type),
+                        "component " + quote(refined->name.text) +
+                            " has no status variable of type " + quote(type),
                         DiagnosticKind::InvalidRefinement);
     }
 
@@ -779,8 +812,8 @@ class Checker {
         for (const ServiceDecl& candidate : (*section)->services) services.push_back(&candidate);
       }
       suggest(diagnostics.error(demon.service.range(),
-                                "component " + quoted(provider->name.text) + " has no service " +
-                                    quoted(demon.service.text),
+                                "component " + quote(provider->name.text) + " has no service " +
+                                    quote(demon.service.text),
                                 DiagnosticKind::UnknownName),
               demon.service, services,
               [](const ServiceDecl* candidate) -> const Name& { return candidate->name; });
@@ -789,7 +822,7 @@ class Checker {
     links.bottom = inBottom;
     const ServicesSection& section = inBottom ? *provider->bottom : *provider->top;
     links.service = indexIn(service, section.services);
-    const std::string qualified = quoted(memberName(provider->name.text, ".", service->name.text));
+    const std::string qualified = quote(memberName(provider->name.text, ".", service->name.text));
     if (!service->parameters.empty()) {
       diagnostics
           .warning(DiagnosticKind::TriggerArguments, demon.service.range(),
@@ -802,7 +835,7 @@ class Checker {
       diagnostics
           .warning(DiagnosticKind::BottomService, demon.service.range(),
                    "service " + qualified + " is a bottom service, but the trigger calls it "
-                   "through " + quoted(memberName(provider->name.text, "::",
+                   "through " + quote(memberName(provider->name.text, "::",
                                               code.nestedClassOf(provider->name.text))) +
                        ", which declares only top services")
           .note(service->name.range(), "declared here");
@@ -821,15 +854,15 @@ class Checker {
     const std::string below = std::string(code.belowPrefix) + type;
     if (type == member || type == pointer) {
       diagnostics.error(demon.statusType.range(),
-                        "status type " + quoted(type) + " would give the trigger class the name " +
-                            (type == pointer ? "of its pointer to " + quoted(providerType)
-                                             : "of its member function " + quoted(type)),
+                        "status type " + quote(type) + " would give the trigger class the name " +
+                            (type == pointer ? "of its pointer to " + quote(providerType)
+                                             : "of its member function " + quote(type)),
                         DiagnosticKind::NameClash);
     } else if (below == pointer) {
       diagnostics.error(demon.statusType.range(),
-                        "the trigger class's name for status type " + quoted(type) +
-                            " below it, " + quoted(below) + ", would be the name of its pointer "
-                            "to " + quoted(providerType),
+                        "the trigger class's name for status type " + quote(type) +
+                            " below it, " + quote(below) + ", would be the name of its pointer "
+                            "to " + quote(providerType),
                         DiagnosticKind::NameClash);
     }
     const char* const hiddenBy = providerName == type    ? "the trigger class's own name"
@@ -839,9 +872,9 @@ class Checker {
                                      : nullptr;
     if (hiddenBy) {
       diagnostics.error(demon.provider.range(),
-                        "component " + quoted(providerName) +
+                        "component " + quote(providerName) +
                             " would be hidden inside the trigger class by " + hiddenBy +
-                            ", where the trigger names " + quoted(providerType),
+                            ", where the trigger names " + quote(providerType),
                         DiagnosticKind::NameClash);
     }
   }
@@ -860,8 +893,8 @@ class Checker {
       if (!refined || !refined->status || !hasVariableOfType(*refined, layer)) continue;
       diagnostics
           .error({header.where, REFINE_LENGTH},
-                 "trigger layer " + quoted(layer) + " would share its name with status type " +
-                     quoted(layer) + " of component " + quoted(refined->name.text) +
+                 "trigger layer " + quote(layer) + " would share its name with status type " +
+                     quote(layer) + " of component " + quote(refined->name.text) +
                      ", which the layers above it would not find",
                  DiagnosticKind::NameClash)
           .note(statusTypes[symbol]->name.range(), "declared here");
@@ -928,7 +961,7 @@ class Checker {
                                       ? SourceRange{header.where, REFINE_LENGTH}
                                       : model.components[header.declaration].name.range();
         diagnostics.error(where,
-                          "header file name " + quoted(header.fileName) + " would be " +
+                          "header file name " + quote(header.fileName) + " would be " +
                               std::to_string(header.fileName.size()) +
                               " bytes long; a file system allows at most " +
                               std::to_string(MAX_HEADER_FILE_NAME_BYTES),
@@ -937,8 +970,8 @@ class Checker {
       }
       if (header.guard == MODE_SUPPORT_GUARD) {
         diagnostics.error(header.where,
-                          "header " + quoted(header.fileName) + " would have the include guard " +
-                              quoted(header.guard) + " of header 'mode_support.h'",
+                          "header " + quote(header.fileName) + " would have the include guard " +
+                              quote(header.guard) + " of header 'mode_support.h'",
                           DiagnosticKind::HeaderClash);
         continue;
       }
@@ -948,14 +981,14 @@ class Checker {
       Diagnostics::Report error =
           first.fileName == header.fileName
               ? diagnostics.error(header.where,
-                                  "header " + quoted(header.fileName) + " would be written twice",
+                                  "header " + quote(header.fileName) + " would be written twice",
                                   DiagnosticKind::HeaderClash)
               : diagnostics.error(header.where,
-                                  "header " + quoted(header.fileName) +
-                                      " would have the include guard " + quoted(header.guard) +
-                                      " of header " + quoted(first.fileName),
+                                  "header " + quote(header.fileName) +
+                                      " would have the include guard " + quote(header.guard) +
+                                      " of header " + quote(first.fileName),
                                   DiagnosticKind::HeaderClash);
-      error.note(first.where, quoted(first.fileName) + " comes from here");
+      error.note(first.where, quote(first.fileName) + " comes from here");
     }
   }
 
@@ -968,9 +1001,9 @@ class Checker {
     const std::string problem =
         other.fileName == umbrella.fileName
             ? " would be written over by the umbrella header of that name"
-            : " would have the include guard " + quoted(umbrella.guard) +
-                  " of the umbrella header " + quoted(umbrella.fileName);
-    diagnostics.error(other.where, "header " + quoted(other.fileName) + problem,
+            : " would have the include guard " + quote(umbrella.guard) +
+                  " of the umbrella header " + quote(umbrella.fileName);
+    diagnostics.error(other.where, "header " + quote(other.fileName) + problem,
                       DiagnosticKind::HeaderClash);
   }
 
@@ -1048,15 +1081,15 @@ class Checker {
       }
     }
     if (members.empty()) return;
-    const std::string inClass = " the " + std::string(declared.what) + " " + quoted(className) +
+    const std::string inClass = " the " + std::string(declared.what) + " " + quote(className) +
                                 " of the " + code.factsOf(header.kind).what + " " +
-                                quoted(header.fileName);
+                                quote(header.fileName);
     std::unordered_map<std::string_view, const Member*> byName;
     for (const Member& member : members) {
-      const std::string by = std::string(member.kind) + " " + quoted(member.from->text);
+      const std::string by = std::string(member.kind) + " " + quote(member.from->text);
       if (member.name == className) {
         diagnostics.error(member.from->range(),
-                          by + " would give" + inClass + " a member " + quoted(member.name) +
+                          by + " would give" + inClass + " a member " + quote(member.name) +
                               ", the class's own name",
                           DiagnosticKind::NameClash);
         continue;
@@ -1066,10 +1099,10 @@ class Checker {
       if (added || (!member.besides && !first.besides)) continue;
       diagnostics
           .error(member.from->range(),
-                 by + " would give" + inClass + " a second member " + quoted(member.name),
+                 by + " would give" + inClass + " a second member " + quote(member.name),
                  DiagnosticKind::NameClash)
           .note(first.from->range(),
-                "the first is for " + std::string(first.kind) + " " + quoted(first.from->text));
+                "the first is for " + std::string(first.kind) + " " + quote(first.from->text));
     }
   }
 
@@ -1082,10 +1115,10 @@ class Checker {
       // A class named like its own header: the component's interface header
       // is that file, a clash that is reported as such.
       if (defined + std::string(code.headerSuffix) == header.fileName) return;
-      taken = "the name of component " + quoted(defined);
+      taken = "the name of component " + quote(defined);
       notes.push_back({components[symbol]->name.range(), "declared here"});
     } else if (const HeaderName* layer = layerNamed(defined)) {
-      taken = "the name of the layer template of " + quoted(layer->fileName);
+      taken = "the name of the layer template of " + quote(layer->fileName);
       notes.push_back(comesFrom(*layer));
     } else if (isUsedByGeneratedCode(defined)) {
       taken = "a name that the generated code uses";
@@ -1099,8 +1132,8 @@ class Checker {
     diagnostics
         .error(component.name.range(),
                "the " + std::string(code.factsOf(header.kind).what) + " " +
-                   quoted(header.fileName) + " would define " + quoted(defined) + ", the " +
-                   what + " of component " + quoted(component.name.text) + ", which is " + taken,
+                   quote(header.fileName) + " would define " + quote(defined) + ", the " +
+                   what + " of component " + quote(component.name.text) + ", which is " + taken,
                DiagnosticKind::NameClash)
         .notes(std::move(notes));
   }

@@ -27,6 +27,13 @@ constexpr DiagnosticKindInfo KINDS[] = {
      "A demon's service is a bottom service, but the trigger calls it through the class that "
      "declares only top services."},
     {"generator-warning", true, "A generator that the run asked for warns about the model."},
+    {"ignored-qualifiers", true,
+     "A service returns a const or volatile type, whose qualifier the compilers ignore on a "
+     "value of a builtin type (and warn of it), and which keeps a class's value from being "
+     "moved."},
+    {"unchecked-type", true,
+     "A type names a type of the standard library that mcgen cannot tell, and so cannot check: "
+     "the headers may not compile."},
     {"breaking-component-removed", true,
      "A component is gone, and with it its interface class and its headers."},
     {"breaking-status-variable-removed", true,

@@ -27,6 +27,8 @@ enum class DiagnosticKind : std::uint8_t {
   TriggerArguments,
   BottomService,
   GeneratorWarning,
+  IgnoredQualifiers,
+  UncheckedType,
   // Findings of the comparison of a model with an earlier version of it
   // (mcgen --against), and of lint (mcgen --lint): warnings too, so that
   // -Wno-NAME turns one off; the rules' categories and sets are in

@@ -170,7 +170,7 @@ class TextWriter {
     out << '\n';
     if (fix.empty()) return;
     out << ' ' << gutter << " | " << indent;
-    coloured(FIX_COLOUR, fix);
+    coloured(FIX_COLOUR, fix.size() <= WINDOW_COLUMNS ? fix : fix.substr(0, WINDOW_COLUMNS) + CUT.data());
     out << '\n';
   }
 

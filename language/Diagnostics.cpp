@@ -4,6 +4,7 @@
 
 #include "language/DiagnosticText.h"
 #include "language/GithubAnnotations.h"
+#include "language/QuotedText.h"
 #include "language/SarifLog.h"
 
 Diagnostic* Diagnostics::Report::diagnostic() const {
@@ -28,7 +29,7 @@ Diagnostics::Report& Diagnostics::Report::notes(std::vector<Note> notes) {
 Diagnostics::Report& Diagnostics::Report::suggest(const std::optional<std::string>& name) {
   Diagnostic* d = diagnostic();
   if (!d || !name) return *this;
-  d->message += "; did you mean '" + *name + "'?";
+  d->message += "; did you mean " + quote(*name) + "?";
   d->fix = *name;
   return *this;
 }

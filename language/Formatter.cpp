@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "language/BinaryText.h"
 #include "language/DocComments.h"
 #include "language/Keywords.h"
 #include "language/Lexer.h"
@@ -85,12 +86,17 @@ struct Element {
 // formatting.
 class Output {
  public:
-  explicit Output(std::string& text) : text(text) {}
+  // Starts with `prefix`, which counts as nothing written.
+  Output(std::string& text, std::string_view prefix) : text(text) {
+    reserve(prefix.size());
+    put(prefix);
+    start = size();
+  }
   ~Output() { text.resize(size()); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  bool empty() const { return at == text.data(); }
+  bool empty() const { return size() == start; }
   // Makes room for `bytes` more.
   void reserve(std::size_t bytes) {
     if (static_cast<std::size_t>(end - at) >= bytes) return;
@@ -125,6 +131,7 @@ class Output {
   std::string& text;
   char* at = &text[0];
   char* end = &text[0] + text.size();
+  std::size_t start = 0;
 };
 
 // Places the elements of a file one after the other into the canonical
@@ -139,9 +146,10 @@ class Output {
 // indented one level more, as a continuation.
 class Layout {
  public:
+  // A source that starts with a byte order mark keeps it.
   Layout(std::string_view source, std::string& text)
-      : out(text), wideCopiesEnd(source.data() + source.size() -
-                                 std::min(source.size(), Output::WIDE)) {
+      : out(text, source.substr(0, byteOrderMarkLength(source))),
+        wideCopiesEnd(source.data() + source.size() - std::min(source.size(), Output::WIDE)) {
     const char* const newline =
         static_cast<const char*>(std::memchr(source.data(), '\n', source.size()));
     if (newline && newline != source.data() && newline[-1] == '\r') lineEnd = "\r\n";
@@ -216,9 +224,13 @@ class Layout {
   }
 
   // `newlinesAfter`: line breaks between the element and the next.
+  // A comment ends its line in the output where it ends one in the source,
+  // and before a '}', which starts a line after a comment: so that a second
+  // pass, where the comment does end its line, spaces it the same.
   void placePending(int newlinesAfter, const Element* following) {
     if (pending.isComment()) {
-      placeComment(pending, newlinesAfter > 0);
+      placeComment(pending,
+                   newlinesAfter > 0 || (following && following->is(TokenKind::RightBrace)));
     } else {
       placeToken(pending, following);
     }
@@ -242,7 +254,10 @@ class Layout {
     appendComment(comment);
     if (comment.kind == Element::Kind::LineComment || endsLine) breakDue = true;
     afterComment = true;
-    afterDocComment = mayBeDocComment(comment.text) && !isTrailingDocComment(comment.text);
+    // Plain comments after a doc comment leave it what the next token's
+    // line decides it is, as the parser reads it: the line break before
+    // that token counts.
+    afterDocComment |= mayBeDocComment(comment.text) && !isTrailingDocComment(comment.text);
     afterOpeningBrace = false;
   }
 
@@ -330,7 +345,7 @@ class Layout {
   TokenKind lastToken = TokenKind::EndOfFile;  // none yet
   bool breakDue = false;
   bool afterComment = false;
-  bool afterDocComment = false;  // one that documents what follows it
+  bool afterDocComment = false;  // since the last token, one that documents what follows it
   bool afterOpeningBrace = false;
 };
 
@@ -492,8 +507,8 @@ class SyntaxCheck {
       if (isPlainOneWordType(typeTokens[0]) &&
           (!named || (last.kind == TokenKind::Identifier && !isTypeKeyword(last.text))))
         return {};
-      const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
-                                   : readModelType(typeTokens.data(), size, size, place);
+      const ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place, false)
+                                   : readModelType(typeTokens.data(), size, size, place, false);
       if (!read.ok()) throw OutsideGrammar{};
       return {};
     }
@@ -505,8 +520,8 @@ class SyntaxCheck {
     }
     const auto known = spellings.find(key);
     if (known != spellings.end()) return known->second;
-    ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place)
-                           : readModelType(typeTokens.data(), size, size, place);
+    ModelType read = named ? readModelTypeAndName(typeTokens.data(), size, place, false)
+                           : readModelType(typeTokens.data(), size, size, place, false);
     if (!read.ok()) throw OutsideGrammar{};
     return spellings.emplace(key, std::move(read.text)).first->second;
   }

@@ -37,6 +37,19 @@ void appendJsonString(std::string& quoted, std::string_view text) {
   quoted.reserve(quoted.size() + text.size() + 2);
   quoted += '"';
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII that needs no escape, taken at once: paths
+    // and names are most of what is written.
+    std::size_t plain = i;
+    while (plain < text.size()) {
+      const auto p = static_cast<unsigned char>(text[plain]);
+      if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+      ++plain;
+    }
+    if (plain > i) {
+      quoted.append(text.data() + i, plain - i);
+      i = plain;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     const std::size_t length = utf8Length(text.substr(i));
     if (length == 0) {

@@ -25,6 +25,7 @@ bool isPrintable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
 Lexer::Lexer(std::string_view text, std::size_t file, Diagnostics& diagnostics)
     : text(text), file(static_cast<std::uint32_t>(file)), diagnostics(diagnostics) {
+  pos = lineStart = previousLineStart = previousEnd = byteOrderMarkLength(text);
   rejectBinary();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/TypeGrammar.h"
 
 namespace {
@@ -45,10 +46,19 @@ bool isPlainOneWordType(const Token& token) {
          (isBuiltinTypeWord(token.text) || !isCppKeyword(token.text));
 }
 
+namespace {
+
+// A name that the reader of types has something to say against ("errno").
+bool mayBeRefused(std::string_view word) {
+  return isStandardLibraryMacro(word) || isReservedName(word) || isUsedByGeneratedCode(word);
+}
+
+}  // namespace
+
 ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size,
-                        TypePlace place) {
+                        TypePlace place, bool meaning) {
   const Token& first = tokens[0];
-  if (count == 1 && isPlainOneWordType(first)) {
+  if (count == 1 && isPlainOneWordType(first) && !(meaning && mayBeRefused(first.text))) {
     // Most types are one word ("void", "long"), taken as they stand.
     ModelType type;
     type.text = std::string(first.text);
@@ -59,9 +69,9 @@ ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size
     return token.kind == TokenKind::Identifier;
   });
   if (!hasName || last.kind == TokenKind::DoubleColon) {
-    return refused("'" + joined(tokens, count) + "' is not a type", 0, count - 1);
+    return refused(quote(joined(tokens, count)) + " is not a type", 0, count - 1);
   }
-  TypeReading reading = readType(tokens, count);
+  TypeReading reading = readType(tokens, count, meaning);
   if (!reading.ok()) return refused(reading.error, reading.errorFirst, reading.errorLast);
   if (reading.end < count) {
     // What the type cannot take in stands where the type should have ended.
@@ -82,10 +92,13 @@ ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size
   }
   ModelType type;
   type.text = std::move(reading.text);
+  if (reading.type) type.facts = TypeFacts(shapeOf(*reading.type));
+  type.problem = std::move(reading.problem);
   return type;
 }
 
-ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace place) {
+ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace place,
+                               bool meaning) {
   const std::size_t name = size - 1;
   const Token& last = tokens[name];
   if (last.kind != TokenKind::Identifier) {
@@ -95,10 +108,10 @@ ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace 
   if (size == 1 || isTypeKeyword(word)) {
     // "f(int)" lacks a name rather than a type; "f(const int)" too.
     const char* expectedType = place == TypePlace::Parameter ? "a parameter type" : "a return type";
-    return refused(isCppKeyword(word) ? "expected a name after '" + std::string(word) + "'"
-                                      : std::string("expected ") + expectedType + " before '" +
-                                            std::string(word) + "'",
+    return refused(isCppKeyword(word) ? "expected a name after " + quote(word)
+                                      : std::string("expected ") + expectedType + " before " +
+                                            quote(word),
                    name, name);
   }
-  return readModelType(tokens, name, size, place);
+  return readModelType(tokens, name, size, place, meaning);
 }

@@ -2,9 +2,11 @@
 #define LANGUAGE_MODELTYPES_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "language/Token.h"
+#include "language/TypeGrammar.h"
 
 // The types of a model file as the parser reads them, for the parser and
 // for the formatter, which must take and spell exactly the same types.
@@ -72,9 +74,13 @@ inline TypeBrackets::Step TypeBrackets::take(TokenKind kind, TokenKind stop, Tok
 }
 
 // A type read from its tokens: its canonical text (the headers' spelling),
-// or what is wrong with it and the tokens that that is about.
+// or what is wrong with it and the tokens that that is about. Read with its
+// meaning, also what C++ says against a type that is well formed, about
+// tokens by their index.
 struct ModelType {
   std::string text;
+  TypeFacts facts;
+  std::optional<TypeProblem> problem;
   std::string error;  // empty: the type is well formed
   std::size_t errorFirst = 0;
   std::size_t errorLast = 0;
@@ -87,11 +93,14 @@ struct ModelType {
 bool isPlainOneWordType(const Token& token);
 
 // The type of `tokens[0, count)` at `place`; the tokens up to `size`
-// stand after it (for a return type or a parameter, the name).
-ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size, TypePlace place);
+// stand after it (for a return type or a parameter, the name). With
+// `meaning`, what C++ says against it too (see readType).
+ModelType readModelType(const Token* tokens, std::size_t count, std::size_t size, TypePlace place,
+                        bool meaning = true);
 
 // The type of `tokens[0, size - 1)` and the name `tokens[size - 1]` after it,
 // as a service or a parameter declares them.
-ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace place);
+ModelType readModelTypeAndName(const Token* tokens, std::size_t size, TypePlace place,
+                               bool meaning = true);
 
 #endif

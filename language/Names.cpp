@@ -92,3 +92,7 @@ bool isStandardLibraryMacro(std::string_view name) {
 bool isStandardLibraryGlobalType(std::string_view name) {
   return standardLibraryGlobalTypes().contains(name);
 }
+
+bool isStandardLibraryGlobalClass(std::string_view name) {
+  return standardLibraryGlobalClasses().contains(name);
+}

@@ -36,6 +36,8 @@ NameKind kindOfName(std::string_view name);
 // where a component's class would clash with them.
 bool isStandardLibraryMacro(std::string_view name);
 bool isStandardLibraryGlobalType(std::string_view name);
+// Of those, the structs ("struct tm"); the others are typedefs ("FILE").
+bool isStandardLibraryGlobalClass(std::string_view name);
 
 // Calls `visit(identifier, qualified, scope)` for each identifier in the
 // canonical text of a C++ type, in order; `qualified` is true for one that

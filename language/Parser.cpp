@@ -12,6 +12,7 @@
 #include "language/DocComments.h"
 #include "language/Keywords.h"
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/ModelTypes.h"
 #include "language/Suggestions.h"
 #include "language/WordLists.h"
@@ -197,8 +198,8 @@ class Parser {
     const auto length = static_cast<std::uint32_t>(kind.size());
     diagnostics
         .error({section.where, length},
-               "component '" + std::string(component.text) + "' has a second " +
-                   std::string(kind) + " section",
+               "component " + quote(component.text) + " has a second " + std::string(kind) +
+                   " section",
                DiagnosticKind::Duplicate)
         .note({slot->where, length}, "the first is here");
   }
@@ -282,8 +283,8 @@ class Parser {
         const auto length = static_cast<std::uint32_t>(::textOf(Keyword::Demon).size());
         diagnostics
             .error({where, length},
-                   "refinement of '" + std::string(refinement.component.text) +
-                       "' has a second demon; write a refinement for each",
+                   "refinement of " + quote(refinement.component.text) +
+                       " has a second demon; write a refinement for each",
                    DiagnosticKind::Duplicate)
             .note({refinement.demon->where, length}, "the first is here");
       } else {
@@ -296,8 +297,8 @@ class Parser {
       if (refinement.references) {
         diagnostics
             .error(references.range(),
-                   "refinement of '" + std::string(refinement.component.text) +
-                       "' references a second component",
+                   "refinement of " + quote(refinement.component.text) +
+                       " references a second component",
                    DiagnosticKind::Duplicate)
             .note(refinement.references->range(), "the first is here");
       } else {
@@ -384,37 +385,48 @@ class Parser {
   // follows the type.
   void typeInto(TypeText& type, const std::vector<Token>& tokens, std::size_t count,
                 TypePlace place) {
-    // A word taken as it stands, as the word of the type before was (most
-    // status types of a model wrap the same few), is not looked up again.
-    if (count == 1 && tokens[0].kind == TokenKind::Identifier && !lastPlainWord.empty() &&
-        tokens[0].text == lastPlainWord) {
+    // A word read as the word of the type before was, with nothing said
+    // against it, is read so again (most status types of a model wrap the
+    // same few): the reading of one word depends on the word and its place
+    // alone.
+    if (count == 1 && lastWord.place == place && !lastWord.text.empty() &&
+        tokens[0].kind == TokenKind::Identifier && tokens[0].text == lastWord.text) {
       const Token& word = tokens[0];
-      type.text.assign(word.text.data(), word.text.size());
+      type.text.assign(lastWord.type.text);
       type.where = word.where;
       type.length = static_cast<std::uint32_t>(word.text.size());
       type.spelling = word.text;
+      type.facts = lastWord.type.facts;
       return;
     }
-    if (count == 1 && isPlainOneWordType(tokens[0])) lastPlainWord = tokens[0].text;
-    type = typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
+    ModelType read = readModelType(tokens.data(), count, tokens.size(), place);
+    if (count == 1 && tokens[0].kind == TokenKind::Identifier && read.ok() && !read.problem) {
+      lastWord = {tokens[0].text, place, read};
+    }
+    type = typeFrom(tokens, count, std::move(read));
   }
 
   TypeText typeFrom(const std::vector<Token>& tokens, std::size_t count, ModelType type) {
     if (!type.ok()) {
       typeError(rangeOf(tokens[type.errorFirst], tokens[type.errorLast]), type.error);
     }
-    return typeTextOf(tokens, count, std::move(type.text));
-  }
-
-  // The type of the first `count` tokens, whose canonical text is `text`.
-  TypeText typeTextOf(const std::vector<Token>& tokens, std::size_t count, std::string text) {
+    // What C++ says against a type that reads well: the declaration goes on.
+    if (type.problem) {
+      const SourceRange where = rangeOf(tokens[type.problem->first], tokens[type.problem->last]);
+      if (type.problem->warning) {
+        diagnostics.warning(DiagnosticKind::UncheckedType, where, type.problem->message);
+      } else {
+        diagnostics.error(where, type.problem->message, DiagnosticKind::InvalidType);
+      }
+    }
     const Token& first = tokens.front();
     const Token& last = tokens[count - 1];
     const auto size =
         static_cast<std::size_t>(last.text.data() + last.text.size() - first.text.data());
     const std::string_view spelling(first.text.data(), size);
-    if (typeSpellings && count > 1) typeSpellings->push_back({spelling, text});
-    return TypeText{std::move(text), first.where, rangeOf(first, last).length, spelling};
+    if (typeSpellings && count > 1) typeSpellings->push_back({spelling, type.text});
+    return TypeText{std::move(type.text), first.where, rangeOf(first, last).length, spelling,
+                    type.facts};
   }
 
   void splitTypeAndName(const std::vector<Token>& tokens, TypePlace place, TypeText& type,
@@ -598,7 +610,12 @@ class Parser {
   Token current{};
   std::vector<Token> typeTokens;
   TypeBrackets typeBrackets;
-  std::string_view lastPlainWord;  // see typeOf
+  // The last type of one word read, and how (see typeInto).
+  struct WordRead {
+    std::string_view text;
+    TypePlace place = TypePlace::StatusType;
+    ModelType type;
+  } lastWord;
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress

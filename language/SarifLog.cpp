@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "language/JsonText.h"
+#include "language/QuotedText.h"
 #include "language/SourceLines.h"
 
 namespace {
@@ -126,7 +127,7 @@ class SarifWriter {
   // Text that replaces a range, or is inserted at a place without extent.
   void fix(const SourceRange& where, const std::string& text) {
     const std::string description =
-        (where.length == 0 ? "Insert '" : "Replace with '") + text + "'";
+        (where.length == 0 ? "Insert " : "Replace with ") + quote(text);
     out << "{\"description\": {\"text\": " << jsonString(description)
         << "}, \"artifactChanges\": [{";
     artifactLocation(where);

@@ -1,5 +1,7 @@
 #include "language/SourceLines.h"
 
+#include "language/BinaryText.h"
+
 std::size_t SourceLines::lineEndAt(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
   if (text[at] == '\n') return 1;
@@ -25,7 +27,8 @@ std::optional<std::string_view> SourceLines::line(std::uint32_t file, int number
   const auto [entry, added] = marks.try_emplace(file);
   Marks& fileMarks = entry->second;
   if (added) {
-    fileMarks.starts.push_back(0);
+    // The first line starts after a byte order mark, as the lexer counts.
+    fileMarks.starts.push_back(byteOrderMarkLength(text));
     std::size_t lines = 1;
     for (std::size_t at = nextLineEnd(text, 0); at < text.size(); at = nextLineEnd(text, at)) {
       at += lineEndAt(text, at);

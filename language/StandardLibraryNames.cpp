@@ -137,13 +137,26 @@ constexpr std::string_view GLOBAL_TYPES[] = {
     "va_list", "wctrans_t", "wctype_t", "wint_t",
 };
 
+// Classes: of GLOBAL_TYPES, those that the syntax tree of inc.h (clang++
+// -Xclang -ast-dump) declares as a CXXRecordDecl at global scope.
+constexpr std::string_view GLOBAL_CLASSES[] = {
+    "drand48_data", "itimerspec", "lconv", "random_data", "sched_param",
+    "timespec",     "timeval",    "timex", "tm",
+};
+
 constexpr NameIndex MACRO_INDEX(MACROS);
 static_assert(MACRO_INDEX.sorted, "MACROS must be sorted");
 constexpr NameIndex GLOBAL_TYPE_INDEX(GLOBAL_TYPES);
 static_assert(GLOBAL_TYPE_INDEX.sorted, "GLOBAL_TYPES must be sorted");
+constexpr NameIndex GLOBAL_CLASS_INDEX(GLOBAL_CLASSES);
+static_assert(GLOBAL_CLASS_INDEX.sorted, "GLOBAL_CLASSES must be sorted");
 
 }  // namespace
 
 NameTable standardLibraryMacros() { return NameTable(MACROS, MACRO_INDEX); }
 
 NameTable standardLibraryGlobalTypes() { return NameTable(GLOBAL_TYPES, GLOBAL_TYPE_INDEX); }
+
+NameTable standardLibraryGlobalClasses() {
+  return NameTable(GLOBAL_CLASSES, GLOBAL_CLASS_INDEX);
+}

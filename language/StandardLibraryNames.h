@@ -104,5 +104,7 @@ struct NameTable {
 // those that these headers declare as types at global scope (size_t, FILE...).
 NameTable standardLibraryMacros();
 NameTable standardLibraryGlobalTypes();
+// Of the types, those that are structs, not typedefs.
+NameTable standardLibraryGlobalClasses();
 
 #endif

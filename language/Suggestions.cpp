@@ -41,7 +41,7 @@ ClosestName::ClosestName(std::string_view misspelt)
     : misspelt(misspelt), limit(misspelt.size() / 3), bestDistance(limit + 1) {}
 
 void ClosestName::consider(std::string_view candidate) {
-  if (candidate == misspelt) return;
+  if (misspelt.size() > MOST_MISSPELT_BYTES || candidate == misspelt) return;
   const std::size_t distance = editDistance(misspelt, candidate, std::min(limit, bestDistance));
   if (distance > limit) return;
   if (distance < bestDistance || (distance == bestDistance && candidate < bestName)) {

@@ -14,9 +14,13 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
 // Finds, among the candidates shown to it one by one, the name closest to a
 // misspelt one: at most a third of its length in edits away. Of candidates
 // equally close, the least in byte order wins, so the choice does not depend
-// on the order in which they are shown.
+// on the order in which they are shown. A name longer than
+// MOST_MISSPELT_BYTES is given none: its comparisons would take time of the
+// square of its length (a megabyte's, days).
 class ClosestName {
  public:
+  static constexpr std::size_t MOST_MISSPELT_BYTES = 128;
+
   explicit ClosestName(std::string_view misspelt);
 
   void consider(std::string_view candidate);

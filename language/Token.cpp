@@ -1,5 +1,7 @@
 #include "language/Token.h"
 
+#include "language/QuotedText.h"
+
 std::string describe(TokenKind kind) {
   switch (kind) {
     case TokenKind::Identifier: return "a name";
@@ -32,10 +34,10 @@ std::string describe(TokenKind kind) {
 
 std::string describe(const Token& token) {
   switch (token.kind) {
-    case TokenKind::Identifier: return "'" + std::string(token.text) + "'";
-    case TokenKind::Number: return "number " + std::string(token.text);
-    case TokenKind::Character: return "character literal " + std::string(token.text);
-    case TokenKind::String: return std::string(token.text);
+    case TokenKind::Identifier: return quote(token.text);
+    case TokenKind::Number: return "number " + shortened(token.text);
+    case TokenKind::Character: return "character literal " + shortened(token.text);
+    case TokenKind::String: return shortened(token.text);
     default: return describe(token.kind);
   }
 }

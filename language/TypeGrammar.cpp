@@ -4,19 +4,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "language/CppConstants.h"
 #include "language/Diagnostics.h"
 #include "language/Lexer.h"
 #include "language/Names.h"
+#include "language/QuotedText.h"
 #include "language/SourceFiles.h"
+#include "language/StandardLibraryNames.h"
+#include "language/StandardLibraryTemplates.h"
 #include "language/StandardLibraryTypes.h"
+#include "language/StandardNamespace.h"
 
 namespace {
-
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) {
-  return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
 bool isCv(std::string_view word) { return word == "const" || word == "volatile"; }
 
@@ -33,136 +32,6 @@ bool isDeclarationSpecifier(std::string_view word) {
   return false;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-// What is wrong with a C++ number, if anything; `floating` tells a
-// floating-point one.
-std::string problemOfNumber(std::string_view number, bool& floating) {
-  const std::string named = "number " + std::string(number);
-  floating = false;
-  std::size_t at = 0;
-  int base = 10;
-  if (number.size() >= 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) {
-    base = 16;
-    at = 2;
-  } else if (number.size() >= 2 && number[0] == '0' && (number[1] == 'b' || number[1] == 'B')) {
-    base = 2;
-    at = 2;
-  }
-  const auto isDigit = [&](char c) { return base == 16 ? isHexDigit(c) : isDecimalDigit(c); };
-  bool separatorMisplaced = false;
-  // Digits with single quotes between them; their count.
-  const auto digits = [&](bool decimal) {
-    const std::size_t start = at;
-    const auto isOne = [&](char c) { return decimal ? isDecimalDigit(c) : isDigit(c); };
-    while (at < number.size()) {
-      if (isOne(number[at])) {
-        ++at;
-      } else if (number[at] == '\'') {
-        if (at == start || at + 1 >= number.size() || !isOne(number[at + 1]))
-          separatorMisplaced = true;
-        ++at;
-      } else {
-        break;
-      }
-    }
-    return at - start;
-  };
-  const std::size_t integral = digits(false);
-  std::size_t fraction = 0;
-  if (base != 2 && at < number.size() && number[at] == '.') {
-    floating = true;
-    ++at;
-    fraction = digits(false);
-  }
-  const char exponent = base == 16 ? 'p' : 'e';
-  bool hasExponent = false;
-  if (base != 2 && at < number.size() && (number[at] | 0x20) == exponent) {
-    floating = true;
-    hasExponent = true;
-    ++at;
-    if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
-    if (digits(true) == 0) return "exponent has no digits in " + named;
-  }
-  if (separatorMisplaced) return "misplaced digit separator in " + named;
-  if (integral == 0 && fraction == 0) return named + " has no digits";
-  if (floating && base == 16 && !hasExponent) {
-    return "hexadecimal floating-point " + named + " needs an exponent";
-  }
-  if (!floating && (base == 2 || (base == 10 && number[0] == '0'))) {
-    for (std::size_t i = base == 2 ? 2 : 1; i < at; ++i) {
-      const char c = number[i];
-      if (c == '\'') continue;
-      if (base == 2 ? (c != '0' && c != '1') : !isOctalDigit(c)) {
-        return std::string("invalid digit '") + c + "' in " + (base == 2 ? "binary " : "octal ") +
-               named;
-      }
-    }
-  }
-  const std::string_view suffix = number.substr(at);
-  bool validSuffix;
-  if (floating) {
-    validSuffix = suffix.empty() || suffix == "f" || suffix == "F" || suffix == "l" || suffix == "L";
-  } else {
-    std::string_view rest = suffix;
-    if (!rest.empty() && (rest.front() == 'u' || rest.front() == 'U')) {
-      rest.remove_prefix(1);
-    } else if (!rest.empty() && (rest.back() == 'u' || rest.back() == 'U')) {
-      rest.remove_suffix(1);
-    }
-    validSuffix = rest.empty() || rest == "l" || rest == "L" || rest == "ll" || rest == "LL";
-  }
-  if (!validSuffix) return "invalid suffix " + quoted(suffix) + " on " + named;
-  return "";
-}
-
-// What is wrong with a character literal, if anything. One left open was
-// reported by the lexer.
-std::string problemOfCharacter(std::string_view literal) {
-  const std::size_t quote = literal.find('\'');
-  const std::string_view prefix = literal.substr(0, quote);
-  std::string_view body = literal.substr(quote + 1);
-  if (body.empty() || body.back() != '\'') return "";
-  body.remove_suffix(1);
-  if (body.empty()) return "empty character literal";
-  const unsigned long largest = prefix.empty() || prefix == "u8" ? 0xFF
-                                : prefix == "u"                  ? 0xFFFF
-                                                                 : 0x10FFFF;
-  std::size_t characters = 0;
-  for (std::size_t at = 0; at < body.size(); ++characters) {
-    if (body[at] != '\\') {
-      ++at;
-      continue;
-    }
-    const std::size_t escape = at++;
-    const char c = at < body.size() ? body[at] : '\0';
-    unsigned long value = 0;
-    if (c != '\0' && std::string_view("'\"?\\abfnrtv").find(c) != std::string_view::npos) {
-      ++at;
-    } else if (isOctalDigit(c)) {
-      for (int n = 0; n < 3 && at < body.size() && isOctalDigit(body[at]); ++n, ++at) {
-        value = value * 8 + static_cast<unsigned long>(body[at] - '0');
-      }
-    } else if (c == 'x' && at + 1 < body.size() && isHexDigit(body[at + 1])) {
-      for (++at; at < body.size() && isHexDigit(body[at]); ++at) {
-        const char h = body[at];
-        const unsigned long digit = static_cast<unsigned long>(
-            isDecimalDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
-        if (value <= largest) value = value * 16 + digit;
-      }
-    } else {
-      return "invalid escape sequence " + quoted(body.substr(escape, c ? 2 : 1)) +
-             " in character literal " + std::string(literal);
-    }
-    if (value > largest) return "escape sequence out of range in character literal " +
-                                std::string(literal);
-  }
-  if (characters > 1) {
-    return "character literal " + std::string(literal) + " holds more than one character";
-  }
-  return "";
-}
-
 // The simple type specifiers and cv-qualifiers of a type, as far as read.
 struct Specifiers {
   // Where each was written, for a report of what cannot combine with it.
@@ -171,22 +40,37 @@ struct Specifiers {
   int longs = 0;
   bool named = false;  // a type-name or an elaborated type specifier
   std::string namedText;
-  std::string_view base;  // "int", "double"... as written
-  std::string unassignable;
-  bool unassignableIsConst = false;
+  std::string_view base;     // "int", "double"... as written
+  TypeMeaningRef namedType;  // what the name names, with the meaning read
+  std::string builtinWords;  // "long unsigned int", as written
 
   bool hasType() const { return hasSign || hasShort || longs > 0 || hasBase || named; }
 };
 
+// What a name names, as far as read: a type, a namespace of std on the way
+// to one, or a value (in a constant expression).
+struct NameMeaning {
+  TypeMeaningRef type;
+  bool isStandard = false;                         // of namespace std
+  StandardNameKind kind = StandardNameKind::None;  // of the last part, within std
+  bool isMember = false;  // a member of a class: "std::vector<int>::iterator"
+};
+
 class TypeReader {
  public:
-  TypeReader(const Token* tokens, std::size_t count) : tokens(tokens), count(count) {}
+  TypeReader(const Token* tokens, std::size_t count, bool meaning)
+      : tokens(tokens), count(count), meaning(meaning) {}
 
   TypeReading read() {
     TypeReading reading;
-    if (typeId(reading.shape)) {
+    TypeMeaningRef type;
+    if (typeId(type)) {
       reading.end = pos;
       reading.text = std::move(out);
+      if (meaning) {
+        reading.type = std::move(type);
+        reading.problem = firstProblem();
+      }
     } else {
       reading.error = std::move(error.message);
       reading.errorFirst = error.first;
@@ -207,6 +91,7 @@ class TypeReader {
   struct State {
     std::size_t pos, length;
     Last last;
+    std::size_t problems;
   };
 
   // Tokens ---------------------------------------------------------------
@@ -215,9 +100,7 @@ class TypeReader {
   bool atWord(std::string_view word) const {
     return at(TokenKind::Identifier) && tokens[pos].text == word;
   }
-  bool atName() const {
-    return at(TokenKind::Identifier) && !isCppKeyword(tokens[pos].text);
-  }
+  bool atName() const { return at(TokenKind::Identifier) && !isCppKeyword(tokens[pos].text); }
   std::string_view text() const { return tokens[pos].text; }
 
   // Canonical spacing: a blank between two words, after a ',' and around a
@@ -255,11 +138,17 @@ class TypeReader {
     last = Last::Binary;
   }
 
-  State save() const { return {pos, out.size(), last}; }
+  State save() const { return {pos, out.size(), last, problems.size()}; }
   void restore(const State& state) {
     pos = state.pos;
     out.resize(state.length);
     last = state.last;
+    problems.resize(state.problems);
+  }
+
+  // The canonical text from `start` on, without the blank before it.
+  std::string textFrom(std::size_t start) const {
+    return out.substr(start + (start < out.size() && out[start] == ' ' ? 1 : 0));
   }
 
   // Errors ---------------------------------------------------------------
@@ -274,7 +163,20 @@ class TypeReader {
     if (pos < count) return failHere("expected " + what + ", found " + describe(tokens[pos]));
     if (count == 0) return fail(0, 0, "expected " + what);
     return fail(count - 1, count - 1,
-                "expected " + what + " after " + quoted(tokens[count - 1].text));
+                "expected " + what + " after " + quote(tokens[count - 1].text));
+  }
+
+  // What the meaning finds against a type that reads well: reading goes on.
+  void problem(std::size_t first, std::size_t lastToken, std::string message,
+               bool warning = false) {
+    if (meaning) problems.push_back({std::move(message), first, lastToken, warning});
+  }
+  std::optional<TypeProblem> firstProblem() const {
+    for (const TypeProblem& found : problems) {
+      if (!found.warning) return found;
+    }
+    if (!problems.empty()) return problems.front();
+    return std::nullopt;
   }
 
   // Types ------------------------------------------------------------------
@@ -289,18 +191,30 @@ class TypeReader {
     int& depth;
   };
 
+  // A type has no more declarators (pointers, references, bounds) than it
+  // nests levels, as C++ compilers take at least so many (and each is a
+  // type of its own, built on the one before).
+  bool tooManyDeclarators() {
+    return failHere("a type of more than " + std::to_string(DEEPEST) + " declarators");
+  }
+
   // At an opening '<' or '(': one level deeper.
   bool tooDeep() {
     if (depth < DEEPEST) return false;
     return !failHere("type nested more than " + std::to_string(DEEPEST) + " levels deep");
   }
 
-  bool typeId(TypeShape& shape) {
+  bool typeId(TypeMeaningRef& type) {
+    const std::size_t start = out.size();
+    const std::size_t firstToken = pos;
     Specifiers specifiers;
     if (!declarationSpecifiers(specifiers)) return false;
     const bool isVoid = specifiers.hasBase && specifiers.base == "void";
-    bool pointer = false, reference = false, constant = specifiers.hasConst;
+    if (meaning) type = specifiedType(specifiers, textFrom(start));
+    bool pointer = false, reference = false;
+    std::size_t declarators = 0;
     while (at(TokenKind::Star) || at(TokenKind::Ampersand)) {
+      if (++declarators > DEEPEST) return tooManyDeclarators();
       if (at(TokenKind::Star)) {
         if (reference) return failHere("cannot declare a pointer to a reference");
         punctuation();
@@ -308,56 +222,175 @@ class TypeReader {
         bool hasConst = false, hasVolatile = false;
         while (atWord("const") || atWord("volatile")) {
           bool& seen = text() == "const" ? hasConst : hasVolatile;
-          if (seen) return failHere("duplicate " + quoted(text()));
+          if (seen) return failHere("duplicate " + quote(text()));
           seen = true;
           word();
         }
-        constant = hasConst;
+        if (meaning) {
+          if (type->isReference())
+            problem(firstToken, pos - 1, "cannot declare a pointer to a reference");
+          type = compoundType(TypeMeaning::Kind::Pointer, type, textFrom(start));
+          if (hasConst || hasVolatile)
+            type = qualified(type, hasConst, hasVolatile, textFrom(start));
+        }
       } else {
         if (reference) return failHere("cannot declare a reference to a reference");
         if (isVoid && !pointer) return failHere("cannot declare a reference to 'void'");
         punctuation();
-        if (at(TokenKind::Ampersand)) punctuation();  // "&&"
+        bool rvalue = false;
+        if (at(TokenKind::Ampersand)) {
+          punctuation();  // "&&"
+          rvalue = true;
+        }
         reference = true;
         if (atWord("const") || atWord("volatile")) {
-          return failHere(quoted(text()) + " cannot qualify a reference");
+          return failHere(quote(text()) + " cannot qualify a reference");
+        }
+        if (meaning) {
+          if (type->kind == TypeMeaning::Kind::Void) {
+            problem(firstToken, pos - 1, "cannot declare a reference to " + quote(type->text));
+          }
+          // A reference to a reference collapses, as through an alias.
+          if (type->isReference()) {
+            type = compoundType(rvalue && type->kind == TypeMeaning::Kind::RvalueReference
+                                    ? TypeMeaning::Kind::RvalueReference
+                                    : TypeMeaning::Kind::LvalueReference,
+                                type->of, textFrom(start));
+          } else {
+            type = compoundType(
+                rvalue ? TypeMeaning::Kind::RvalueReference : TypeMeaning::Kind::LvalueReference,
+                type, textFrom(start));
+          }
         }
       }
     }
-    bool array = false;
     if (at(TokenKind::LeftBracket)) {
       if (reference) return failHere("cannot declare an array of references");
       if (isVoid && !pointer) return failHere("cannot declare an array of 'void'");
-      array = true;
+      std::vector<std::pair<std::optional<std::uint64_t>, bool>> bounds;  // value, left out
       for (bool firstBound = true; at(TokenKind::LeftBracket); firstBound = false) {
+        if (++declarators > DEEPEST) return tooManyDeclarators();
         punctuation();
+        const std::size_t boundStart = out.size();
+        const std::size_t boundToken = pos;
         if (at(TokenKind::RightBracket)) {
           if (!firstBound) return failHere("only the first bound of an array may be left out");
-        } else if (!constantExpression()) {
-          return false;
+          bounds.push_back({std::nullopt, true});
+        } else {
+          Constant bound;
+          if (!constantExpression(bound)) return false;
+          if (meaning) {
+            bounds.push_back({knownUnsigned(bound), false});
+            checkArrayBound(bound, textFrom(boundStart), boundToken, pos - 1);
+          }
         }
         if (!at(TokenKind::RightBracket)) return failExpected("']'");
         punctuation();
       }
+      if (meaning) type = arrayOf(type, bounds, firstToken);
     } else if (at(TokenKind::LeftParen)) {
-      if (!functionParameters()) return false;
-      shape.isVoid = false;
-      return true;
-    }
-    shape.reference = reference;
-    shape.array = array;
-    shape.constant = constant && !reference && !array;
-    shape.referenceToConst = constant && reference;
-    shape.isVoid = isVoid && !pointer && !reference && !array;
-    if (!pointer && !reference && !array) {
-      shape.unassignable = std::move(specifiers.unassignable);
-      shape.unassignableIsConst = specifiers.unassignableIsConst;
+      std::vector<TypeMeaningRef> parameters;
+      if (!functionParameters(parameters)) return false;
+      if (meaning) {
+        auto function = std::make_shared<TypeMeaning>();
+        function->kind = TypeMeaning::Kind::Function;
+        function->of = type;
+        function->parameters = std::move(parameters);
+        function->text = textFrom(start);
+        if (type->kind == TypeMeaning::Kind::Array || type->kind == TypeMeaning::Kind::Function) {
+          problem(firstToken, pos - 1, "a function cannot return " + quote(type->text));
+        }
+        type = std::move(function);
+      }
     }
     return true;
   }
 
+  // The type that the declaration specifiers name, with their cv-qualifiers.
+  TypeMeaningRef specifiedType(const Specifiers& specifiers, const std::string& text) {
+    TypeMeaningRef type;
+    if (specifiers.named) {
+      type = specifiers.namedType ? specifiers.namedType
+                                  : typeOfKind(TypeMeaning::Kind::Unknown, text);
+    } else if (specifiers.hasBase && specifiers.base == "void") {
+      type = typeOfKind(TypeMeaning::Kind::Void, text);
+    } else if (specifiers.hasBase && (specifiers.base == "float" || specifiers.base == "double")) {
+      type = typeOfKind(TypeMeaning::Kind::Floating, specifiers.builtinWords);
+    } else if (const std::optional<IntegerType> integer =
+                   integerTypeNamed(specifiers.builtinWords)) {
+      type = integerType(*integer, specifiers.builtinWords);
+    } else {
+      type = typeOfKind(TypeMeaning::Kind::Unknown, text);
+    }
+    if (specifiers.hasConst || specifiers.hasVolatile) {
+      type = qualified(type, specifiers.hasConst, specifiers.hasVolatile, text);
+    } else if (type->text != text) {
+      auto renamed = std::make_shared<TypeMeaning>(*type);
+      renamed->text = text;
+      type = renamed;
+    }
+    return type;
+  }
+
+  // An array bound converts to std::size_t, and is more than zero.
+  void checkArrayBound(const Constant& bound, const std::string& written, std::size_t first,
+                       std::size_t lastToken) {
+    if (bound.kind == Constant::Kind::Integer && textOf(bound)[0] == '-') {
+      problem(first, lastToken,
+              "array bound " + quote(written) + " is negative (" + textOf(bound) + ")");
+    } else if (isKnownZero(bound)) {
+      problem(first, lastToken,
+              "array bound " + quote(written) + " is zero; C++ has no arrays of no elements");
+    } else if (std::string narrowing =
+                   problemAsArgumentOf(bound, IntegerType::UnsignedLong, written, "std::size_t");
+               !narrowing.empty()) {
+      problem(first, lastToken, std::move(narrowing));
+    }
+  }
+
+  // "T[2][3]": an array of 2 arrays of 3 T.
+  TypeMeaningRef arrayOf(TypeMeaningRef element,
+                         const std::vector<std::pair<std::optional<std::uint64_t>, bool>>& bounds,
+                         std::size_t firstToken) {
+    if (element->kind == TypeMeaning::Kind::Void || element->kind == TypeMeaning::Kind::Function ||
+        element->isReference()) {
+      problem(firstToken, pos - 1, "cannot declare an array of " + quote(element->text));
+    }
+    std::string suffix;
+    for (std::size_t i = bounds.size(); i-- > 0;) {
+      auto array = std::make_shared<TypeMeaning>();
+      array->kind = TypeMeaning::Kind::Array;
+      array->of = element;
+      array->bound = bounds[i].first;
+      array->boundLeftOut = bounds[i].second;
+      suffix =
+          "[" + (bounds[i].first ? std::to_string(*bounds[i].first) : std::string()) + "]" + suffix;
+      array->text = element->text.substr(0, element->text.size()) + suffix;
+      element = array;
+    }
+    if (const std::optional<std::uint64_t> bytes = sizeOf(*element);
+        !bytes && element->bound && sizeOf(*element->of)) {
+      problem(firstToken, pos - 1, quote(out) + " would take 2^64 bytes or more");
+    } else if (bytes && *bytes >= (std::uint64_t{1} << 60)) {
+      problem(firstToken, pos - 1,
+              quote(out) + " would take 2^60 bytes or more, more than any object may");
+    }
+    return element;
+  }
+
+  // Whether tokens [from, to) are "void", maybe const or volatile.
+  bool isPlainVoid(std::size_t from, std::size_t to) const {
+    bool hasVoid = false;
+    for (std::size_t i = from; i < to; ++i) {
+      const std::string_view word = tokens[i].text;
+      if (word != "void" && !isCv(word)) return false;
+      hasVoid |= word == "void";
+    }
+    return hasVoid;
+  }
+
   // "(int, const char*)" of a function type.
-  bool functionParameters() {
+  bool functionParameters(std::vector<TypeMeaningRef>& types) {
     const Nesting nesting(depth);
     if (tooDeep()) return false;
     punctuation();
@@ -367,10 +400,19 @@ class TypeReader {
     }
     for (std::size_t parameters = 0;; ++parameters) {
       const std::size_t first = pos;
-      TypeShape parameter;
+      TypeMeaningRef parameter;
       if (!typeId(parameter)) return false;
-      if (parameter.isVoid && (parameters > 0 || !at(TokenKind::RightParen))) {
+      const bool plainVoid = isPlainVoid(first, pos);
+      if (plainVoid && (parameters > 0 || !at(TokenKind::RightParen))) {
         return fail(first, pos - 1, "'void' must be the only parameter");
+      }
+      if (meaning && !plainVoid) {
+        // void through an alias, as the only parameter, is none, as "void" is.
+        const bool only = parameters == 0 && at(TokenKind::RightParen);
+        if (parameter->kind == TypeMeaning::Kind::Void && !only) {
+          problem(first, pos - 1, "a parameter cannot be of type " + quote(parameter->text));
+        }
+        if (parameter->kind != TypeMeaning::Kind::Void) types.push_back(parameter);
       }
       if (at(TokenKind::RightParen)) break;
       if (!at(TokenKind::Comma)) return failExpected("',' or ')'");
@@ -384,20 +426,21 @@ class TypeReader {
     while (pos < count) {
       if (at(TokenKind::DoubleColon)) {
         if (specifiers.hasType()) break;
-        if (!namedType(specifiers)) return false;
+        if (!namedType(specifiers, "")) return false;
         continue;
       }
       if (!at(TokenKind::Identifier)) break;
       const std::string_view word = text();
       if (isCv(word)) {
         bool& seen = word == "const" ? specifiers.hasConst : specifiers.hasVolatile;
-        if (seen) return failHere("duplicate " + quoted(word));
+        if (seen) return failHere("duplicate " + quote(word));
         seen = true;
         this->word();
         continue;
       }
       if (isBuiltinTypeWord(word)) {
         if (!addBuiltin(specifiers)) return false;
+        specifiers.builtinWords += (specifiers.builtinWords.empty() ? "" : " ") + std::string(word);
         this->word();
         continue;
       }
@@ -407,33 +450,32 @@ class TypeReader {
         this->word();
         if (!atName() && !at(TokenKind::DoubleColon)) return failExpected("a name");
         const std::size_t first = pos;
-        if (!namedType(specifiers)) return false;
+        if (!namedType(specifiers, word)) return false;
         if (word == "typename" && pos - first < 3) {
           return fail(keyword, pos - 1, "expected a qualified name after 'typename'");
         }
         continue;
       }
       if (word == "auto") return failHere("'auto' deduces no type here; write the type out");
-      if (isDeclarationSpecifier(word)) return failHere(quoted(word) + " cannot stand in a type");
+      if (isDeclarationSpecifier(word)) return failHere(quote(word) + " cannot stand in a type");
       if (isCppKeyword(word)) return failExpected("a type");
-      if (!namedType(specifiers)) return false;
+      if (!namedType(specifiers, "")) return false;
     }
     if (!specifiers.hasType()) return failExpected("a type");
     return true;
   }
-
   bool addBuiltin(Specifiers& s) {
     const std::string_view word = text();
     const auto combine = [&](std::size_t previous) {
-      return failHere("cannot combine " + quoted(word) + " with previous " +
-                      quoted(tokens[previous].text));
+      return failHere("cannot combine " + quote(word) + " with previous " +
+                      quote(tokens[previous].text));
     };
     if (s.named) {
-      return failHere("cannot combine " + quoted(word) + " with previous " + quoted(s.namedText));
+      return failHere("cannot combine " + quote(word) + " with previous " + quote(s.namedText));
     }
     if (word == "signed" || word == "unsigned") {
       if (s.hasSign) {
-        return tokens[s.signWord].text == word ? failHere("duplicate " + quoted(word))
+        return tokens[s.signWord].text == word ? failHere("duplicate " + quote(word))
                                                : combine(s.signWord);
       }
       if (s.hasBase && s.base != "int" && s.base != "char") return combine(s.baseWord);
@@ -454,7 +496,7 @@ class TypeReader {
       s.longWord = pos;
     } else {
       if (s.hasBase) {
-        return s.base == word ? failHere("duplicate " + quoted(word)) : combine(s.baseWord);
+        return s.base == word ? failHere("duplicate " + quote(word)) : combine(s.baseWord);
       }
       if (word != "int") {
         const bool takesSign = word == "char";
@@ -470,61 +512,223 @@ class TypeReader {
     return true;
   }
 
-  // A type-name: "std::map<int, long>", "::a::b".
-  bool namedType(Specifiers& specifiers) {
+  // A type-name: "std::map<int, long>", "::a::b", after `elaboration` ("class",
+  // "typename", or none).
+  bool namedType(Specifiers& specifiers, std::string_view elaboration) {
     const std::size_t start = out.size();
-    if (!qualifiedName(&specifiers.unassignable, &specifiers.unassignableIsConst)) return false;
+    const std::size_t first = pos;
+    NameMeaning named;
+    if (!qualifiedName(named, true)) return false;
     specifiers.named = true;
-    specifiers.namedText = out.substr(start + (out[start] == ' ' ? 1 : 0));
+    specifiers.namedText = textFrom(start);
+    if (meaning) {
+      specifiers.namedType = named.type;
+      if (!elaboration.empty() && elaboration != "typename") {
+        checkElaboration(elaboration, named, specifiers.namedText, first);
+      }
+    }
     return true;
   }
 
-  // [::] NAME [<ARGUMENTS>] { :: NAME [<ARGUMENTS>] }. For a name of the
-  // standard library, tells what keeps its values from being assigned.
-  bool qualifiedName(std::string* unassignable, bool* unassignableIsConst) {
+  // "class NAME" names a class, "enum NAME" an enumeration, "union NAME" a
+  // union: not a typedef of one, which C++ forbids there.
+  void checkElaboration(std::string_view key, const NameMeaning& named, const std::string& name,
+                        std::size_t first) {
+    std::string what;
+    const char* const wanted = key == "enum"    ? "an enumeration"
+                               : key == "union" ? "a union"
+                                                : "a class";
+    if (named.isStandard) {
+      const bool isClass = !named.isMember && (named.kind == StandardNameKind::Class ||
+                                               named.kind == StandardNameKind::ClassTemplate);
+      const bool isEnumeration = !named.isMember && named.kind == StandardNameKind::Enumeration;
+      if (key == "enum" ? isEnumeration : key != "union" && isClass) return;
+      what =
+          named.isMember ? std::string("a member type that the standard does not say is ") + wanted
+          : named.kind == StandardNameKind::Alias || named.kind == StandardNameKind::AliasTemplate
+              ? "an alias (a typedef) of the standard library"
+          : isClass       ? "a class of the standard library"
+          : isEnumeration ? "an enumeration of the standard library"
+                          : "no type of the standard library";
+    } else if (first + 1 == pos && isStandardLibraryGlobalType(tokens[first].text)) {
+      // A type of the C library at global scope: a struct, or a typedef.
+      const bool isClass = isStandardLibraryGlobalClass(tokens[first].text);
+      if (key != "enum" && key != "union" && isClass) return;
+      what = isClass ? "a struct of the C library" : "a typedef of the C library";
+    } else {
+      return;  // the user's own, taken as it is
+    }
+    problem(first - 1, pos - 1,
+            quote(std::string(key)) + " cannot name " + quote(name) + ", " + what);
+  }
+
+  // What a name that stands as a type cannot be: a macro of the standard
+  // library, a name reserved for the implementation, a name of the generated
+  // code.
+  void checkFirstName(std::string_view name, std::size_t at) {
+    if (isStandardLibraryMacro(name)) {
+      problem(at, at,
+              quote(name) + " is a macro of the C and C++ standard library headers, not a type");
+    } else if (name == "_Bool") {
+      problem(at, at, "'_Bool' is C's name of the type that C++ calls 'bool'");
+    } else if (isReservedName(name)) {
+      problem(at, at,
+              quote(name) +
+                  " is a name reserved for the C++ implementation, not a type "
+                  "of portable C++");
+    } else if (isUsedByGeneratedCode(name)) {
+      problem(at, at,
+              quote(name) +
+                  " is a name of the generated code and its support header "
+                  "(mode_support.h), which a type cannot use");
+    }
+  }
+
+  // [::] NAME [<ARGUMENTS>] { :: NAME [<ARGUMENTS>] }, as a type (`asType`)
+  // or in a constant expression. With the meaning read, what it names.
+  bool qualifiedName(NameMeaning& named, bool asType) {
+    const std::size_t start = out.size();
+    const std::size_t firstToken = pos;
     if (at(TokenKind::DoubleColon)) punctuation();
     std::size_t components = 0;
-    bool inStd = false;  // so far a name of namespace std
-    std::string standardName;
-    std::string argumentsUnassignable;
-    bool argumentsUnassignableIsConst = false;
-    bool hasArguments = false;
+    bool inStd = false;  // so far a namespace of std
+    std::string nameInStd;
     while (true) {
       if (!atName()) return failExpected("a name");
+      if (components == DEEPEST) {
+        return failHere("a name of more than " + std::to_string(DEEPEST) + " parts");
+      }
       const std::string_view name = text();
+      const std::size_t nameToken = pos;
       word();
+      const bool hasArguments = at(TokenKind::Less);
       if (components == 0) {
-        inStd = name == "std";
+        inStd = name == "std" && at(TokenKind::DoubleColon);
+        if (meaning && asType && !inStd) checkFirstName(name, nameToken);
       } else if (inStd) {
-        standardName += (standardName.empty() ? "" : "::") + std::string(name);
+        nameInStd += (nameInStd.empty() ? "" : "::") + std::string(name);
       }
       ++components;
-      hasArguments = false;
-      argumentsUnassignable.clear();
-      if (at(TokenKind::Less)) {
-        hasArguments = true;
-        if (!templateArguments(inStd ? standardName : std::string(), argumentsUnassignable,
-                               argumentsUnassignableIsConst))
-          return false;
+      std::vector<TemplateArgumentMeaning> arguments;
+      if (hasArguments) {
+        const std::string templateName = inStd && components > 1 ? nameInStd : std::string();
+        if (!templateArguments(templateName, arguments)) return false;
       }
-      if (!at(TokenKind::DoubleColon)) break;
-      if (hasArguments) inStd = false;  // a member of a specialisation
+      const bool more = at(TokenKind::DoubleColon);
+      if (meaning) {
+        if (!resolve(named, components, inStd, nameInStd, name, hasArguments, std::move(arguments),
+                     more, asType, textFrom(start), firstToken)) {
+          inStd = false;
+        }
+        if (named.type) inStd = false;  // on from a type: its members
+      }
+      if (!more) break;
       punctuation();
     }
-    if (unassignable && inStd && !standardName.empty()) {
-      if (isUncopyableStandardType(standardName)) {
-        *unassignable = "std::" + standardName;
-        *unassignableIsConst = false;
-      } else if (hasArguments && copiesLikeItsArguments(standardName)) {
-        *unassignable = std::move(argumentsUnassignable);
-        *unassignableIsConst = argumentsUnassignableIsConst;
-      }
+    if (meaning && !named.type && asType) {
+      // A name of the user's own, or one that the rules refused.
+      named.type = typeOfKind(TypeMeaning::Kind::Unknown, textFrom(start));
     }
     return true;
   }
 
-  bool templateArguments(const std::string& standardName, std::string& unassignable,
-                         bool& unassignableIsConst) {
+  // One part of a qualified name, in what the parts before it named. False
+  // when the name leaves namespace std.
+  bool resolve(NameMeaning& named, std::size_t components, bool inStd, const std::string& nameInStd,
+               std::string_view name, bool hasArguments,
+               std::vector<TemplateArgumentMeaning> arguments, bool more, bool asType,
+               const std::string& text, std::size_t firstToken) {
+    const std::size_t lastToken = pos - 1;
+    if (named.type) {
+      // A member of a type.
+      std::optional<StandardProblem> found;
+      const bool standardOwner =
+          named.type->kind != TypeMeaning::Kind::Unknown || !named.type->standardName.empty();
+      named.type = memberType(*named.type, std::string(name), text, found);
+      named.isMember = true;
+      if (hasArguments && standardOwner && !found) {
+        found = StandardProblem{
+            "mcgen does not know the member templates of the standard "
+            "library, and so cannot check " +
+                quote(text),
+            std::nullopt, true};
+      }
+      if (found) problem(firstToken, lastToken, found->message, found->warning);
+      return false;
+    }
+    if (!inStd) return false;
+    if (components == 1) return true;  // "std" itself
+    const StandardName standard = standardName(nameInStd);
+    const auto quoted = [&] { return quote("std::" + nameInStd); };
+    named.isStandard = true;
+    named.kind = standard.kind;
+    if (standard.kind == StandardNameKind::None) {
+      if (asType) {
+        std::string message = quoted() + " is not a type of the C++ standard library";
+        if (std::optional<std::string> closest = closestStandardType(nameInStd)) {
+          message += "; did you mean " + quote("std::" + *closest) + "?";
+        }
+        problem(firstToken, lastToken, std::move(message));
+      } else {
+        problem(firstToken, lastToken, quoted() + " is not a name of the C++ standard library");
+      }
+      named.isStandard = false;
+      return false;
+    }
+    if (standard.deprecated) {
+      problem(firstToken, lastToken,
+              quoted() + " is deprecated in C++17, and the compilers warn of its use");
+    }
+    if (standard.kind == StandardNameKind::Namespace) {
+      if (!more && asType) {
+        problem(firstToken, lastToken, quoted() + " is a namespace, not a type");
+      }
+      return true;
+    }
+    if (standard.kind == StandardNameKind::Value) {
+      if (asType || more) {
+        problem(firstToken, lastToken,
+                quoted() + " names a value (an object or a function), not a type");
+      }
+      named.isStandard = false;
+      return false;
+    }
+    const bool isTemplate = standard.kind == StandardNameKind::ClassTemplate ||
+                            standard.kind == StandardNameKind::AliasTemplate;
+    if (isTemplate && !hasArguments) {
+      problem(firstToken, lastToken,
+              quoted() + " is a template; a type gives its arguments: 'std::" + nameInStd + "<...>'");
+      named.type = opaque(text);
+      return false;
+    }
+    if (!isTemplate && hasArguments) {
+      problem(firstToken, lastToken, quoted() + " is not a template");
+      named.type = opaque(text);
+      return false;
+    }
+    if (!isTemplate) {
+      named.type = standardType(nameInStd, standard.kind, text);
+      return false;
+    }
+    std::optional<StandardProblem> found;
+    named.type = standardSpecialization(nameInStd, standard.kind, arguments, text, found);
+    if (found) {
+      std::size_t first = firstToken, lastOne = lastToken;
+      if (found->argument && *found->argument < arguments.size()) {
+        first = arguments[*found->argument].firstToken;
+        lastOne = arguments[*found->argument].lastToken;
+      }
+      problem(first, lastOne, found->message, found->warning);
+    }
+    return false;
+  }
+
+  static TypeMeaningRef opaque(const std::string& text) {
+    return typeOfKind(TypeMeaning::Kind::Unknown, text);
+  }
+
+  bool templateArguments(const std::string& standardName,
+                         std::vector<TemplateArgumentMeaning>& read) {
     const Nesting nesting(depth);
     if (tooDeep()) return false;
     const std::size_t open = pos;
@@ -541,20 +745,13 @@ class TypeReader {
       if (at(TokenKind::Comma) || at(TokenKind::Greater) || pos == count) {
         return failExpected("a template argument");
       }
+      TemplateArgumentMeaning argument;
       const std::size_t first = out.size();
-      TypeShape shape;
-      bool isType = false;
-      if (!templateArgument(shape, isType)) return false;
-      if (isType && unassignable.empty()) {
-        if (!shape.unassignable.empty()) {
-          unassignable = shape.unassignable;
-          unassignableIsConst = shape.unassignableIsConst;
-        } else if (shape.constant || shape.referenceToConst) {
-          // A const element is not assigned, nor is one through a reference to const.
-          unassignable = out.substr(first + (out[first] == ' ' ? 1 : 0));
-          unassignableIsConst = true;
-        }
-      }
+      argument.firstToken = pos;
+      if (!templateArgument(argument)) return false;
+      argument.lastToken = pos - 1;
+      argument.text = textFrom(first);
+      if (meaning) read.push_back(std::move(argument));
       if (at(TokenKind::Greater)) break;
       punctuation();  // a ','
     }
@@ -569,106 +766,177 @@ class TypeReader {
   // trying both alternatives at every level of nesting would take time
   // exponential in the depth.
   // Only an argument inside another argument can be reached again.
-  bool templateArgument(TypeShape& shape, bool& isType) {
-    if (depth < 2) return readTemplateArgument(shape, isType);
+  bool templateArgument(TemplateArgumentMeaning& argument) {
+    if (depth < 2) return readTemplateArgument(argument);
     const auto known = arguments.find(pos);
     if (known != arguments.end()) {
       if (!known->second.ok) return error = known->second.error, false;
       out += known->second.text;
       pos = known->second.end;
       last = known->second.last;
-      shape = known->second.shape;
-      isType = known->second.isType;
+      argument = known->second.argument;
+      problems.insert(problems.end(), known->second.problems.begin(), known->second.problems.end());
       return true;
     }
     const std::size_t first = pos;
     const std::size_t textStart = out.size();
-    const bool ok = readTemplateArgument(shape, isType);
+    const std::size_t problemsBefore = problems.size();
+    const bool ok = readTemplateArgument(argument);
     ArgumentReading& reading = arguments[first];
     reading.ok = ok;
     if (ok) {
       reading.text = out.substr(textStart);
       reading.end = pos;
       reading.last = last;
-      reading.shape = shape;
-      reading.isType = isType;
+      reading.argument = argument;
+      reading.problems.assign(problems.begin() + static_cast<std::ptrdiff_t>(problemsBefore),
+                              problems.end());
     } else {
       reading.error = error;
     }
     return ok;
   }
 
-  bool readTemplateArgument(TypeShape& shape, bool& isType) {
+  bool readTemplateArgument(TemplateArgumentMeaning& argument) {
     const State start = save();
     const auto ends = [&] { return at(TokenKind::Comma) || at(TokenKind::Greater); };
-    if (typeId(shape)) {
-      if (ends()) return isType = true;
+    TypeMeaningRef type;
+    if (typeId(type)) {
+      if (ends()) {
+        argument.type = meaning ? type : typeOfKind(TypeMeaning::Kind::Unknown, "");
+        return true;
+      }
       failExpected("',' or '>'");
     }
     const Error asType = error;
     restore(start);
-    if (constantExpression()) {
-      if (ends()) return true;
+    Constant value;
+    if (constantExpression(value)) {
+      if (ends()) {
+        argument.value = value;
+        return true;
+      }
       failExpected("',' or '>'");
     }
     const Error asExpression = error;
-    const bool startsWithName =
-        tokens[start.pos].kind == TokenKind::Identifier || tokens[start.pos].kind == TokenKind::DoubleColon;
-    const bool typeReadFurther = asType.first > asExpression.first ||
-                                 (asType.first == asExpression.first && startsWithName);
+    const bool startsWithName = tokens[start.pos].kind == TokenKind::Identifier ||
+                                tokens[start.pos].kind == TokenKind::DoubleColon;
+    const bool typeReadFurther =
+        asType.first > asExpression.first || (asType.first == asExpression.first && startsWithName);
     error = typeReadFurther ? asType : asExpression;
     return false;
   }
 
   // Constant expressions ---------------------------------------------------
 
-  bool constantExpression() {
-    if (!operand()) return false;
-    while (at(TokenKind::Plus) || at(TokenKind::Minus) || at(TokenKind::Star) ||
-           at(TokenKind::Slash) || at(TokenKind::Percent)) {
+  bool at(const char* operators) const {
+    if (pos >= count) return false;
+    const TokenKind kind = tokens[pos].kind;
+    for (const char* op = operators; *op; ++op) {
+      if ((*op == '+' && kind == TokenKind::Plus) || (*op == '-' && kind == TokenKind::Minus) ||
+          (*op == '*' && kind == TokenKind::Star) || (*op == '/' && kind == TokenKind::Slash) ||
+          (*op == '%' && kind == TokenKind::Percent))
+        return true;
+    }
+    return false;
+  }
+
+  // A sum of products, as C++ binds them.
+  bool constantExpression(Constant& value) { return operations("+-", &TypeReader::term, value); }
+  bool term(Constant& value) { return operations("*/%", &TypeReader::operand, value); }
+
+  // Operands of the next level, with `operators` between them, from the left.
+  bool operations(const char* operators, bool (TypeReader::*operandOf)(Constant&),
+                  Constant& value) {
+    const std::size_t start = out.size();
+    const std::size_t first = pos;
+    if (!(this->*operandOf)(value)) return false;
+    while (at(operators)) {
+      const char op = tokens[pos].text[0];
       binary();
-      if (!operand()) return false;
+      Constant right;
+      if (!(this->*operandOf)(right)) return false;
+      value = evaluated(binaryOperation(op, value, right), start, first);
     }
     return true;
   }
 
-  bool operand() {
-    while (at(TokenKind::Plus) || at(TokenKind::Minus)) unary();
+  // The value of an evaluation; what keeps it from being one, a problem
+  // about the expression from `first` on (of a literal, as it says it).
+  Constant evaluated(const Evaluation& evaluation, std::size_t start, std::size_t first,
+                     bool literal = false) {
+    if (!evaluation.error.empty()) {
+      problem(first, pos - 1,
+              literal ? evaluation.error
+                      : "constant expression " + quote(textFrom(start)) + " " + evaluation.error);
+    }
+    return evaluation.value;
+  }
+
+  bool operand(Constant& value) {
+    const std::size_t start = out.size();
+    const std::size_t first = pos;
+    std::string signs;
+    while (at(TokenKind::Plus) || at(TokenKind::Minus)) {
+      signs += tokens[pos].text[0];
+      unary();
+    }
+    const std::size_t literalStart = out.size();
+    const std::size_t literalToken = pos;
     if (at(TokenKind::Number)) {
       bool floating = false;
-      std::string problem = problemOfNumber(text(), floating);
-      if (!problem.empty()) return failHere(std::move(problem));
+      std::string found = problemOfNumber(text(), floating);
+      if (!found.empty()) return failHere(std::move(found));
       if (floating) {
         return failHere("expected an integer constant, found floating-point number " +
-                        std::string(text()));
+                        shortened(text()));
       }
+      const std::string_view number = text();
       word();
-      return true;
-    }
-    if (at(TokenKind::Character)) {
-      std::string problem = problemOfCharacter(text());
-      if (!problem.empty()) return failHere(std::move(problem));
+      if (meaning) value = evaluated(integerLiteral(number), literalStart, literalToken, true);
+    } else if (at(TokenKind::Character)) {
+      std::string found = problemOfCharacter(text());
+      if (!found.empty()) return failHere(std::move(found));
+      const std::string_view literal = text();
       word();
-      return true;
-    }
-    if (atWord("true") || atWord("false") || atWord("nullptr")) {
+      if (meaning) value = characterLiteral(literal).value;
+    } else if (atWord("true") || atWord("false")) {
+      value = booleanLiteral(text() == "true");
       word();
-      return true;
-    }
-    if (atWord("sizeof") || atWord("alignof")) {
+    } else if (atWord("nullptr")) {
+      value = Constant::nullPointer();
+      word();
+    } else if (atWord("sizeof") || atWord("alignof")) {
+      const bool size = text() == "sizeof";
       word();
       if (!at(TokenKind::LeftParen)) return failExpected("'('");
       const Nesting nesting(depth);
       if (tooDeep()) return false;
       punctuation();
-      TypeShape shape;
-      if (!typeId(shape)) return false;
+      TypeMeaningRef type;
+      if (!typeId(type)) return false;
       if (!at(TokenKind::RightParen)) return failExpected("')'");
       punctuation();
-      return true;
+      if (meaning) {
+        if (type->kind == TypeMeaning::Kind::Void || type->kind == TypeMeaning::Kind::Function ||
+            (type->kind == TypeMeaning::Kind::Array && type->boundLeftOut)) {
+          problem(literalToken, pos - 1,
+                  std::string(size ? "sizeof" : "alignof") + " cannot take " + quote(type->text));
+        }
+        value = sizeConstant(size ? sizeOf(*type) : alignmentOf(*type));
+      }
+    } else if (atName() || at(TokenKind::DoubleColon)) {
+      NameMeaning named;
+      if (!qualifiedName(named, false)) return false;
+      value = Constant::unknown();
+    } else {
+      return failExpected("a constant");
     }
-    if (atName() || at(TokenKind::DoubleColon)) return qualifiedName(nullptr, nullptr);
-    return failExpected("a constant");
+    // The signs apply from the innermost out.
+    for (std::size_t i = signs.size(); i-- > 0;) {
+      if (meaning) value = evaluated(unaryOperation(signs[i], value), start, first);
+    }
+    return true;
   }
 
   struct ArgumentReading {
@@ -676,25 +944,69 @@ class TypeReader {
     std::size_t end = 0;
     std::string text;
     Last last = Last::Nothing;
-    TypeShape shape;
-    bool isType = false;
+    TemplateArgumentMeaning argument;
+    std::vector<TypeProblem> problems;
     Error error;
   };
 
   const Token* tokens;
   std::size_t count;
+  bool meaning;
   std::size_t pos = 0;
   std::string out;
   Last last = Last::Nothing;
   Error error;
+  std::vector<TypeProblem> problems;
   int depth = 0;
   std::unordered_map<std::size_t, ArgumentReading> arguments;  // by the token it starts at
 };
 
 }  // namespace
 
-TypeReading readType(const Token* tokens, std::size_t count) {
-  return TypeReader(tokens, count).read();
+TypeReading readType(const Token* tokens, std::size_t count, bool meaning) {
+  return TypeReader(tokens, count, meaning).read();
+}
+
+TypeShape shapeOf(const TypeMeaning& type) {
+  TypeShape shape;
+  using Kind = TypeMeaning::Kind;
+  shape.isVoid = type.kind == Kind::Void;
+  shape.reference = type.isReference();
+  shape.referenceToConst = shape.reference && type.of->isConst;
+  shape.array = type.kind == Kind::Array;
+  shape.function = type.kind == Kind::Function;
+  shape.constant = type.isConst && !shape.reference && !shape.array;
+  shape.volatileQualified = type.isVolatile && !shape.reference && !shape.array;
+  shape.scalar = type.isScalar();
+  shape.knownClass = type.kind == Kind::StandardClass;
+  if (std::optional<Unassignable> part = unassignablePartOf(type)) {
+    shape.unassignable = std::move(part->what);
+    shape.unassignableIsConst = part->isConst;
+  }
+  return shape;
+}
+
+namespace {
+
+// The facts in the order of their bits.
+constexpr bool TypeShape::*FACTS[] = {
+    &TypeShape::isVoid,    &TypeShape::constant,         &TypeShape::volatileQualified,
+    &TypeShape::reference, &TypeShape::referenceToConst, &TypeShape::array,
+    &TypeShape::function,  &TypeShape::scalar,           &TypeShape::knownClass,
+};
+
+}  // namespace
+
+TypeFacts::TypeFacts(const TypeShape& shape) {
+  for (std::size_t i = 0; i < std::size(FACTS); ++i) {
+    if (shape.*FACTS[i]) bits = static_cast<std::uint16_t>(bits | (1u << i));
+  }
+}
+
+TypeShape TypeFacts::shape() const {
+  TypeShape shape;
+  for (std::size_t i = 0; i < std::size(FACTS); ++i) shape.*FACTS[i] = (bits >> i) & 1u;
+  return shape;
 }
 
 TypeShape shapeOfType(std::string_view canonicalText) {
@@ -705,7 +1017,8 @@ TypeShape shapeOfType(std::string_view canonicalText) {
   for (Token token{}; lexer.next(token), token.kind != TokenKind::EndOfFile;) {
     tokens.push_back(token);
   }
-  return readType(tokens.data(), tokens.size()).shape;
+  const TypeReading reading = readType(tokens.data(), tokens.size());
+  return reading.type ? shapeOf(*reading.type) : TypeShape{};
 }
 
 // Asked of every word of a type: by its length, then the few words of that

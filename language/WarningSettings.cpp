@@ -38,6 +38,20 @@ bool WarningSettings::apply(const std::string& option) {
   return true;
 }
 
+std::vector<std::string> WarningSettings::options() const {
+  std::vector<std::string> options;
+  if (allErrors) options.emplace_back("--werror");
+  for (std::size_t index = 0; index < settings.size(); ++index) {
+    const std::string name(infoOf(static_cast<DiagnosticKind>(index)).id);
+    const Setting setting = settings[index];
+    // "-Werror=NAME" also turns the warning on, so its "-Wno-NAME" comes after it.
+    if (setting.asError == AsError::Yes) options.push_back("-Werror=" + name);
+    if (setting.asError == AsError::No) options.push_back("-Wno-error=" + name);
+    if (!setting.enabled) options.push_back("-Wno-" + name);
+  }
+  return options;
+}
+
 WarningSettings::Outcome WarningSettings::outcomeOf(DiagnosticKind kind) const {
   const auto index = static_cast<std::size_t>(kind);
   const Setting setting = index < settings.size() ? settings[index] : Setting{};

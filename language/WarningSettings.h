@@ -22,6 +22,12 @@ class WarningSettings {
 
   Outcome outcomeOf(DiagnosticKind kind) const;
 
+  // Options that give these settings to a WarningSettings of their own,
+  // however the settings were given: "--werror" first, where it is on, then
+  // for each warning set otherwise than by default, in the order of the
+  // kinds, its "-Werror=NAME" or "-Wno-error=NAME" and then its "-Wno-NAME".
+  std::vector<std::string> options() const;
+
  private:
   enum class AsError : std::uint8_t { AsAll, Yes, No };
   struct Setting {

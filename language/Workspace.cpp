@@ -7,16 +7,15 @@
 #include "language/Checker.h"
 #include "language/Lexer.h"
 #include "language/Parser.h"
+#include "language/QuotedText.h"
 
 namespace {
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // `path` in `folder`, with the "." in it taken out and each "NAME/.."
 // where NAME is a plain folder, which the system reads alike: so a chain of
 // imports such as "../lib/a.mc" from files in lib does not make ever longer
 // paths. Over a symbolic link ".." leads to the folder above its target, so
-// there it stays.
+// there it stays. Above "/" is "/" itself.
 std::string joinedPath(SourceProvider& provider, const std::string& folder,
                        const std::string& path) {
   const std::filesystem::path whole =
@@ -24,7 +23,9 @@ std::string joinedPath(SourceProvider& provider, const std::string& folder,
   std::filesystem::path joined;
   std::size_t names = 0;  // at the end of `joined` that ".." may take out
   for (const std::filesystem::path& part : whole) {
-    if (part == ".") continue;
+    if (part == "." || (part == ".." && !joined.empty() && joined == joined.root_directory())) {
+      continue;
+    }
     if (part == ".." && names > 0 && provider.isPlainFolder(joined.string())) {
       joined = joined.parent_path();
       --names;
@@ -75,7 +76,7 @@ class ModelReader {
         const std::string obstacle = provider.obstacleAt(candidate);
         if (obstacle.empty()) continue;
         check.diagnostics.error(import.range(),
-                                "cannot read " + quoted(candidate) + ": " + obstacle,
+                                "cannot read " + quote(candidate) + ": " + obstacle,
                                 DiagnosticKind::Import);
         return ModelCheck::NO_FILE;
       }
@@ -83,7 +84,7 @@ class ModelReader {
       std::string text, reason;
       if (!provider.read(candidate, ModelFileKind::Regular, text, identity, reason)) {
         check.diagnostics.error(import.range(),
-                                "cannot read " + quoted(candidate) + ": " + reason,
+                                "cannot read " + quote(candidate) + ": " + reason,
                                 DiagnosticKind::Import);
         return ModelCheck::NO_FILE;
       }
@@ -91,10 +92,10 @@ class ModelReader {
     }
     std::string searched;
     for (const std::string& folder : folders) {
-      searched += (searched.empty() ? "" : ", ") + quoted(folder.empty() ? "." : folder);
+      searched += (searched.empty() ? "" : ", ") + quote(folder.empty() ? "." : folder);
     }
     check.diagnostics.error(import.range(),
-                            "cannot find " + quoted(import.path) + "; looked in " + searched,
+                            "cannot find " + quote(import.path) + "; looked in " + searched,
                             DiagnosticKind::Import);
     return ModelCheck::NO_FILE;
   }

@@ -1,65 +1,152 @@
 #include "lsp/Documents.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <utility>
 
-#include "language/BinaryText.h"
-#include "language/DiagnosticKind.h"
+#include "language/UsableProcessors.h"
 #include "lsp/ModelFlags.h"
+#include "lsp/PublishedDiagnostics.h"
 #include "lsp/TextChanges.h"
 #include "lsp/Uris.h"
 
 namespace {
 
-// How far the workspace's folders are searched for model files.
-constexpr std::size_t MOST_WORKSPACE_ENTRIES = 20000;
-constexpr std::size_t MOST_WORKSPACE_FILES = 1000;
-// The diagnostics published of one file at most, and the errors after which
-// a check stops, whatever -fmax-errors says: a large file of errors next to
-// the workspace's models must not take the server's memory and time.
-constexpr std::size_t MOST_DIAGNOSTICS = 1000;
+// The model files that the index takes at most, far above the largest
+// workspaces known; a workspace with more is told that answers about the
+// whole of it leave the rest out.
+constexpr std::size_t MOST_INDEXED_FILES = 1000000;
 
-std::string normal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
-}
+const char* const PROGRESS_TOKEN = "mcgen-lsp/index";
+// The id of the server's one request, which asks the client to show the
+// index's progress.
+const char* const PROGRESS_REQUEST = "mcgen-lsp/index/create";
 
 std::string folderOf(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
 }
 
-TextRange startOfFile() { return {{0, 0}, {0, 0}}; }
-
-// Why a file is not taken for a model, whose bytes a message must then not
-// quote: its name is no model's, or its bytes are no text; empty for one
-// that looks like a model.
-std::string unlikeModel(const std::string& path, std::string_view text) {
-  if (std::filesystem::path(path).extension() != ".mc") return "its name does not end in '.mc'";
-  if (const std::optional<BinarySign> sign = binarySignOf(text)) {
-    return "it holds " + std::string(sign->meaning);
-  }
-  return "";
+std::string thousands(std::size_t number) {
+  std::string text = std::to_string(number);
+  for (std::size_t at = text.size(); at > 3; at -= 3) text.insert(at - 3, ",");
+  return text;
 }
 
 }  // namespace
 
-Documents::Documents(ModelOptions flags, SourceProvider* disk, Client& client)
+Documents::Documents(ModelOptions flags, SourceProvider* disk, Client& client,
+                     std::function<bool()> newerEditWaits, std::function<void()> wake,
+                     std::string version)
     : flags(std::move(flags)),
       disk(disk),
       client(client),
+      newerEditWaits(std::move(newerEditWaits)),
+      wake(std::move(wake)),
+      version(std::move(version)),
       memory(disk),
       folders(disk != nullptr),
       documentFolders(disk != nullptr) {}
 
 Documents::~Documents() = default;
 
-void Documents::initialize(PositionEncoding encoding, std::vector<std::string> workspaceFolders) {
+void Documents::initialize(PositionEncoding encoding, std::vector<std::string> workspaceFolders,
+                           bool workDoneProgress) {
   positionEncoding = encoding;
   folders.set(std::move(workspaceFolders));
-  searchWanted = true;
+  showsProgress = workDoneProgress;
+  if (!disk || folders.empty() || !wake) return;
+  WorkspaceIndex::Settings settings;
+  settings.folders = folders.all();
+  settings.flags = flags;
+  settings.threads = usableProcessors();
+  settings.mostFiles = MOST_INDEXED_FILES;
+  settings.stored = true;
+  settings.version = version;
+  settings.changed = [this] {
+    newsWaits = true;
+    wake();
+  };
+  index = std::make_unique<WorkspaceIndex>(std::move(settings));
+}
+
+void Documents::startIndex() {
+  if (!index || index->status().started) return;
+  index->openTextsChanged(openTexts, {});
+  index->start();
+  if (showsProgress) {
+    progress = Progress::Creating;
+    client.createProgress(PROGRESS_REQUEST);
+  }
+}
+
+bool Documents::isProgressRequest(const Json& id) { return id == PROGRESS_REQUEST; }
+
+void Documents::progressCreated(const std::string& id, bool created) {
+  if (id != PROGRESS_REQUEST || progress != Progress::Creating) return;
+  if (!created) {
+    progress = Progress::None;
+    return;
+  }
+  progress = Progress::Shown;
+  WorkDoneProgress begin{WorkDoneProgress::Kind::Begin, "Indexing", "", 0};
+  client.progress({PROGRESS_TOKEN, begin});
+  tellProgress(index->status().complete);
+}
+
+void Documents::tellProgress(bool ended) {
+  if (progress != Progress::Shown) return;
+  const WorkspaceIndex::Status status = index->status();
+  if (ended) {
+    progress = Progress::Ended;
+    client.progress({PROGRESS_TOKEN,
+                     {WorkDoneProgress::Kind::End, "", thousands(status.found) + " model files", -1}});
+    return;
+  }
+  const int percentage =
+      status.found == 0 ? 0 : static_cast<int>(status.indexed * 100 / status.found);
+  if (percentage == progressPercentage) return;
+  progressPercentage = percentage;
+  client.progress({PROGRESS_TOKEN,
+                   {WorkDoneProgress::Kind::Report, "",
+                    thousands(status.indexed) + "/" + thousands(status.found) + " model files",
+                    percentage}});
+}
+
+void Documents::doPendingWork() {
+  newsWaits = false;
+  if (!index) return;
+  WorkspaceIndex::News news = index->takeNews();
+  for (const std::string& problem : news.flagsProblems) client.logMessage(MessageType::Error, problem);
+  for (const std::string& problem : news.storeProblems) client.logMessage(MessageType::Warning, problem);
+  if (news.limitReached) {
+    client.logMessage(MessageType::Warning,
+                      "mcgen-lsp indexes " + thousands(MOST_INDEXED_FILES) +
+                          " model files of a workspace at most, and this one has more: references, "
+                          "rename and workspace symbols leave the rest out");
+  }
+  if (news.diagnosticsChanged || news.completed) publishDiagnostics();
+  if (news.completed && !toldIndexed) {
+    const WorkspaceIndex::Status status = index->status();
+    if (status.complete) {
+      toldIndexed = true;
+      client.logMessage(MessageType::Info,
+                        "mcgen-lsp indexed the workspace's " + thousands(status.found) +
+                            " model files: " + thousands(status.checked) + " checked, " +
+                            thousands(status.reused) + " as the stored index has them");
+      tellProgress(true);
+      return;
+    }
+  }
+  tellProgress(false);
 }
 
 bool Documents::inWorkspace(const std::string& path) const {
   return folders.empty() ? documentFolders.contains(path) : folders.contains(path);
+}
+
+void Documents::stopIfCancelled() const {
+  if (isCancelled()) throw LspError{ErrorCode::RequestCancelled, "the request was cancelled"};
 }
 
 // ---- Documents and checks
@@ -110,9 +197,7 @@ void Documents::close(const TextDocumentIdentifier& document) {
   roots.erase(std::remove_if(roots.begin(), roots.end(),
                              [&](const std::unique_ptr<RootCheck>& root) { return root->path == *path; }),
               roots.end());
-  // Its importers read it from the disk now, and it may be a file that no
-  // open file reads.
-  searchWanted = true;
+  // Its importers read it from the disk now.
   checkReaders(*path);
 }
 
@@ -121,27 +206,18 @@ void Documents::filesChanged() {
   documentFolders.forgetRealPaths();
   for (const std::unique_ptr<RootCheck>& root : roots) run(*root);
   publishDiagnostics();
-  searchWanted = true;
+  if (index) index->filesChanged();
 }
 
 void Documents::run(RootCheck& root) {
   ModelFlags withFile{flags, ""};
-  if (disk) {
-    // No flags file above the workspace's folder that holds the model; for
-    // a model outside them, only in its own folder.
-    std::string stopAt;
-    if (!folders.empty()) stopAt = folders.folderHolding(root.path).value_or(folderOf(root.path));
-    withFile = flagsFor(root.path, flags, *disk, stopAt);
-  }
+  if (disk) withFile = flagsForModel(root.path, flags, *disk, folders.all());
   // Told once, not on every change.
   if (!withFile.problem.empty() && withFile.problem != root.flagsProblem) {
     client.logMessage(MessageType::Error, withFile.problem);
   }
   root.flagsProblem = withFile.problem;
-  std::size_t& limit = withFile.options.maxErrors;
-  root.errorsLimited = limit == 0 || limit > MOST_DIAGNOSTICS;
-  if (root.errorsLimited) limit = MOST_DIAGNOSTICS;
-  root.run(memory, std::move(withFile.options));
+  root.run(memory, std::move(withFile.options), withFile.lint);
 }
 
 std::optional<FileIdentity> Documents::identityOf(const std::string& path) {
@@ -155,115 +231,27 @@ bool Documents::reads(const RootCheck& check, const std::string& path,
   return check.check && (check.fileOf(path) || (identity && check.fileOf(*identity)));
 }
 
+void Documents::openTextsChanged(const std::string& path) {
+  if (!index) return;
+  auto texts = std::make_shared<OpenTexts>(*openTexts);
+  if (const std::string* text = memory.find(path)) {
+    texts->texts[path] = {std::make_shared<const std::string>(*text), digestOf(*text), false, {}};
+  } else {
+    texts->texts.erase(path);
+  }
+  openTexts = std::move(texts);
+  index->openTextsChanged(openTexts, {path});
+}
+
 void Documents::checkReaders(const std::string& path) {
   const std::optional<FileIdentity> identity = identityOf(path);
-  bool readsChanged = false;
   for (const std::unique_ptr<RootCheck>& root : roots) {
-    if (root->path == path || !root->check || reads(*root, path, identity)) {
-      const std::vector<std::string> before = root->paths;
-      run(*root);
-      readsChanged = readsChanged || root->paths != before;
-    }
+    if (root->path == path || !root->check || reads(*root, path, identity)) run(*root);
   }
-  // The open files' diagnostics now; the checks of the files that no open
-  // file reads later: searched for afresh when what the open files read
-  // changed, else those that read `path` made again.
+  // The open files' diagnostics now; the index checks its files that read
+  // `path` on its own threads, and tells of them when it has.
   publishDiagnostics();
-  if (readsChanged) {
-    searchWanted = true;
-    return;
-  }
-  for (auto* checks : {&workspaceRoots, search ? &search->found : nullptr}) {
-    if (!checks) continue;
-    for (const std::unique_ptr<RootCheck>& root : *checks) {
-      if (reads(*root, path, identity) &&
-          std::find(stale.begin(), stale.end(), root.get()) == stale.end()) {
-        stale.push_back(root.get());
-      }
-    }
-  }
-}
-
-bool Documents::hasPendingWork() const { return searchWanted || search || !stale.empty(); }
-
-void Documents::doPendingWork() {
-  if (!stale.empty()) {
-    RootCheck* const check = stale.front();
-    stale.erase(stale.begin());
-    run(*check);
-  } else if (searchWanted || search) {
-    if (searchWanted) {
-      search.emplace();
-      searchWanted = false;
-    }
-    if (!searchOn()) {
-      // The checks found replace the last search's; those left to make
-      // again of these go with them.
-      std::vector<std::unique_ptr<RootCheck>> found = std::move(search->found);
-      search.reset();
-      stale.erase(std::remove_if(stale.begin(), stale.end(),
-                                 [&](RootCheck* check) {
-                                   return std::none_of(found.begin(), found.end(),
-                                                       [&](const auto& kept) { return kept.get() == check; });
-                                 }),
-                  stale.end());
-      workspaceRoots = std::move(found);
-    }
-  }
-  if (!hasPendingWork()) publishDiagnostics();
-}
-
-void Documents::completeWorkspace() {
-  while (hasPendingWork()) doPendingWork();
-}
-
-bool Documents::searchOn() {
-  if (!disk) return false;
-  namespace fs = std::filesystem;
-  Search& on = *search;
-  const std::vector<std::string>& all = folders.all();
-  for (; on.folder < all.size(); ++on.folder, on.entries.reset()) {
-    std::error_code error;
-    if (!on.entries) {
-      on.entries.emplace(all[on.folder], fs::directory_options::skip_permission_denied, error);
-      if (error) continue;
-    }
-    fs::recursive_directory_iterator& entries = *on.entries;
-    for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-      if (++on.visited > MOST_WORKSPACE_ENTRIES || on.found.size() >= MOST_WORKSPACE_FILES) {
-        return false;
-      }
-      const fs::path& path = entries->path();
-      const std::string name = path.filename().string();
-      std::error_code ignored;
-      if (!name.empty() && name[0] == '.') {
-        if (entries->is_directory(ignored)) entries.disable_recursion_pending();
-        continue;
-      }
-      if (path.extension() != ".mc" || !entries->is_regular_file(ignored)) continue;
-      const std::string file = normal(path.string());
-      const std::optional<FileIdentity> identity = identityOf(file);
-      const auto readsFile = [&](const std::unique_ptr<RootCheck>& root) {
-        return reads(*root, file, identity);
-      };
-      if (std::any_of(roots.begin(), roots.end(), readsFile) ||
-          std::any_of(on.found.begin(), on.found.end(), readsFile)) {
-        continue;
-      }
-      auto root = std::make_unique<RootCheck>();
-      root->path = file;
-      run(*root);
-      on.found.push_back(std::move(root));
-      // On past it, for the next step.
-      entries.increment(error);
-      if (error) {
-        on.entries.reset();
-        ++on.folder;
-      }
-      return true;
-    }
-  }
-  return false;
+  openTextsChanged(path);
 }
 
 RootCheck* Documents::checkFor(const std::string& path) {
@@ -276,26 +264,10 @@ RootCheck* Documents::checkFor(const std::string& path) {
   return nullptr;
 }
 
-std::vector<RootCheck*> Documents::checksWith(const FileIdentity& identity, RootCheck* asked) {
-  completeWorkspace();
+std::vector<RootCheck*> Documents::openChecks() {
   std::vector<RootCheck*> found;
-  if (asked && asked->index) found.push_back(asked);
-  for (const auto* all : {&roots, &workspaceRoots}) {
-    for (const std::unique_ptr<RootCheck>& root : *all) {
-      if (root.get() != asked && root->index && root->fileOf(identity)) found.push_back(root.get());
-    }
-  }
-  return found;
-}
-
-std::vector<RootCheck*> Documents::allChecks(RootCheck* first) {
-  completeWorkspace();
-  std::vector<RootCheck*> found;
-  if (first && first->index) found.push_back(first);
-  for (const auto* all : {&roots, &workspaceRoots}) {
-    for (const std::unique_ptr<RootCheck>& root : *all) {
-      if (root.get() != first && root->index) found.push_back(root.get());
-    }
+  for (const std::unique_ptr<RootCheck>& root : roots) {
+    if (root->index) found.push_back(root.get());
   }
   return found;
 }
@@ -311,29 +283,178 @@ std::optional<std::string> Documents::openPathOf(const RootCheck& check, std::ui
   return std::nullopt;
 }
 
+// ---- The whole workspace
+
+std::string Documents::incompleteness() const {
+  if (!index) return "";
+  const WorkspaceIndex::Status status = index->status();
+  if (!status.complete) {
+    return "mcgen-lsp has not yet indexed all of the workspace's model files (" +
+           thousands(status.indexed) + " of " + thousands(status.found) + " found so far)";
+  }
+  if (status.limited) {
+    return "the workspace has more model files than the " + thousands(MOST_INDEXED_FILES) +
+           " that mcgen-lsp indexes";
+  }
+  return "";
+}
+
+void Documents::warnIfIncomplete(const std::string& what) {
+  const std::string why = incompleteness();
+  if (!why.empty()) client.showMessage(MessageType::Warning, what + " may be incomplete: " + why);
+}
+
+namespace {
+
+// Finds, each place once: the open documents' checks first, then the
+// index's, which are each once already, in the order of their paths.
+class FoundNames {
+ public:
+  // `readAt`: the path by which the check read the file, when not the
+  // name's own.
+  void add(FoundName name, const std::string& readAt = "") {
+    if (!readAt.empty() && readAt != name.path) name.alsoAt.push_back(readAt);
+    openFiles.insert(name.identity);
+    const auto [found, added] = seen.try_emplace({name.identity, name.line, name.byteColumn}, list.size());
+    if (added) {
+      list.push_back(std::move(name));
+      return;
+    }
+    FoundName& first = list[found->second];
+    for (std::string& path : name.alsoAt) first.alsoAt.push_back(std::move(path));
+    if (name.path != first.path) first.alsoAt.push_back(std::move(name.path));
+  }
+  void addFromIndex(FoundName name) {
+    if (openFiles.count(name.identity)) {
+      add(std::move(name));
+    } else {
+      list.push_back(std::move(name));
+    }
+  }
+  std::vector<FoundName> take() { return std::move(list); }
+
+ private:
+  std::set<FileIdentity> openFiles;  // of the open documents' finds
+  std::map<std::tuple<FileIdentity, std::uint32_t, std::uint32_t>, std::size_t> seen;
+  std::vector<FoundName> list;
+};
+
+}  // namespace
+
+std::vector<FoundName> Documents::occurrencesOf(RootCheck& asked, SymbolKind kind,
+                                                const std::string& key,
+                                                std::optional<std::uint32_t> declaredIn,
+                                                std::vector<RootCheck*>* checks,
+                                                std::vector<std::string>* indexRoots) {
+  FoundNames found;
+  std::optional<FileIdentity> declaration;
+  if (declaredIn) declaration = asked.check->fileIdentities.at(*declaredIn);
+  std::vector<RootCheck*> open{&asked};
+  if (declaration) {
+    for (const std::unique_ptr<RootCheck>& root : roots) {
+      if (root.get() != &asked && root->index && root->fileOf(*declaration)) open.push_back(root.get());
+    }
+  }
+  for (RootCheck* check : open) {
+    if (checks) checks->push_back(check);
+    for (const Occurrence* other : check->index->occurrencesOf(kind, key)) {
+      const std::uint32_t file = other->where.start.file;
+      const std::string path = openPathOf(*check, file).value_or(check->paths[file]);
+      found.add({path, check->check->fileIdentities.at(file),
+                 static_cast<std::uint32_t>(other->where.start.line - 1),
+                 static_cast<std::uint32_t>(other->where.start.column - 1), other->where.length,
+                 rangeOf(*check, other->where), other->declaration, other->kind, other->key, {}},
+                check->paths[file]);
+    }
+  }
+  if (index && declaration) {
+    for (const WorkspaceIndex::Found& other :
+         index->occurrencesOf(kind, key, &*declaration,
+                              [this](const std::string& path) { return isOpen(path); }, indexRoots)) {
+      found.addFromIndex({other.path, other.identity, other.occurrence.start.line,
+                 other.occurrence.start.column[0], other.occurrence.length,
+                 other.occurrence.rangeIn(positionEncoding), other.occurrence.declaration,
+                 other.occurrence.kind, key, {}});
+    }
+  }
+  return found.take();
+}
+
+std::vector<FoundName> Documents::importsOf(const FileIdentity& target) {
+  FoundNames found;
+  for (const std::unique_ptr<RootCheck>& root : roots) {
+    if (!root->index) continue;
+    RootCheck& check = *root;
+    for (const Occurrence& other : check.index->all()) {
+      if (other.kind != SymbolKind::Import || other.importedFile == ModelCheck::NO_FILE ||
+          check.check->fileIdentities.at(other.importedFile) != target) {
+        continue;
+      }
+      const std::uint32_t file = other.where.start.file;
+      found.add({openPathOf(check, file).value_or(check.paths[file]), check.check->fileIdentities.at(file),
+                 static_cast<std::uint32_t>(other.where.start.line - 1),
+                 static_cast<std::uint32_t>(other.where.start.column - 1), other.where.length,
+                 rangeOf(check, other.where), false, SymbolKind::Import, other.key, {}});
+    }
+  }
+  if (index) {
+    for (const WorkspaceIndex::Found& other :
+         index->importsOf(target, [this](const std::string& path) { return isOpen(path); })) {
+      found.addFromIndex({other.path, other.identity, other.occurrence.start.line,
+                 other.occurrence.start.column[0], other.occurrence.length,
+                 other.occurrence.rangeIn(positionEncoding), false, SymbolKind::Import, "", {}});
+    }
+  }
+  return found.take();
+}
+
+std::vector<FoundName> Documents::declarationsMatching(const std::string& query) {
+  FoundNames found;
+  for (const std::unique_ptr<RootCheck>& root : roots) {
+    if (!root->index) continue;
+    RootCheck& check = *root;
+    for (const Occurrence& occurrence : check.index->all()) {
+      if (!occurrence.declaration) continue;
+      std::string name = occurrence.key.substr(occurrence.key.find('.') + 1);
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (name.find(query) == std::string::npos) continue;
+      const std::uint32_t file = occurrence.where.start.file;
+      found.add({check.paths[file], check.check->fileIdentities.at(file),
+                 static_cast<std::uint32_t>(occurrence.where.start.line - 1),
+                 static_cast<std::uint32_t>(occurrence.where.start.column - 1), occurrence.where.length,
+                 rangeOf(check, occurrence.where), true, occurrence.kind, occurrence.key, {}});
+    }
+  }
+  if (index) {
+    for (const WorkspaceIndex::Found& other :
+         index->declarationsMatching(query, [this](const std::string& path) { return isOpen(path); })) {
+      found.addFromIndex({other.path, other.identity, other.occurrence.start.line,
+                 other.occurrence.start.column[0], other.occurrence.length,
+                 other.occurrence.rangeIn(positionEncoding), true, other.occurrence.kind,
+                 index->key(other.occurrence.key), {}});
+    }
+  }
+  return found.take();
+}
+
 // ---- Places
 
 TextRange Documents::rangeOfBytes(RootCheck& root, std::uint32_t file, std::size_t offset,
                                   std::size_t length) {
-  const LineIndex& lines = root.linesOf(file);
-  return {lines.positionOf(offset, positionEncoding),
-          lines.positionOf(offset + length, positionEncoding)};
+  return rangeOfBytesIn(root, file, offset, length, positionEncoding);
 }
 
 TextRange Documents::rangeOf(RootCheck& root, const SourceRange& range) {
-  const std::uint32_t file = range.start.file;
-  if (file >= root.check->sources.size()) return startOfFile();
-  return rangeOfBytes(root, file, root.linesOf(file).offsetOf(range.start), range.length);
+  return rangeIn(root, range, positionEncoding);
 }
 
 Location Documents::locationOf(RootCheck& root, const SourceRange& range) {
-  const std::uint32_t file = std::min<std::uint32_t>(
-      range.start.file, static_cast<std::uint32_t>(root.paths.size() - 1));
-  return {uriOfPath(root.paths[file]), rangeOf(root, range)};
+  return locationIn(root, range, positionEncoding);
 }
 
 Location Documents::locationOfFile(RootCheck& root, std::uint32_t file) {
-  return {uriOfPath(root.paths[file]), startOfFile()};
+  return {uriOfPath(root.paths[file]), {{0, 0}, {0, 0}}};
 }
 
 std::size_t Documents::offsetOf(RootCheck& root, std::uint32_t file, TextPosition position) {
@@ -341,81 +462,61 @@ std::size_t Documents::offsetOf(RootCheck& root, std::uint32_t file, TextPositio
 }
 
 PublishedDiagnostic Documents::diagnosticOf(RootCheck& root, const Diagnostic& diagnostic) {
-  const DiagnosticKindInfo& kind = infoOf(diagnostic.kind);
-  const bool error = diagnostic.severity == Severity::Error;
-  PublishedDiagnostic made;
-  made.range = rangeOf(root, diagnostic.where);
-  made.severity = error ? 1 : 2;
-  made.message = diagnostic.message;
-  if (kind.warning) made.code = std::string(error ? "-Werror=" : "-W") + std::string(kind.id);
-  for (const Note& note : diagnostic.notes) {
-    made.related.push_back({locationOf(root, note.where), note.message});
-  }
-  return made;
+  return publishedDiagnostic(root, diagnostic, positionEncoding);
 }
 
 // ---- Publishing
 
 // The diagnostics of every file that a check read, open or not, each file
 // once whatever paths reach it, from one check: an open file's own first,
-// then the first open file's that read it, then a file's own that no open
-// file reads. Only of the files that open documents read and the files of
-// the workspace: a workspace's model that imports a file outside it does
-// not make the server tell of that file.
+// then the first open file's that read it, then a file's own check in the
+// index. Only of the files that open documents read and the files of the
+// workspace: a workspace's model that imports a file outside it does not
+// make the server tell of that file. Nothing while a newer edit waits: the
+// check of the text it makes publishes.
 void Documents::publishDiagnostics() {
+  if (newerEditWaits && newerEditWaits()) return;
   struct Owner {
     RootCheck* check;
     std::uint32_t file;
-    bool readByOpen;
   };
   std::map<FileIdentity, Owner> owners;
   std::map<std::string, RootCheck*> unreadable;  // checks whose own file could not be read
-  for (const auto* all : {&roots, &workspaceRoots}) {
-    const bool open = all == &roots;
-    // The checks' own files first, then the files they read.
-    for (const bool own : {true, false}) {
-      for (const std::unique_ptr<RootCheck>& root : *all) {
-        if (!root->check) continue;
-        const std::vector<FileIdentity>& identities = root->check->fileIdentities;
-        if (identities.empty()) {
-          if (own) unreadable.emplace(root->path, root.get());
-          continue;
-        }
-        for (std::size_t file = own ? 0 : 1; file < (own ? 1 : identities.size()); ++file) {
-          owners.emplace(identities[file], Owner{root.get(), static_cast<std::uint32_t>(file), open});
-        }
+  // The checks' own files first, then the files they read.
+  for (const bool own : {true, false}) {
+    for (const std::unique_ptr<RootCheck>& root : roots) {
+      if (!root->check) continue;
+      const std::vector<FileIdentity>& identities = root->check->fileIdentities;
+      if (identities.empty()) {
+        if (own) unreadable.emplace(root->path, root.get());
+        continue;
+      }
+      for (std::size_t file = own ? 0 : 1; file < (own ? 1 : identities.size()); ++file) {
+        owners.emplace(identities[file], Owner{root.get(), static_cast<std::uint32_t>(file)});
       }
     }
   }
-  // Each check's diagnostics by file, sorted once.
   std::map<const RootCheck*, std::vector<std::vector<const Diagnostic*>>> byFile;
-  const auto diagnosticsIn = [&](const RootCheck& check,
-                                  std::uint32_t file) -> const std::vector<const Diagnostic*>& {
-    auto found = byFile.find(&check);
-    if (found == byFile.end()) {
-      found = byFile.emplace(&check, std::vector<std::vector<const Diagnostic*>>(check.paths.size())).first;
-      for (const Diagnostic* diagnostic : check.check->diagnostics.sorted()) {
-        if (diagnostic->where.start.file < check.paths.size()) {
-          found->second[diagnostic->where.start.file].push_back(diagnostic);
-        }
-      }
-    }
-    return found->second[file];
-  };
   std::map<std::string, std::vector<PublishedDiagnostic>> now;
   for (const auto& [identity, owner] : owners) {
+    auto inFiles = byFile.find(owner.check);
+    if (inFiles == byFile.end()) inFiles = byFile.emplace(owner.check, diagnosticsByFile(*owner.check)).first;
     const std::string& path = owner.check->paths[owner.file];
-    if (!owner.readByOpen && !inWorkspace(path)) continue;
-    now[path] = diagnosticsOfFile(*owner.check, owner.file, diagnosticsIn(*owner.check, owner.file));
+    now[path] = publishedDiagnostics(*owner.check, owner.file, inFiles->second[owner.file],
+                                     documents.count(path) != 0, positionEncoding);
   }
   for (const auto& [path, root] : unreadable) {
     if (!documents.count(path) && !inWorkspace(path)) continue;
     std::vector<PublishedDiagnostic>& list = now[path];
-    for (const ModelCheck::UnreadableFile& file : root->check->unreadable) {
-      PublishedDiagnostic made;
-      made.range = startOfFile();
-      made.message = "cannot read " + file.path + ": " + file.reason;
-      list.push_back(std::move(made));
+    for (PublishedDiagnostic& made : unreadableDiagnostics(*root)) list.push_back(std::move(made));
+  }
+  if (index) {
+    for (WorkspaceIndex::RootDiagnostics& root : index->diagnostics(positionEncoding)) {
+      if (owners.count(root.identity) || documents.count(root.path) || now.count(root.path) ||
+          !inWorkspace(root.path)) {
+        continue;
+      }
+      now[root.path] = std::move(root.diagnostics);
     }
   }
   for (const auto& [path, text] : published) {
@@ -442,50 +543,6 @@ void Documents::publishDiagnostics() {
   for (auto entry = published.begin(); entry != published.end();) {
     entry = !now.count(entry->first) ? published.erase(entry) : std::next(entry);
   }
-}
-
-std::vector<PublishedDiagnostic> Documents::diagnosticsOfFile(
-    RootCheck& check, std::uint32_t file, const std::vector<const Diagnostic*>& inFile) {
-  std::vector<PublishedDiagnostic> list;
-  // The check's own file says when the server's limit stopped it.
-  const auto toldOfLimit = [&] {
-    if (file != 0 || !check.errorsLimited || !check.check->diagnostics.stopped()) return;
-    PublishedDiagnostic stopped;
-    stopped.range = startOfFile();
-    stopped.severity = 2;
-    stopped.message = "mcgen-lsp stopped checking this model after " +
-                      std::to_string(MOST_DIAGNOSTICS) + " errors, as many as it checks a model for";
-    list.push_back(std::move(stopped));
-  };
-  if (inFile.empty()) {
-    toldOfLimit();
-    return list;
-  }
-  const std::string& path = check.paths[file];
-  const std::string unlike = documents.count(path) ? "" : unlikeModel(path, check.text(file));
-  if (!unlike.empty()) {
-    // Its messages would quote its bytes (a secret's, say): only their number.
-    PublishedDiagnostic made;
-    made.range = startOfFile();
-    made.message = "mcgen-lsp does not show the " + std::to_string(inFile.size()) +
-                   " diagnostics of this file, which does not look like a model file: " + unlike;
-    list.push_back(std::move(made));
-    return list;
-  }
-  for (std::size_t i = 0; i < inFile.size() && i < MOST_DIAGNOSTICS; ++i) {
-    list.push_back(diagnosticOf(check, *inFile[i]));
-  }
-  if (inFile.size() > MOST_DIAGNOSTICS) {
-    PublishedDiagnostic more;
-    more.range = list.back().range;
-    more.severity = 2;
-    more.message = std::to_string(inFile.size() - MOST_DIAGNOSTICS) +
-                   " more diagnostics of this file are not shown: mcgen-lsp shows " +
-                   std::to_string(MOST_DIAGNOSTICS) + " of a file";
-    list.push_back(std::move(more));
-  }
-  toldOfLimit();
-  return list;
 }
 
 // ---- Lookups

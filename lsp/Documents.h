@@ -1,8 +1,10 @@
 #ifndef LSP_DOCUMENTS_H
 #define LSP_DOCUMENTS_H
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "lsp/Protocol.h"
 #include "lsp/RootCheck.h"
 #include "lsp/WorkspaceFolders.h"
+#include "lsp/WorkspaceIndex.h"
 
 // A file of a check: the check that tells its diagnostics, and its index
 // and path there.
@@ -33,32 +36,59 @@ struct Place {
   SourceLocation location;
 };
 
-// The open documents, the checks of the models they are and of the model
-// files of the workspace's folders, and the diagnostics published of them.
-// The features (navigation, rename, symbols...) are free functions over it.
+// A name found in a file of the workspace, by an open document's check or in
+// the index: the file, and where in it (line and byte column from 0, which
+// tell two finds of one place apart), as the client counts it.
+struct FoundName {
+  std::string path;
+  FileIdentity identity;
+  std::uint32_t line = 0;
+  std::uint32_t byteColumn = 0;
+  std::uint32_t length = 0;
+  TextRange range;
+  bool declaration = false;
+  SymbolKind kind = SymbolKind::Component;
+  std::string key;
+  // Every other path by which a check reads the file (a symbolic link's).
+  std::vector<std::string> alsoAt;
+};
+
+// The open documents, the checks of the models they are, the index of the
+// workspace's model files, and the diagnostics published of them. The
+// features (navigation, rename, symbols...) are free functions over it.
 //
 // Each open document is the root of a check of its own, as "mcgen FILE"
 // would check it: its imports are read from the open documents, then from
-// the disk. A file's diagnostics are those of its own check if it is open,
-// else those of the first open document whose check read it. The model
-// files of the workspace's folders that no open document's check reads are
-// checked too, as roots of their own, for references, rename and symbols:
-// between messages, one file at a time, so that they never hold up the
-// answers about open documents; an answer that needs every file (references,
-// rename, workspace symbols) has them all checked first.
+// the disk; it is checked on the thread that answers, as soon as it changes.
+// A file's diagnostics are those of its own check if it is open, else those
+// of the first open document whose check read it, else those of its own
+// check in the index (lsp/WorkspaceIndex.h), which checks the workspace's
+// model files on threads of its own. What needs every file (references,
+// rename, workspace symbols) comes from the open documents' checks and the
+// index together.
 //
 // Files are told apart by their identity, not their path: a file that two
 // checks reach by two paths (through a symbolic link) is one file.
 class Documents {
  public:
   // `disk`: the files below the open documents; null for none (the open
-  // documents alone, and no flags files).
-  Documents(ModelOptions flags, SourceProvider* disk, Client& client);
+  // documents alone, no flags files and no index). `newerEditWaits`: whether
+  // an edit of a document was read that is not yet taken, which a check's
+  // diagnostics must then wait for. `wake`: called from any thread when
+  // doPendingWork has work.
+  // `version`: the server's, which an index kept on disk must be of.
+  Documents(ModelOptions flags, SourceProvider* disk, Client& client,
+            std::function<bool()> newerEditWaits = {}, std::function<void()> wake = {},
+            std::string version = "");
   ~Documents();
   Documents(const Documents&) = delete;
   Documents& operator=(const Documents&) = delete;
 
-  void initialize(PositionEncoding encoding, std::vector<std::string> folders);
+  // `workDoneProgress`: the client shows the progress of the index.
+  void initialize(PositionEncoding encoding, std::vector<std::string> folders,
+                  bool workDoneProgress = false);
+  // The index starts (once the client is initialized).
+  void startIndex();
   PositionEncoding encoding() const { return positionEncoding; }
   bool readsDisk() const { return disk != nullptr; }
   // The open documents' texts, before the disk.
@@ -70,10 +100,32 @@ class Documents {
   // Files on disk may have changed, flags files among them.
   void filesChanged();
 
-  // The checks of the workspace's files that are still to be made, for
-  // when no message waits; one check of one file at a time.
-  bool hasPendingWork() const;
+  // What the index's threads left to do on the answering thread: its news
+  // published, its progress told.
+  bool hasPendingWork() const { return newsWaits; }
   void doPendingWork();
+  // The client answered the request that created the progress `id`.
+  void progressCreated(const std::string& id, bool created);
+  static bool isProgressRequest(const Json& id);
+
+  // The request being answered ends with RequestCancelled when `flag` is
+  // set, as long as the object lives.
+  class Cancellation {
+   public:
+    Cancellation(Documents& documents, const std::atomic<bool>* flag) : documents(documents) {
+      documents.cancelled = flag;
+    }
+    ~Cancellation() { documents.cancelled = nullptr; }
+    Cancellation(const Cancellation&) = delete;
+    Cancellation& operator=(const Cancellation&) = delete;
+
+   private:
+    Documents& documents;
+  };
+  // Throws LspError RequestCancelled when the request was cancelled: for
+  // the features that take long to call now and then.
+  void stopIfCancelled() const;
+  bool isCancelled() const { return cancelled && *cancelled; }
 
   // Whether the server may tell of and edit the file at `path`: a file of
   // the workspace's folders, or, where the client named none, of an open
@@ -88,11 +140,33 @@ class Documents {
   // diagnostics; none when no check read it.
   std::optional<DocumentFile> documentOf(const TextDocumentIdentifier& document);
   std::optional<Place> placeOf(const TextDocumentPositionParams& params);
-  // `asked`, then every other check that read the file `identity`; every
-  // check of the workspace's files is made first.
-  std::vector<RootCheck*> checksWith(const FileIdentity& identity, RootCheck* asked);
-  // `first` (when not null), then every other check, all made.
-  std::vector<RootCheck*> allChecks(RootCheck* first);
+
+  // ---- The whole workspace: the open documents' checks and the index.
+
+  // Why an answer about the whole workspace would not be complete (the
+  // index is not complete yet, or stopped at its limit); empty when it is.
+  std::string incompleteness() const;
+  // Tells the user, when an answer about the whole workspace (`what`) is
+  // not complete, why.
+  void warnIfIncomplete(const std::string& what);
+  // Every occurrence of the thing `kind` `key` that `asked` declares in
+  // its file `declaredIn` (none: in `asked` alone), in every check that
+  // reads that file: the open documents' own first, each place once. The
+  // checks that found them into `checks` and `indexRoots` when not null.
+  std::vector<FoundName> occurrencesOf(RootCheck& asked, SymbolKind kind, const std::string& key,
+                                       std::optional<std::uint32_t> declaredIn,
+                                       std::vector<RootCheck*>* checks = nullptr,
+                                       std::vector<std::string>* indexRoots = nullptr);
+  // Every import that reached the file of identity `target`.
+  std::vector<FoundName> importsOf(const FileIdentity& target);
+  // Every declaration whose name holds `lowerCaseQuery`, case aside.
+  std::vector<FoundName> declarationsMatching(const std::string& lowerCaseQuery);
+  // The open documents' texts as the index reads them.
+  std::shared_ptr<const OpenTexts> openTextsNow() const { return openTexts; }
+  // The index, for what a feature asks of it alone; null without one.
+  WorkspaceIndex* workspaceIndex() { return index.get(); }
+  // The open documents' checks.
+  std::vector<RootCheck*> openChecks();
 
   // Places of a check as the client counts them.
   TextRange rangeOf(RootCheck& check, const SourceRange& range);
@@ -108,30 +182,15 @@ class Documents {
     std::string uri;
     std::int64_t version = 0;
   };
-  // A search of the workspace's folders for model files that no open
-  // document's check reads, each checked as it is found; they replace the
-  // checks of the last search when it ends.
-  struct Search {
-    Search() {}  // clang takes one with initializers for no default until Documents is whole
-    std::size_t folder = 0;  // of the workspace's folders
-    std::optional<std::filesystem::recursive_directory_iterator> entries;
-    std::size_t visited = 0;
-    std::vector<std::unique_ptr<RootCheck>> found;
-  };
+  enum class Progress { None, Creating, Shown, Ended };
 
   void run(RootCheck& check);
   // Checks again every open document's check that read `path`, and
-  // publishes; the checks of the workspace's files are left for later.
+  // publishes; the index checks again its files that read it.
   void checkReaders(const std::string& path);
-  void searchAgain();
-  // One step of the search: the next file found and checked; false when
-  // the search has ended.
-  bool searchOn();
-  void completeWorkspace();
+  void openTextsChanged(const std::string& path);
   void publishDiagnostics();
-  // What is published of `file` of `check`, whose diagnostics are `inFile`.
-  std::vector<PublishedDiagnostic> diagnosticsOfFile(RootCheck& check, std::uint32_t file,
-                                                     const std::vector<const Diagnostic*>& inFile);
+  void tellProgress(bool ended);
   RootCheck* checkFor(const std::string& path);
   // The identity of the file at `path`, as the checks read it.
   std::optional<FileIdentity> identityOf(const std::string& path);
@@ -141,6 +200,9 @@ class Documents {
   const ModelOptions flags;
   SourceProvider* const disk;
   Client& client;
+  const std::function<bool()> newerEditWaits;
+  const std::function<void()> wake;
+  const std::string version;
   MemorySources memory;
   PositionEncoding positionEncoding = PositionEncoding::Utf16;
   WorkspaceFolders folders;
@@ -149,13 +211,16 @@ class Documents {
 
   std::map<std::string, OpenDocument> documents;   // by path
   std::vector<std::unique_ptr<RootCheck>> roots;   // in the order the documents were opened
-  // The checks of the model files of the workspace's folders that no open
-  // document's check reads, as the last search found them.
-  std::vector<std::unique_ptr<RootCheck>> workspaceRoots;
-  bool searchWanted = false;       // what the open documents read changed
-  std::optional<Search> search;    // going on
-  std::vector<RootCheck*> stale;   // of workspaceRoots, to be made again
   std::map<std::string, std::string> published;  // by path: the diagnostics last sent, as JSON
+
+  std::unique_ptr<WorkspaceIndex> index;
+  std::shared_ptr<OpenTexts> openTexts = std::make_shared<OpenTexts>();
+  std::atomic<bool> newsWaits{false};
+  bool showsProgress = false;
+  bool toldIndexed = false;
+  Progress progress = Progress::None;
+  int progressPercentage = -1;
+  const std::atomic<bool>* cancelled = nullptr;
 };
 
 #endif

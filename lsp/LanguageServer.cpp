@@ -17,7 +17,9 @@ LanguageServer::LanguageServer(ServerOptions options, Send send)
     : send(std::move(send)),
       session{options.version},
       notifier(*this),
-      documents(std::move(options.flags), options.disk, notifier) {}
+      documents(std::move(options.flags), options.disk, notifier,
+                [this] { return arrivals.editsRead() > editsTaken; }, std::move(options.wake),
+                options.version) {}
 
 LanguageServer::~LanguageServer() = default;
 
@@ -27,6 +29,26 @@ void LanguageServer::Notifier::publishDiagnostics(const PublishDiagnosticsParams
 
 void LanguageServer::Notifier::logMessage(MessageType type, const std::string& message) {
   server.sendNotification("window/logMessage", LogMessageParams{type, message});
+}
+
+void LanguageServer::Notifier::showMessage(MessageType type, const std::string& message) {
+  server.sendNotification("window/showMessage", LogMessageParams{type, message});
+}
+
+void LanguageServer::Notifier::createProgress(const std::string& id) {
+  MessageWriter out;
+  startMessage(out);
+  out.key("id").string(id);
+  out.key("method").string("window/workDoneProgress/create");
+  out.key("params").beginObject();
+  out.key("token").string(id.substr(0, id.rfind('/')));
+  out.endObject();
+  out.endObject();
+  server.send(out.take());
+}
+
+void LanguageServer::Notifier::progress(const ProgressParams& params) {
+  server.sendNotification("$/progress", params);
 }
 
 template <typename Params>
@@ -55,15 +77,40 @@ void LanguageServer::receiveUnreadable(const std::string& problem) {
   sendError(nullptr, {ErrorCode::ParseError, problem});
 }
 
-void LanguageServer::receive(const std::string& text) {
-  if (session.exited) return;
-  Json message, id;
+Incoming LanguageServer::read(const std::string& text) {
+  Incoming incoming;
   LspError error;
-  if (!readMessage(text, message, error, id)) {
-    sendError(id, error);
+  if (!readMessage(text, incoming.message, error, incoming.errorId)) {
+    incoming.error = error;
+    return incoming;
+  }
+  const Json& message = incoming.message;
+  if (!message.is_object()) return incoming;
+  const auto method = message.find("method");
+  if (method == message.end() || !method->is_string()) return incoming;
+  const auto id = message.find("id");
+  if (id != message.end()) {
+    if (id->is_string() || id->is_number_integer()) arrivals.requestRead(*id);
+    return incoming;
+  }
+  if (const Method* row = methodNamed(method->get_ref<const std::string&>())) {
+    if (row->editsDocument) arrivals.editRead();
+    if (row->onArrival) {
+      static const Json NO_PARAMS = Json::object();
+      const auto params = message.find("params");
+      row->onArrival(arrivals, params == message.end() ? NO_PARAMS : *params);
+    }
+  }
+  return incoming;
+}
+
+void LanguageServer::answer(const Incoming& incoming) {
+  if (session.exited) return;
+  if (incoming.error) {
+    sendError(incoming.errorId, *incoming.error);
     return;
   }
-  dispatch(message);
+  dispatch(incoming.message);
 }
 
 void LanguageServer::dispatch(const Json& message) {
@@ -79,9 +126,13 @@ void LanguageServer::dispatch(const Json& message) {
   }
   const auto method = message.find("method");
   if (method == message.end() || !method->is_string()) {
-    // A response to a request of ours (we send none that wait), or nonsense.
-    if (!message.contains("result") && !message.contains("error")) {
+    // A response to a request of ours (the one that asks to show the
+    // index's progress), or nonsense.
+    const bool response = message.contains("result") || message.contains("error");
+    if (!response) {
       sendError(isRequest ? *id : Json(), {ErrorCode::InvalidRequest, "a message without a method"});
+    } else if (isRequest && Documents::isProgressRequest(*id)) {
+      documents.progressCreated(id->get<std::string>(), !message.contains("error"));
     }
     return;
   }
@@ -109,11 +160,24 @@ void LanguageServer::request(const Json& id, const std::string& name, const Json
     sendError(id, {ErrorCode::MethodNotFound, "unknown method " + name});
     return;
   }
+  // Answered, whatever the answer, so that a cancellation that comes later
+  // finds nothing.
+  struct Answered {
+    Arrivals& arrivals;
+    const Json& id;
+    ~Answered() { arrivals.answered(id); }
+  } answered{arrivals, id};
+  const std::shared_ptr<const std::atomic<bool>> cancelled = arrivals.flagOf(id);
+  if (cancelled && *cancelled) {
+    sendError(id, {ErrorCode::RequestCancelled, "the request was cancelled"});
+    return;
+  }
   MessageWriter out;
   startMessage(out);
   writeJson(out.key("id"), id);
   out.key("result");
   MethodContext context{documents, session};
+  const Documents::Cancellation watched(documents, cancelled.get());
   try {
     method->request(context, params, out);
   } catch (const LspError& error) {
@@ -138,6 +202,9 @@ void LanguageServer::notified(const std::string& name, const Json& params) {
   // Notifications before initialize are dropped, as the protocol says, and
   // so are unknown ones.
   if (!method || !method->notification) return;
+  // Taken whether or not it is then refused: the edit read is no longer
+  // waiting.
+  if (method->editsDocument) ++editsTaken;
   if (!method->beforeInitialize && (!session.initialized || session.shutDown)) return;
   MethodContext context{documents, session};
   try {

@@ -74,7 +74,7 @@ void initialize(MethodContext& context, const Json& params, MessageWriter& resul
   for (const std::string& uri : typed.workspaceFolders) {
     if (const std::optional<std::string> path = pathOfUri(uri)) folders.push_back(*path);
   }
-  context.documents.initialize(encoding, std::move(folders));
+  context.documents.initialize(encoding, std::move(folders), typed.workDoneProgress);
   context.session.initialized = true;
   Json answer = {{"capabilities", advertisedCapabilities()},
                  {"serverInfo", {{"name", "mcgen-lsp"}, {"version", context.session.version}}}};
@@ -89,7 +89,14 @@ void shutdown(MethodContext& context, const Json&, MessageWriter& result) {
 }
 
 void exitNow(MethodContext& context, const Json&) { context.session.exited = true; }
-void initialized(MethodContext&, const Json&) {}
+void initialized(MethodContext& context, const Json&) { context.documents.startIndex(); }
+void ignored(MethodContext&, const Json&) {}
+
+void cancelRequest(Arrivals& arrivals, const Json& params) {
+  if (!params.is_object()) return;
+  const auto id = params.find("id");
+  if (id != params.end() && (id->is_string() || id->is_number_integer())) arrivals.cancel(*id);
+}
 
 void filesChanged(MethodContext& context, const Json&) { context.documents.filesChanged(); }
 
@@ -107,13 +114,15 @@ const std::vector<Method>& methods() {
       {"exit", nullptr, exitNow, nullptr, true},
       {"textDocument/didOpen", nullptr,
        told<DidOpenTextDocumentParams, &Documents::open>,
-       [] { return Json{{"textDocumentSync", {{"openClose", true}}}}; }},
+       [] { return Json{{"textDocumentSync", {{"openClose", true}}}}; }, false, true},
       {"textDocument/didChange", nullptr,
        told<DidChangeTextDocumentParams, &Documents::change>,
        // Incremental.
-       [] { return Json{{"textDocumentSync", {{"change", 2}}}}; }},
+       [] { return Json{{"textDocumentSync", {{"change", 2}}}}; }, false, true},
       {"textDocument/didClose", nullptr, told<TextDocumentIdentifier, &Documents::close>,
-       [] { return Json{{"textDocumentSync", {{"openClose", true}}}}; }},
+       [] { return Json{{"textDocumentSync", {{"openClose", true}}}}; }, false, true},
+      // Taken as it is read: the request it names may be running.
+      {"$/cancelRequest", nullptr, ignored, nullptr, true, false, cancelRequest},
       // Files on disk may have changed, flags files among them.
       {"textDocument/didSave", nullptr, filesChanged,
        [] { return Json{{"textDocumentSync", {{"save", true}}}}; }},

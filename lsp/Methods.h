@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lsp/Arrivals.h"
 #include "lsp/Documents.h"
 #include "lsp/MessageWriter.h"
 #include "lsp/Protocol.h"
@@ -36,6 +37,12 @@ struct Method {
   Json (*capabilities)();
   // Taken before initialize too (initialize itself, and exit).
   bool beforeInitialize = false;
+  // A notification that edits a document: a check made before it is taken
+  // is out of date once it is read.
+  bool editsDocument = false;
+  // What the reading thread does as soon as it reads the message, before it
+  // is answered in its turn; null for nothing.
+  void (*onArrival)(Arrivals& arrivals, const Json& params) = nullptr;
 };
 
 // The row of the method named `name`; null for a method the server does

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "language/ContentHash.h"
+#include "language/DiagnosticKind.h"
+#include "lsp/WorkspaceFolders.h"
+
 namespace {
 
 const char* const FLAGS_FILE = "mcgen_flags.txt";
@@ -24,6 +28,29 @@ std::optional<std::string> flagsFileFor(const std::string& modelPath, const std:
   }
 }
 
+// mcgen's "--lint[=SET]": taken out of `arguments` into `lint`; false, with
+// `problem` set, for a set that is none.
+bool tookLint(std::vector<std::string>& arguments, std::optional<LintSet>& lint,
+              std::string& problem) {
+  static const std::vector<std::string_view> SETS = lintSetNames();
+  static const OptionForm LINT{"--lint", nullptr, OptionValue::OptionalChoice, "SET", SETS,
+                               "--lint[=SET]", ""};
+  std::vector<std::string> others;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (argument != "--lint" && argument.rfind("--lint=", 0) != 0) {
+      others.push_back(argument);
+      continue;
+    }
+    std::size_t form = 0;
+    std::string value;
+    if (!readOption({&LINT}, arguments, at, form, value, problem)) return false;
+    lint = value.empty() ? LintSet::Standard : *lintSetNamed(value);
+  }
+  arguments = std::move(others);
+  return true;
+}
+
 }  // namespace
 
 ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlags,
@@ -34,18 +61,60 @@ ModelFlags flagsFor(const std::string& modelPath, const ModelOptions& serverFlag
   std::string text, reason;
   FileIdentity identity;
   ModelOptions read = serverFlags;
+  std::vector<std::string> arguments;
+  std::optional<LintSet> lint;
   if (!disk.read(*flagsFile, ModelFileKind::Regular, text, identity, reason)) {
     flags.problem = "cannot read " + *flagsFile + ": " + reason;
-  } else if (readModelOptions(argumentsOfFlagsFile(text),
-                              std::filesystem::path(*flagsFile).parent_path().string(), read,
-                              flags.problem)) {
+  } else if ((arguments = argumentsOfFlagsFile(text), tookLint(arguments, lint, flags.problem)) &&
+             readModelOptions(arguments, std::filesystem::path(*flagsFile).parent_path().string(),
+                              read, flags.problem)) {
     // The server's folders, then the file's; the file's warning options
     // after the server's.
     flags.options = std::move(read);
+    flags.lint = lint;
   } else {
     flags.problem = *flagsFile + ": " + flags.problem;
   }
   return flags;
+}
+
+ModelFlags flagsForModel(const std::string& modelPath, const ModelOptions& serverFlags,
+                         SourceProvider& disk, const std::vector<std::string>& folders) {
+  const std::string folder = std::filesystem::path(modelPath).parent_path().string();
+  std::string stopAt;
+  if (!folders.empty()) {
+    stopAt = folder;
+    std::size_t deepest = 0;
+    for (const std::string& workspaceFolder : folders) {
+      if (WorkspaceFolders::isBelow(modelPath, workspaceFolder) && workspaceFolder.size() >= deepest) {
+        stopAt = workspaceFolder;
+        deepest = workspaceFolder.size();
+      }
+    }
+  }
+  return flagsFor(modelPath, serverFlags, disk, stopAt);
+}
+
+std::uint64_t digestOfFlags(const ModelFlags& flags) {
+  ContentHash hash;
+  const auto add = [&](std::string_view text) {
+    const std::uint64_t size = text.size();
+    hash.append(reinterpret_cast<const char*>(&size), sizeof size);
+    hash.append(text);
+  };
+  for (const std::string& folder : flags.options.importDirs) add(folder);
+  add("");
+  for (const std::string_view id : warningIds()) {
+    add(id);
+    if (const std::optional<DiagnosticKind> kind = warningNamed(id)) {
+      const char outcome = static_cast<char>(flags.options.warnings.outcomeOf(*kind));
+      hash.append(&outcome, 1);
+    }
+  }
+  add(std::to_string(flags.options.maxErrors));
+  add(flags.lint ? std::string(nameOf(*flags.lint)) : "");
+  add(flags.problem);
+  return hash.digest().hash;
 }
 
 std::vector<std::string> argumentsOfFlagsFile(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "lsp/ModelIndex.h"
 
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 
 namespace {
@@ -13,9 +14,16 @@ std::string serviceKey(std::string_view component, std::string_view service) {
   return std::string(component) + "." + std::string(service);
 }
 
+bool isName(std::string_view text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
 }  // namespace
 
-ModelIndex::ModelIndex(const ModelCheck& check) : checked(&check) {
+ModelIndex::ModelIndex(const ModelCheck& check, bool everyTypeName) : checked(&check) {
   const ModelAst& model = check.model;
   for (const StatusTypeDecl& type : model.statusTypes) {
     statusTypes.emplace(std::string(type.name.text), &type);
@@ -30,7 +38,8 @@ ModelIndex::ModelIndex(const ModelCheck& check) : checked(&check) {
   };
   // A type of a service names a status type when its text is one.
   const auto type = [&](const TypeText& text) {
-    if (statusTypes.count(text.text) && text.length == text.text.size()) {
+    const bool named = everyTypeName ? isName(text.text) : statusTypes.count(text.text) != 0;
+    if (named && text.length == text.text.size()) {
       add({SymbolKind::StatusType, false, text.text, text.range()});
     }
   };

@@ -28,9 +28,14 @@ struct Occurrence {
 // indexed as far as it was parsed), to look up by place and by what it
 // names. Names refer to declarations as the checker takes them: the first
 // of two of one name.
+//
+// A service's type names a status type when the model declares one of that
+// name; with `everyTypeName`, whenever it is a name, so that what is found
+// of a file depends on its text alone (the workspace's index keeps a file's
+// occurrences once, for every check that reads it).
 class ModelIndex {
  public:
-  explicit ModelIndex(const ModelCheck& check);
+  explicit ModelIndex(const ModelCheck& check, bool everyTypeName = false);
 
   // The occurrence at a place of a file (the place may be just past it).
   const Occurrence* at(std::uint32_t file, int line, int column) const;

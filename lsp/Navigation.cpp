@@ -1,38 +1,24 @@
 #include "lsp/Navigation.h"
 
 #include <map>
-#include <set>
 #include <string>
-#include <tuple>
-#include <utility>
 
 #include "lsp/Uris.h"
 
 namespace {
 
-// Locations, each once, whatever check and path reached its file: a file
-// is named by the first path found for it.
-class LocationList {
- public:
-  explicit LocationList(Documents& documents) : documents(documents) {}
-
-  void add(RootCheck& check, const SourceRange& where) {
-    const FileIdentity& identity = check.check->fileIdentities.at(where.start.file);
-    const std::size_t offset = check.linesOf(where.start.file).offsetOf(where.start);
-    if (!seen.insert({identity, offset, where.length}).second) return;
-    Location location = documents.locationOf(check, where);
-    const auto named = uris.emplace(identity, location.uri).first;
-    location.uri = named->second;
-    list.push_back(std::move(location));
-  }
-  std::vector<Location> take() { return std::move(list); }
-
- private:
-  Documents& documents;
-  std::set<std::tuple<FileIdentity, std::size_t, std::uint32_t>> seen;
+// Each file named by the first path found for it.
+std::vector<Location> locationsOf(const std::vector<FoundName>& found, bool withDeclarations) {
   std::map<FileIdentity, std::string> uris;
   std::vector<Location> list;
-};
+  for (const FoundName& name : found) {
+    if (name.declaration && !withDeclarations) continue;
+    auto named = uris.find(name.identity);
+    if (named == uris.end()) named = uris.emplace(name.identity, uriOfPath(name.path)).first;
+    list.push_back({named->second, name.range});
+  }
+  return list;
+}
 
 }  // namespace
 
@@ -56,33 +42,18 @@ std::optional<std::vector<Location>> references(Documents& documents, const Refe
   if (!place) return std::nullopt;
   RootCheck& asked = *place->check;
   const Occurrence* occurrence = asked.index->at(place->file, place->location.line, place->location.column);
-  LocationList found(documents);
-  if (!occurrence) return found.take();
-  const std::vector<FileIdentity>& identities = asked.check->fileIdentities;
+  if (!occurrence) return std::vector<Location>{};
+  documents.warnIfIncomplete("references");
   if (occurrence->kind == SymbolKind::Import) {
     // The imports of the same file, in every check.
-    if (occurrence->importedFile == ModelCheck::NO_FILE) return found.take();
-    const FileIdentity target = identities.at(occurrence->importedFile);
-    for (RootCheck* check : documents.allChecks(&asked)) {
-      for (const Occurrence& other : check->index->all()) {
-        if (other.kind == SymbolKind::Import && other.importedFile != ModelCheck::NO_FILE &&
-            check->check->fileIdentities.at(other.importedFile) == target) {
-          found.add(*check, other.where);
-        }
-      }
-    }
-    return found.take();
+    if (occurrence->importedFile == ModelCheck::NO_FILE) return std::vector<Location>{};
+    return locationsOf(documents.importsOf(asked.check->fileIdentities.at(occurrence->importedFile)),
+                       true);
   }
   // Every check that has the declaration's file knows of its uses.
   const Occurrence* declaration = asked.index->declarationOf(occurrence->kind, occurrence->key);
-  const std::vector<RootCheck*> checks =
-      declaration ? documents.checksWith(identities.at(declaration->where.start.file), &asked)
-                  : std::vector<RootCheck*>{&asked};
-  for (RootCheck* check : checks) {
-    for (const Occurrence* other : check->index->occurrencesOf(occurrence->kind, occurrence->key)) {
-      if (other->declaration && !params.includeDeclaration) continue;
-      found.add(*check, other->where);
-    }
-  }
-  return found.take();
+  std::optional<std::uint32_t> declaredIn;
+  if (declaration) declaredIn = declaration->where.start.file;
+  return locationsOf(documents.occurrencesOf(asked, occurrence->kind, occurrence->key, declaredIn),
+                     params.includeDeclaration);
 }

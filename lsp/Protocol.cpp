@@ -88,6 +88,8 @@ class IdFinder : public nlohmann::json_sax<Json> {
   bool start_object(std::size_t) override { return open(); }
   bool key(string_t& name) override {
     atId = depth == 1 && name == "id";
+    // Of two ids the last counts, as when the message is read into values.
+    if (atId) id = nullptr;
     return true;
   }
   bool end_object() override { return close(); }
@@ -224,6 +226,8 @@ void fromJson(const Json& json, InitializeParams& params) {
       if (name.is_string()) params.positionEncodings.push_back(name.get<std::string>());
     }
   }
+  params.workDoneProgress =
+      optionalMember(optionalMember(capabilities, "window"), "workDoneProgress") == Json(true);
   params.workspaceFolders.clear();
   const Json& folders = optionalMember(json, "workspaceFolders");
   if (folders.is_array()) {
@@ -377,6 +381,24 @@ void writeJson(MessageWriter& out, const LogMessageParams& params) {
   out.beginObject();
   out.key("type").number(static_cast<int>(params.type));
   member(out, "message", params.message);
+  out.endObject();
+}
+
+void writeJson(MessageWriter& out, const ProgressParams& params) {
+  out.beginObject();
+  member(out, "token", params.token);
+  out.key("value").beginObject();
+  const WorkDoneProgress& progress = params.value;
+  const char* kind = progress.kind == WorkDoneProgress::Kind::Begin    ? "begin"
+                     : progress.kind == WorkDoneProgress::Kind::Report ? "report"
+                                                                       : "end";
+  member(out, "kind", kind);
+  if (progress.kind == WorkDoneProgress::Kind::Begin) member(out, "title", progress.title);
+  if (!progress.message.empty()) member(out, "message", progress.message);
+  if (progress.percentage >= 0 && progress.kind != WorkDoneProgress::Kind::End) {
+    out.key("percentage").number(progress.percentage);
+  }
+  out.endObject();
   out.endObject();
 }
 

@@ -28,6 +28,7 @@ enum class ErrorCode : int {
   InternalError = -32603,
   ServerNotInitialized = -32002,
   RequestFailed = -32803,
+  RequestCancelled = -32800,
 };
 
 // What a method throws instead of giving a result: answered as the error
@@ -38,7 +39,7 @@ struct LspError {
 };
 
 // The protocol's MessageType values used here.
-enum class MessageType : int { Error = 1, Warning = 2 };
+enum class MessageType : int { Error = 1, Warning = 2, Info = 3, Log = 4 };
 
 // A message from the client, read whole into `message`. Nesting deeper
 // than MOST_NESTING levels of arrays and objects is refused before the text
@@ -109,6 +110,7 @@ struct InitializeParams {
   std::vector<std::string> positionEncodings;
   bool asOffsetEncoding = false;
   std::vector<std::string> workspaceFolders;  // URIs; else the rootUri
+  bool workDoneProgress = false;  // the client shows progress that the server makes
 };
 
 // Each reads its type from the params of a message; a member missing or of
@@ -221,6 +223,20 @@ struct LogMessageParams {
   std::string message;
 };
 
+// A report of work done ($/progress): its begin (with a title), a report
+// between, or its end.
+struct WorkDoneProgress {
+  enum class Kind { Begin, Report, End } kind;
+  std::string title;    // of a begin
+  std::string message;  // empty: none
+  int percentage = -1;  // none when negative; not in an end
+};
+
+struct ProgressParams {
+  std::string token;
+  WorkDoneProgress value;
+};
+
 // Each writes its type as the protocol's JSON, as one value.
 void writeJson(MessageWriter& out, const TextRange& range);
 void writeJson(MessageWriter& out, const Location& location);
@@ -236,6 +252,7 @@ void writeJson(MessageWriter& out, const PublishDiagnosticsParams& params);
 void writeJson(MessageWriter& out, const CodeAction& action);
 void writeJson(MessageWriter& out, const SemanticTokens& tokens);
 void writeJson(MessageWriter& out, const LogMessageParams& params);
+void writeJson(MessageWriter& out, const ProgressParams& params);
 void writeJson(MessageWriter& out, const Json& json);
 inline void writeJson(MessageWriter& out, std::nullptr_t) { out.null(); }
 

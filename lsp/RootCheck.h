@@ -9,10 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "findings/Rules.h"
 #include "language/ModelOptions.h"
 #include "language/Workspace.h"
 #include "lsp/ModelIndex.h"
 #include "lsp/TextPositions.h"
+
+// The diagnostics published of one file at most, and the errors after which
+// a check stops, whatever -fmax-errors says: a large file of errors next to
+// the workspace's models must not take the server's memory and time.
+constexpr std::size_t MOST_DIAGNOSTICS = 1000;
 
 // One check of a model from its root file, as "mcgen FILE" checks it: an
 // open document's, or that of a model file of the workspace's folders that
@@ -36,8 +42,11 @@ struct RootCheck {
   std::string_view text(std::uint32_t file) const { return check->sources.text(file); }
   const LineIndex& linesOf(std::uint32_t file);
 
-  // Checks the model again, with these flags, reading through `sources`.
-  void run(SourceProvider& sources, ModelOptions withFlags);
+  // Checks the model again, with these flags (errors limited to
+  // MOST_DIAGNOSTICS), reading through `sources`; with `lint`, a model that
+  // checks is linted too, its findings among its diagnostics.
+  void run(SourceProvider& sources, ModelOptions withFlags,
+           std::optional<LintSet> lint = std::nullopt);
 
  private:
   std::map<std::uint32_t, LineIndex> lines;

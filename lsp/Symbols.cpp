@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
+
+#include "lsp/Uris.h"
 
 namespace {
 
@@ -91,29 +93,23 @@ std::vector<DocumentSymbol> documentSymbols(Documents& documents, const Document
 
 std::vector<SymbolInformation> workspaceSymbols(Documents& documents,
                                                 const WorkspaceSymbolParams& params) {
-  const std::string query = lowerCase(params.query);
+  documents.warnIfIncomplete("workspace symbols");
   std::vector<SymbolInformation> list;
-  // Each declaration once, whatever check and path reached its file.
-  std::set<std::pair<FileIdentity, std::size_t>> seen;
-  for (RootCheck* check : documents.allChecks(nullptr)) {
-    for (const Occurrence& occurrence : check->index->all()) {
-      if (!occurrence.declaration) continue;
-      std::string name = occurrence.key;
-      std::string container;
-      if (occurrence.kind == SymbolKind::Service) {
-        container = name.substr(0, name.find('.'));
-        name.erase(0, name.find('.') + 1);
-      }
-      if (lowerCase(name).find(query) == std::string::npos) continue;
-      const std::uint32_t file = occurrence.where.start.file;
-      const std::size_t offset = check->linesOf(file).offsetOf(occurrence.where.start);
-      if (!seen.insert({check->check->fileIdentities.at(file), offset}).second) continue;
-      Location location = documents.locationOf(*check, occurrence.where);
-      const Kind kind = occurrence.kind == SymbolKind::StatusType  ? Kind::Struct
-                        : occurrence.kind == SymbolKind::Component ? Kind::Class
-                                                                   : Kind::Method;
-      list.push_back({std::move(name), kind, std::move(location), std::move(container)});
+  // Each file named by the first path found for it.
+  std::map<FileIdentity, std::string> uris;
+  for (FoundName& found : documents.declarationsMatching(lowerCase(params.query))) {
+    std::string name = found.key;
+    std::string container;
+    if (found.kind == SymbolKind::Service) {
+      container = name.substr(0, name.find('.'));
+      name.erase(0, name.find('.') + 1);
     }
+    const Kind kind = found.kind == SymbolKind::StatusType  ? Kind::Struct
+                      : found.kind == SymbolKind::Component ? Kind::Class
+                                                            : Kind::Method;
+    auto named = uris.find(found.identity);
+    if (named == uris.end()) named = uris.emplace(found.identity, uriOfPath(found.path)).first;
+    list.push_back({std::move(name), kind, Location{named->second, found.range}, std::move(container)});
   }
   return list;
 }

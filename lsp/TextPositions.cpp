@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "language/BinaryText.h"
 #include "language/SourceLines.h"
 
 namespace {
@@ -64,8 +65,10 @@ std::size_t characterAt(std::string_view text, std::size_t at, PositionEncoding 
   return length;
 }
 
+// Editors read a byte order mark as no character, and mcgen counts the
+// first line after it.
 LineIndex::LineIndex(std::string_view text) : text(text) {
-  starts.push_back(0);
+  starts.push_back(byteOrderMarkLength(text));
   for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
        at = text.find_first_of("\r\n", at)) {
     at += SourceLines::lineEndAt(text, at);
@@ -158,7 +161,7 @@ std::size_t LineIndex::offsetOf(TextPosition position, PositionEncoding encoding
 }
 
 TextPosition LineIndex::positionOf(std::size_t offset, PositionEncoding encoding) const {
-  offset = std::min(offset, text.size());
+  offset = std::max(starts.front(), std::min(offset, text.size()));
   const std::size_t line =
       static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
                                starts.begin()) -

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "language/ModelOptions.h"
@@ -14,6 +15,7 @@
 #include "language/PosixFiles.h"
 #include "language/DiskSources.h"
 #include "lsp/Framing.h"
+#include "lsp/Inbox.h"
 #include "lsp/LanguageServer.h"
 
 namespace {
@@ -61,43 +63,63 @@ int main(int argc, char** argv) {
     std::cerr << "mcgen-lsp: " << problem << "\nTry 'mcgen-lsp --help'." << std::endl;
     return 2;
   }
+  // Messages are read on a thread of their own, and answered on this one
+  // in the order they came: a cancellation, or a newer edit of a document
+  // that is being checked, is taken as soon as it is read.
+  Inbox inbox;
   bool writeFailed = false;
+  // The index's threads leave work here for this one, which answers.
+  LanguageServer* serverHandle = nullptr;
+  options.wake = [&inbox, &serverHandle] {
+    inbox.pushOnce([&serverHandle] { serverHandle->doPendingWork(); });
+  };
   LanguageServer server(options, [&](const std::string& message) {
     if (writeFailed) return;
     writeFailed = !writeAll(STDOUT_FILENO, frameHeader(message.size())) ||
                   !writeAll(STDOUT_FILENO, message);
   });
-  FrameReader reader([](char* buffer, std::size_t size) -> long {
-    while (true) {
-      const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-      if (got < 0 && errno == EINTR) continue;
-      return static_cast<long>(got);
-    }
-  });
-  // Between messages, the work the server has left; a message that comes
-  // waits for one step of it at most.
-  const auto messageWaits = [&] {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return reader.hasBuffered() || ::poll(&input, 1, 0) != 0;
-  };
-  std::string message;
-  while (!server.exited() && !writeFailed) {
-    if (server.hasPendingWork() && !messageWaits()) {
-      server.doPendingWork();
-      continue;
-    }
-    switch (reader.next(message, problem)) {
-      case FrameReader::Outcome::Message:
-        server.receive(message);
-        break;
-      case FrameReader::Outcome::BadHeader:
-      case FrameReader::Outcome::TooLarge:
-        server.receiveUnreadable(problem);
-        break;
-      case FrameReader::Outcome::End:
-        // The client went without exit.
-        return 1;
-    }
+  serverHandle = &server;
+  // The reading thread waits for input or for the end of the session.
+  int stop[2];
+  if (::pipe(stop) != 0) {
+    std::cerr << "mcgen-lsp: cannot make a pipe" << std::endl;
+    return 2;
   }
-  return server.exited() ? server.exitStatus() : 1;
+  std::thread reading([&] {
+    FrameReader reader([&](char* buffer, std::size_t size) -> long {
+      while (true) {
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {stop[0], POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+          if (errno == EINTR) continue;
+          return -1;
+        }
+        if (waits[1].revents != 0) return 0;
+        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        return static_cast<long>(got);
+      }
+    });
+    std::string message, unreadable;
+    while (true) {
+      const FrameReader::Outcome outcome = reader.next(message, unreadable);
+      if (outcome == FrameReader::Outcome::End) break;
+      if (outcome == FrameReader::Outcome::Message) {
+        inbox.push([&server, incoming = server.read(message)] { server.answer(incoming); });
+      } else {
+        inbox.push([&server, unreadable] { server.receiveUnreadable(unreadable); });
+      }
+    }
+    inbox.close();
+  });
+  int status = 1;  // the client went without exit
+  Inbox::Task task;
+  while (!server.exited() && !writeFailed && inbox.pop(task)) task();
+  if (server.exited()) status = server.exitStatus();
+  const char end = 0;
+  while (::write(stop[1], &end, 1) < 0 && errno == EINTR) {
+  }
+  reading.join();
+  ::close(stop[0]);
+  ::close(stop[1]);
+  return status;
 }

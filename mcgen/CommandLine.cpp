@@ -6,6 +6,7 @@
 #include <utility>
 #include <string_view>
 
+#include "generators/HeaderKinds.h"
 #include "generators/HeaderNames.h"
 #include "mcgen/GeneratorNames.h"
 
@@ -157,6 +158,15 @@ const std::vector<Option>& options() {
         "the output folder, into FILE, one a line; a FILE that holds them already is left alone"},
        [](CommandLine& line, const std::string& value, std::string&) {
          line.namesFile = value;
+         return true;
+       }},
+      {{"--commands-out", nullptr, OptionValue::File, "FILE", {}, nullptr,
+        "merge the build's command of each model file (the folder, the import folders and the "
+        "warning options of this run) into FILE, a JSON compilation database such as "
+        "mcgen_commands.json, keeping those of other model files; under a lock on FILE.lock, and "
+        "whatever the check of the model finds"},
+       [](CommandLine& line, const std::string& value, std::string&) {
+         line.commandsOut = value;
          return true;
        }},
       {{"--graph", nullptr, OptionValue::Choice, "FORMAT", {"dot", "mermaid", "svg"}, "--graph=FORMAT",
@@ -318,8 +328,8 @@ const std::vector<Option>& options() {
          return true;
        }},
       {{"--in-place", "-i", OptionValue::None, nullptr, {}, nullptr,
-        "with --format: rewrite the files that are not formatted, each in place as a header "
-        "is written"},
+        "with --format: rewrite the files that are not formatted, each in place, so that it "
+        "stays the file it was (owner, mode, ACLs, hard links)"},
        [](CommandLine& line, const std::string&, std::string&) {
          line.inPlace = true;
          return true;
@@ -375,7 +385,8 @@ bool formatOptionsFit(const CommandLine& line, std::string& error) {
            {!line.depfile.empty(), "--depfile"}, {!line.stamp.empty(), "--stamp"},
            {line.prune, "--prune"},              {line.listOutputs, "--list-outputs"},
            {line.graph.has_value(), "--graph"},  {!line.graphOut.empty(), "--graph-out"},
-           {line.describe, "--describe"},        {!line.generators.empty(), "--generator"}})) {
+           {line.describe, "--describe"},        {!line.generators.empty(), "--generator"},
+           {!line.commandsOut.empty(), "--commands-out"}})) {
     error = std::string("options '--format' and '") + name + "' cannot be given together";
     return false;
   }
@@ -409,7 +420,7 @@ bool findingOptionsFit(const CommandLine& line, std::string& error) {
            {!line.namesFile.empty(), "--names-file"},
            {line.graph.has_value(), "--graph"},     {line.format, "--format"},
            {!line.aheadOfBuild.empty(), "--ahead-of-build"}, {line.describe, "--describe"},
-           {!line.generators.empty(), "--generator"}})) {
+           {!line.generators.empty(), "--generator"},  {!line.doc.empty(), "--doc"}})) {
     error = std::string("options '") + option + "' and '" + name + "' cannot be given together";
     return false;
   }
@@ -468,7 +479,7 @@ bool shapesNothing(const OptionForm& form) {
   static const std::string_view NAMES[] = {
       "--out-dir",     "--depfile",      "--depfile-target", "--stamp",
       "--if-unstamped", "--prune",       "--outputs-file",   "--names-file",
-      "--color",       "--no-source",    "--diagnostics-format"};
+      "--commands-out", "--color",       "--no-source",      "--diagnostics-format"};
   return form.longName &&
          std::find(std::begin(NAMES), std::end(NAMES), form.longName) != std::end(NAMES);
 }
@@ -555,4 +566,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     return false;
   }
   return describeOptionsFit(line, error);
+}
+
+HeaderChoice headerChoiceOf(const CommandLine& line) {
+  HeaderChoice choice{line.umbrella, {}};
+  if (line.mocks) choice.optional.push_back(headerKindAskedBy("--mocks"));
+  return choice;
 }

@@ -10,6 +10,7 @@
 #include "findings/Rules.h"
 #include "graph/GraphFormat.h"
 #include "language/Diagnostics.h"
+#include "language/GeneratedCode.h"
 #include "language/ModelOptions.h"
 #include "language/OptionSyntax.h"
 
@@ -35,6 +36,7 @@ struct CommandLine {
   std::string stamp;    // empty: none
   std::string outputsFile;  // empty: none
   std::string namesFile;    // empty: none
+  std::string commandsOut;  // the build's commands file to merge into; empty: none
   std::string aheadOfBuild;  // the anchor; empty: an ordinary run
   bool ifUnstamped = false;
   std::string umbrella;  // the umbrella header's file name; empty: none
@@ -90,5 +92,8 @@ struct OptionDoc {
   std::string help;                // one paragraph
 };
 std::vector<OptionDoc> optionDocs();
+
+// The headers that the command line asks for beside those of every run.
+HeaderChoice headerChoiceOf(const CommandLine& line);
 
 #endif

@@ -49,7 +49,8 @@ struct Comparing {
   std::unique_ptr<Diagnostics> diagnostics;
 };
 
-Outcome compare(const CommandLine& line, ModelCheck& now, Comparing& comparing) {
+Outcome compare(const CommandLine& line, const HeaderChoice& choice, ModelCheck& now,
+                Comparing& comparing) {
   std::string error;
   comparing.provider = earlierVersion(line.against, line.modelFiles.front(), error);
   if (!comparing.provider) {
@@ -65,7 +66,7 @@ Outcome compare(const CommandLine& line, ModelCheck& now, Comparing& comparing) 
   // The earlier version's warnings are not this change's concern.
   comparing.workspace = std::make_unique<Workspace>(
       *comparing.provider, generatedCode(), line.model.importDirs, WarningSettings(),
-      line.model.maxErrors, HeaderChoice{line.umbrella, {}});
+      line.model.maxErrors, choice);
   ModelCheck& old = comparing.workspace->check(named);
   reportUnreadable(old, comparing.provider.get());
   comparing.files = std::make_unique<ComparedFiles>(comparedFiles(old, now));
@@ -101,11 +102,12 @@ Outcome compare(const CommandLine& line, ModelCheck& now, Comparing& comparing) 
   return {findings.count() > 0 ? EXIT_FINDINGS : 0, &shown, annotated};
 }
 
-Outcome findingsOf(const CommandLine& line, Workspace& workspace, Comparing& comparing) {
+Outcome findingsOf(const CommandLine& line, const HeaderChoice& choice, Workspace& workspace,
+                   Comparing& comparing) {
   ModelCheck& now = workspace.check(line.modelFiles);
   reportUnreadable(now);
   if (!now.succeeded()) return {EXIT_MODEL_ERROR, &now.diagnostics, nullptr};
-  if (!line.against.empty()) return compare(line, now, comparing);
+  if (!line.against.empty()) return compare(line, choice, now, comparing);
   FindingReporter findings(now.diagnostics);
   lintModel(now, *line.lint, findings);
   return {findings.count() > 0 ? EXIT_FINDINGS : 0, &now.diagnostics, nullptr};
@@ -162,11 +164,12 @@ std::unique_ptr<SourceProvider> earlierVersion(const std::string& against,
   return GitRevisionSources::open(against, anyModel, error);
 }
 
-int runFindings(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
+int runFindings(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output,
+                const HeaderChoice& choice) {
   std::optional<ReportRun> report;
   if (output.format != DiagnosticOutput::Format::Text) report.emplace();
   Comparing comparing;
-  const Outcome outcome = findingsOf(line, workspace, comparing);
+  const Outcome outcome = findingsOf(line, choice, workspace, comparing);
   if (!report) outcome.diagnostics->print(std::cerr, output);
   if (outcome.diagnostics->stopped()) {
     std::cerr << "mcgen: too many errors emitted, stopping now [-fmax-errors="

@@ -17,7 +17,10 @@ constexpr int EXIT_FINDINGS = 3;
 // (--lint), its comparison with an earlier version (--against), or both.
 // Returns 0 when nothing is found, EXIT_FINDINGS when something is, 1 when
 // the model, as it is or in the earlier version, cannot be read or checked.
-int runFindings(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output);
+// The earlier version is checked with the headers of `choice`, as the model
+// in `workspace` is.
+int runFindings(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output,
+                const HeaderChoice& choice);
 
 // The earlier version that `against` names: the folder of that path when
 // there is one, else a revision of the git repository that holds `anyModel`.

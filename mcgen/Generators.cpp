@@ -8,6 +8,7 @@
 
 #include "generators/HeaderKinds.h"
 #include "language/ModelJson.h"
+#include "language/QuotedText.h"
 #include "language/SourceLines.h"
 #include "mcgen/ChildProcess.h"
 #include "mcgen/GeneratorAnswer.h"
@@ -20,7 +21,6 @@ namespace {
 // C library's own search does.
 const char* const DEFAULT_SEARCH_PATH = "/bin:/usr/bin";
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // The names that a run's files take in the output folder, and the folders
 // they stand in, each with what takes it ("the interface header",
@@ -42,7 +42,7 @@ class TakenNames {
          slash = name.find('/', slash + 1)) {
       const auto file = files.find(name.substr(0, slash));
       if (file != files.end()) {
-        clash = "needs " + quoted(file->first) + " as its folder, which is taken by " +
+        clash = "needs " + quote(file->first) + " as its folder, which is taken by " +
                 file->second;
         return false;
       }
@@ -87,7 +87,7 @@ class GeneratorRun {
 
  private:
   bool runOne(const GeneratorChoice& choice) {
-    const std::string who = "generator " + quoted(choice.name);
+    const std::string who = "generator " + quote(choice.name);
     std::string program = choice.program, reason;
     if (program.empty()) {
       const char* const path = std::getenv("PATH");
@@ -152,7 +152,7 @@ class GeneratorRun {
     if (const std::string* path = std::get_if<std::string>(&place.file)) {
       const auto found = fileNamed.find(*path);
       if (found == fileNamed.end()) {
-        problem = "the request names no file " + quoted(*path);
+        problem = "the request names no file " + quote(*path);
         return false;
       }
       file = found->second;
@@ -251,7 +251,7 @@ class GeneratorRun {
     if (problem.empty()) taken.take(file.name, who, problem);
     if (problem.empty()) problem = generatorFoldersProblem(line.outDir, file.name);
     if (!problem.empty()) {
-      errors << "mcgen: " << who << " cannot write " << quoted(file.name) << ": it " << problem
+      errors << "mcgen: " << who << " cannot write " << quote(file.name) << ": it " << problem
              << std::endl;
       return false;
     }

@@ -227,8 +227,7 @@ HeaderWrite HeaderFolder::placeUnnamed(FileDescriptor file, const std::string& f
 }
 
 HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& text,
-                                std::string& reason, const ContentDigest* digest,
-                                std::optional<mode_t> permissions) {
+                                std::string& reason, const ContentDigest* digest) {
   const std::string path = pathOf(fileName);
   // Anything else of that name (a folder, a FIFO) is not opened: the
   // rename below replaces it or fails with the system's reason.
@@ -252,7 +251,6 @@ HeaderWrite HeaderFolder::write(const std::string& fileName, const std::string& 
     return HeaderWrite::Failed;
   }
   int error = writeAll(file.get(), text) ? 0 : errno;
-  if (error == 0 && permissions && ::fchmod(file.get(), *permissions) != 0) error = errno;
   if (!file.close() && error == 0) error = errno;
   return renamedOver(temporary, path, error, reason);
 }

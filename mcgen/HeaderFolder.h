@@ -1,16 +1,13 @@
 #ifndef MCGEN_HEADERFOLDER_H
 #define MCGEN_HEADERFOLDER_H
 
-#include <sys/types.h>
-
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "language/Symbols.h"
 
-#include "mcgen/ContentHash.h"
+#include "language/ContentHash.h"
 #include "language/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 
@@ -53,13 +50,9 @@ class HeaderFolder {
   // symbolic link (-1 with errno set then, and when it cannot).
   FileDescriptor openItself(const std::string& fileName) const;
   // On failure, `reason` says why and the file is as it was. A header
-  // (`digest` given) is journaled before it takes its name. A file that
-  // takes the place of another gets `permissions` where they are given (a
-  // model file rewritten in place keeps its own), else those that new
-  // files get.
+  // (`digest` given) is journaled before it takes its name.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason,
-                    const ContentDigest* digest = nullptr,
-                    std::optional<mode_t> permissions = std::nullopt);
+                    const ContentDigest* digest = nullptr);
 
   // For a header written as it is rendered: a file in the folder with no
   // name yet (not open when the file system cannot make one), and putting

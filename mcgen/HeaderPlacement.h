@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "language/ContentHash.h"
 #include "mcgen/BackgroundWriter.h"
-#include "mcgen/ContentHash.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderRendering.h"
 #include "language/PosixFiles.h"

@@ -145,7 +145,10 @@ std::string helpText() {
   out << "\noptions:\n";
   for (const OptionDoc& doc : optionDocs()) writeHelpEntry(out, doc.synopsis, doc.help);
   writeHelpEntry(out, END_OF_OPTIONS_SYNOPSIS, END_OF_OPTIONS_HELP);
-  out << "\nwarnings: " << warningList() << '\n';
+  out << '\n';
+  for (const std::string& line : wrappedText("warnings: " + warningList(), HELP_WIDTH - 5)) {
+    out << line << '\n';
+  }
   for (const auto& [heading, groups] : {std::pair{BREAKING_HEADING, breakingGroups()},
                                         std::pair{LINT_HEADING, lintGroups()}}) {
     // Their names; the manual page describes each.

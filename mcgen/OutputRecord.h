@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "language/GeneratedCode.h"
-#include "mcgen/ContentHash.h"
+#include "language/ContentHash.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/RunInputs.h"

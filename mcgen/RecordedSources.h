@@ -9,7 +9,7 @@
 
 #include "language/ModelFile.h"
 #include "language/SourceProvider.h"
-#include "mcgen/ContentHash.h"
+#include "language/ContentHash.h"
 
 // One question that a check asked of the files, and the answer it got.
 // Files are told apart by the order in which the answers first met them,

@@ -11,7 +11,7 @@
 
 #include "language/ModelFile.h"
 #include "language/PosixFiles.h"
-#include "mcgen/ContentHash.h"
+#include "language/ContentHash.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/OutputRecord.h"
 #include "mcgen/RunInputs.h"

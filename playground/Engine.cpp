@@ -53,6 +53,7 @@ const char* diskOption(const CommandLine& line) {
       {line.generatorTimeoutGiven, "--generator-timeout"},
       {!line.against.empty(), "--against"},
       {line.lint.has_value(), "--lint"},
+      {!line.doc.empty(), "--doc"},
       {line.inPlace, "-i"},
       {line.check, "--check"},
       {line.help, "--help"}};
@@ -182,7 +183,7 @@ void format(const CommandLine& line, MemorySources& memory, const DiagnosticOutp
 void generate(const CommandLine& line, MemorySources& memory, const DiagnosticOutput& output,
               EngineResult& result) {
   Workspace workspace(memory, generatedCode(), line.model.importDirs, line.model.warnings,
-                      line.model.maxErrors, HeaderChoice{line.umbrella, {}});
+                      line.model.maxErrors, headerChoiceOf(line));
   ModelCheck& check = workspace.check(line.modelFiles);
   ErrorOutput errors(output);
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {

@@ -92,7 +92,7 @@ TEST(Colour, AutoColoursOnATerminalUnlessTermIsDumbOrNoColorIsSet) {
   };
   for (const Case& c : cases) {
     const TerminalRun run = runOnTerminal(c.arguments, c.environment, dir);
-    if (!run.started) GTEST_SKIP() << "no pseudo-terminal to be had";
+    if (!run.started) MODEGEN_SKIP_WITHOUT("no pseudo-terminal to be had");
     EXPECT_EQ(1, run.exitStatus) << c.name;
     EXPECT_NE(std::string::npos, run.err.find("unknown status type 'BRIGHTNESS'")) << c.name;
     EXPECT_EQ(c.colour, coloured(run.err)) << c.name << ":\n" << run.err;

@@ -39,7 +39,7 @@ const std::pair<const char*, const char*> COMMENTS[] = {
 };
 
 // The model's tokens with blanks, line breaks and comments of every kind
-// between them, at random; with `crlf`, every line ends in CRLF.
+// between them, at random, now and then two comments side by side; with `crlf`, every line ends in CRLF.
 std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
   Choices choose(seed);
   const std::vector<std::string> separators{" ", "  ", "\t", "\n", "\n\n", "\n\n\n", " \n  "};
@@ -58,6 +58,11 @@ std::string messyText(const RandomModel& model, std::uint32_t seed, bool crlf) {
       const auto& [before, after] = COMMENTS[choose.below(std::size(COMMENTS))];
       text += before + id + after;
       if (choose.percent(50)) text += ' ';
+      // Another comment right after it, before the token: "/*a*/ /*b*/".
+      if (choose.percent(30)) {
+        text += "/* next to " + id + " */";
+        if (choose.percent(50)) text += choose.among(separators);
+      }
     }
     text += token.text;
   }

@@ -299,7 +299,7 @@ void expectGraphvizDraws(const std::string& dot, const std::vector<std::string>&
 }
 
 TEST(Graph, GraphvizDrawsTheTypesThatNeedEscapingAsWritten) {
-  if (!graphvizInstalled()) GTEST_SKIP() << "Graphviz's dot is not installed";
+  if (!graphvizInstalled()) MODEGEN_SKIP_WITHOUT("Graphviz's dot is not installed");
   TempDir dir;
   fs::copy_file(dataPath("models/escaping.mc"), dir / "escaping.mc");
   const auto run = mcgen({"--graph=dot", "escaping.mc"}, dir);
@@ -322,7 +322,7 @@ TEST(Graph, GraphvizDrawsTheTypesThatNeedEscapingAsWritten) {
 }
 
 TEST(GraphWriters, GraphvizDrawsEveryReservedCharacterAsWritten) {
-  if (!graphvizInstalled()) GTEST_SKIP() << "Graphviz's dot is not installed";
+  if (!graphvizInstalled()) MODEGEN_SKIP_WITHOUT("Graphviz's dot is not installed");
   const ModelGraph graph = reservedCharacters();
   std::ostringstream dot;
   DotWriter(dot).write(graph);
@@ -350,7 +350,7 @@ TEST(GraphWriters, SvgWritesEveryReservedCharacterAsXmlText) {
 // that writes headers reports, and whatever it accepts Graphviz reads
 // without a complaint.
 TEST(Graph, RandomModelsGiveTheDiagnosticsOfANormalRunOrGraphsThatGraphvizReads) {
-  if (!graphvizInstalled()) GTEST_SKIP() << "Graphviz's dot is not installed";
+  if (!graphvizInstalled()) MODEGEN_SKIP_WITHOUT("Graphviz's dot is not installed");
   int drawn = 0;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const RandomModel valid = randomModel(seed);

@@ -160,7 +160,7 @@ TEST_P(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
   std::vector<std::string> compilers, missing;
   for (const char* compiler : {"g++", "clang++"})
     (runs(compiler) ? compilers : missing).push_back(compiler);
-  if (compilers.empty()) GTEST_SKIP() << "neither g++ nor clang++ runs here";
+  if (compilers.empty()) MODEGEN_SKIP_WITHOUT("neither g++ nor clang++ runs here");
 
   // This shard's part of the seeds: the first `allSeeds % SHARDS` shards
   // take one more.
@@ -217,8 +217,8 @@ TEST_P(GeneratedHeaders, AcceptedRandomModelsCompileWhenAllIncludedTogether) {
   // Random models that mcgen mostly rejects would show nothing.
   EXPECT_GE(outcomes[2] * 4, seeds) << "too few models were accepted";
   if (!missing.empty())
-    GTEST_SKIP() << missing.front() << " does not run here; checked with " << compilers.front()
-                 << " only";
+    MODEGEN_SKIP_WITHOUT(missing.front() << " does not run here; checked with "
+                                         << compilers.front() << " only");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedHeaders, ::testing::Range(std::uint32_t{0}, SHARDS));

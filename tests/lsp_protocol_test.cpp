@@ -112,6 +112,14 @@ TEST(LanguageServerProtocol, TakesWhateverComesAndGoesOn) {
        frameText(R"({"jsonrpc":"2.0","method":"initialize","id":)" + nested(1000000) + "}") +
            INITIALIZE + SHUTDOWN + EXIT,
        0, {"null -32600"}},
+      {"two ids, the second nested a million deep: the last one counts, as in any message",
+       INITIALIZE + frameText(R"({"jsonrpc":"2.0","id":5,"method":"initialize","id":)" +
+                              nested(1000000) + "}") + SHUTDOWN + EXIT,
+       0, {"null -32600"}},
+      {"two ids, the first nested deep: the last one counts",
+       INITIALIZE + frameText(R"({"jsonrpc":"2.0","id":)" + nested(100) +
+                              R"(,"method":"textDocument/hover","id":7})") + SHUTDOWN + EXIT,
+       0, {"7 -32600"}},
       {"a notification nested deep in a string's company",
        INITIALIZE + frameText(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"a":"[[[","b":)" +
                               nested(1000000) + "}}") + SHUTDOWN + EXIT,
@@ -408,7 +416,12 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
                                                   {"end", {{"line", 0}, {"character", 13}}}}},
                                         {"text", "TYPE_B"}}});
   const json renameBack = change(lib, 3, {{{"text", "status TYPE_A : int;\n"}}});
-  std::vector<json> steps = {opening(app, appText), opening(lib, "status TYPE_A : int;\n"), renameT, renameBack};
+  // Each step after the last one's diagnostics, as a user types.
+  const auto told = [](const fs::path& path) {
+    return awaiting("textDocument/publishDiagnostics", "\"" + uriOf(path) + "\"");
+  };
+  std::vector<json> steps = {opening(app, appText), told(app), opening(lib, "status TYPE_A : int;\n"),
+                             told(lib), renameT, told(app), renameBack, told(app)};
   const LspRun edits = runLanguageServer(SERVER, {}, sessionOf(steps));
   ASSERT_EQ(edits.exitStatus, 0) << edits.err;
   EXPECT_EQ(messagesOf(edits, app),
@@ -417,15 +430,13 @@ TEST(LanguageServerProtocol, DiagnosticsFollowEveryChange) {
   EXPECT_EQ(messagesOf(edits, lib), std::vector<std::string>{""});
 
   // An importer in the workspace's folder that is not open hears of the
-  // change too; found right at the start, it is not told so. The files
-  // that are not open are checked between messages: here, where a request
-  // about the whole workspace waits for them, as a client waits.
+  // change too, once the index has checked it again; found right at the
+  // start, it is not told so.
   writeFile(app, appText);
-  const json everySymbol = request(9, "workspace/symbol", {{"query", ""}});
   const LspRun closedImporter = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(lib, "status TYPE_A : int;\n"), everySymbol, renameT, everySymbol,
-                 renameBack, everySymbol},
+      sessionOf({opening(lib, "status TYPE_A : int;\n"), awaitingIndex(), renameT, told(app),
+                 renameBack, told(app)},
                 json::object(), uriOf(folder)));
   ASSERT_EQ(closedImporter.exitStatus, 0) << closedImporter.err;
   EXPECT_EQ(messagesOf(closedImporter, app),
@@ -460,6 +471,48 @@ TEST(LanguageServerProtocol, ImportFoldersFromFlagsFilesAndTheCommandLine) {
   for (const json& d : run.diagnosticsOf(uriOf(app))) messages.push_back(d.value("code", "") + " " + d["message"].get<std::string>());
   ASSERT_EQ(messages.size(), 1u) << run.diagnosticsOf(uriOf(app)).dump();
   EXPECT_EQ(messages[0].substr(0, 22), "-Wtrigger-arguments se");
+}
+
+// With "--lint" in mcgen_flags.txt, the server shows lint's findings too,
+// as warnings named after their rules; a set that is none is told in the
+// log, and the flags file is not used.
+TEST(LanguageServerProtocol, LintFindingsWhenTheFlagsFileAsksForThem) {
+  const std::string text = "status LEVEL : int;\ncomponent Gauge { status { LEVEL level; } }\n";
+  const struct {
+    const char* name;
+    std::string flags;
+    std::vector<std::string> diagnostics;  // "SEVERITY CODE MESSAGE"
+  } cases[] = {
+      {"no lint", "-Wno-trigger-arguments\n", {}},
+      {"the standard set, a rule turned off", "--lint\n-Wno-lint-unused-component\n",
+       {"2 -Wlint-component-name component 'Gauge' is not named in lower case with underscores; "
+        "did you mean 'gauge'?"}},
+      {"the minimal set", "--lint=minimal\n", {}},
+      {"a set that is none", "--lint=maximal\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path folder = fs::canonical(dir.path());
+    const fs::path app = folder / "app.mc";
+    writeFiles(folder, {{"mcgen_flags.txt", c.flags}, {"app.mc", text}});
+    const LspRun run = runLanguageServer(SERVER, {}, sessionOf({opening(app, text)}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> diagnostics;
+    for (const json& d : run.diagnosticsOf(uriOf(app))) {
+      diagnostics.push_back(std::to_string(d.value("severity", 0)) + " " + d.value("code", "") +
+                            " " + d["message"].get<std::string>());
+    }
+    EXPECT_EQ(c.diagnostics, diagnostics);
+    bool told = false;
+    for (const json& message : run.messages) {
+      told = told || (message.value("method", "") == "window/logMessage" &&
+                      message["params"].value("message", "").find(
+                          "option '--lint' takes 'minimal', 'standard' or 'comments', not "
+                          "'maximal'") != std::string::npos);
+    }
+    EXPECT_EQ(c.flags == "--lint=maximal\n", told);
+  }
 }
 
 }  // namespace

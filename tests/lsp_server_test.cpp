@@ -278,7 +278,7 @@ TEST_F(LanguageServerTest, FilesThatAreNotOpenCount) {
   renaming["newName"] = "view";
   const LspRun run = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(app, APP), request(1, "textDocument/references", references),
+      sessionOf({opening(app, APP), awaitingIndex(), request(1, "textDocument/references", references),
                  request(2, "textDocument/rename", renaming),
                  request(3, "workspace/symbol", {{"query", "user"}})},
                 json::object(), uriOf(folder)));
@@ -294,6 +294,17 @@ TEST_F(LanguageServerTest, FilesThatAreNotOpenCount) {
   EXPECT_EQ(changes.size(), 3u) << changes.dump();
   EXPECT_TRUE(changes.contains(uriOf(folder / "other.mc"))) << changes.dump();
   EXPECT_EQ(run.answerTo(3)["result"].size(), 1u);
+}
+
+// A byte order mark at the start of a file is no character, as editors
+// read it: the places in the file are those of the file without it.
+TEST_F(LanguageServerTest, AByteOrderMarkIsNoCharacter) {
+  writeFile(lib, "\xEF\xBB\xBF" + std::string(LIB));
+  const json answered = answer("textDocument/definition", at(app, 3, 6));
+  EXPECT_EQ(
+      answered["result"].dump(),
+      withRoot(R"({"range":{"end":{"character":22,"line":0},"start":{"character":7,"line":0}},"uri":"ROOT/lib.mc"})",
+               folder));
 }
 
 // Formatting is mcgen --format's layout, as one edit of the whole text.

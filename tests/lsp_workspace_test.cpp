@@ -21,8 +21,6 @@ namespace {
 
 const std::string SERVER = MCGEN_LSP_PATH;
 
-// Waits, as a client does, for the checks of the files that are not open:
-// a request about the whole workspace is answered once they are made.
 json everySymbol(int id) { return request(id, "workspace/symbol", {{"query", ""}}); }
 
 // The messages published for `uri`, in order.
@@ -95,8 +93,11 @@ TEST_F(LanguageServerWorkspace, RenameEditsNoFileOutsideTheWorkspace) {
     params["newName"] = "renamed";
     const LspRun run = runLanguageServer(
         SERVER, importFolders,
-        sessionOf({opening(workspace / "app.mc", app), request(1, c.method, params)}, json::object(),
-                  c.rootUri));
+        sessionOf(c.rootUri.empty()
+                      ? std::vector<json>{opening(workspace / "app.mc", app), request(1, c.method, params)}
+                      : std::vector<json>{opening(workspace / "app.mc", app), awaitingIndex(),
+                                          request(1, c.method, params)},
+                  json::object(), c.rootUri));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const json answered = run.answerTo(1);
     if (c.refusal.empty()) {
@@ -119,7 +120,7 @@ TEST_F(LanguageServerWorkspace, DiagnosticsOfTheWorkspaceAndOfWhatOpenDocumentsR
   const std::string open = "import \"../outside/bad2.mc\";\nimport \"../outside/secret\";\n";
   const LspRun run = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(workspace / "open.mc", open), everySymbol(1)}, json::object(),
+      sessionOf({opening(workspace / "open.mc", open), awaitingIndex()}, json::object(),
                 uriOf(workspace)));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(publishedFor(run, uriOf(outside / "bad.mc")).empty())
@@ -186,7 +187,8 @@ TEST_F(LanguageServerWorkspace, FilesThatAreNotOpenNeverHoldUpTheOpenOnesAndTell
   const LspRun run = runLanguageServer(
       SERVER, {"-fmax-errors=0"},
       sessionOf({opening(workspace / "small.mc", small),
-                 request(1, "textDocument/hover", at(workspace / "small.mc", 0, 11)), everySymbol(2)},
+                 request(1, "textDocument/hover", at(workspace / "small.mc", 0, 11)), awaitingIndex(),
+                 everySymbol(2)},
                 json::object(), uriOf(workspace)));
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const std::string bigUri = uriOf(workspace / "big.mc");
@@ -237,7 +239,8 @@ TEST_F(LanguageServerWorkspace, AFileIsOneFileWhateverPathReachesIt) {
   renaming["newName"] = "U";
   const LspRun run = runLanguageServer(
       SERVER, {},
-      sessionOf({opening(workspace / "a.mc", a), request(1, "textDocument/references", references),
+      sessionOf({opening(workspace / "a.mc", a), awaitingIndex(),
+                 request(1, "textDocument/references", references),
                  request(2, "textDocument/rename", renaming)},
                 json::object(), uriOf(workspace)));
   ASSERT_EQ(run.exitStatus, 0) << run.err;

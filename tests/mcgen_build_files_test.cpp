@@ -303,7 +303,7 @@ bool hasTool(const char* tool) {
 // The proof of the escapes: Make and Ninja take the stamp for up to date
 // only when they find every model file under the name that mcgen read.
 TEST(DependencyFile, MakeAndNinjaReadTheDependencyFileAsWritten) {
-  if (!hasTool("make") || !hasTool("ninja")) GTEST_SKIP() << "needs GNU Make and Ninja";
+  if (!hasTool("make") || !hasTool("ninja")) MODEGEN_SKIP_WITHOUT("needs GNU Make and Ninja");
   TempDir dir;
   const std::string model = "we#ird $name: \\ x/m.mc";
   writeFiles(dir.path(), {{model, "component m { }\n"}});

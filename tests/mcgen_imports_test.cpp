@@ -10,6 +10,7 @@
 
 #include "Golden.h"
 #include "Process.h"
+#include "language/QuotedText.h"
 
 namespace fs = std::filesystem;
 
@@ -274,6 +275,27 @@ TEST(McgenImports, TheParentOfALinkedFolderIsTheSystemsOne) {
                        run.err));
 }
 
+// An import that climbs above "/" stays at "/", as the system reads it, and
+// its file is named so.
+TEST(McgenImports, APathThatClimbsAboveTheRootIsNamedFromTheRoot) {
+  TempDir dir;
+  const fs::path root = fs::canonical(dir.path());
+  writeFiles(root, {{"deep/app.mc", ""}});
+  fs::create_symlink("loop.mc", root / "loop.mc");
+  std::string climb;
+  for (const auto& part : root / "deep") {
+    if (part != root.root_directory()) climb += "../";
+  }
+  climb += "../../..";
+  writeFile(root / "deep/app.mc", "import \"" + climb + (root / "loop.mc").string() + "\";\n");
+  const auto run = runProcess(MCGEN_PATH, {"--no-source", (root / "deep/app.mc").string()},
+                              dir.path());
+  EXPECT_EQ(1, run.exitStatus);
+  EXPECT_EQ(0u, run.err.find((root / "deep/app.mc").string() + ":1:8: error: cannot read " +
+                             quote((root / "loop.mc").string()) + ": "))
+      << run.err;
+}
+
 // A path that the system cannot look at ends the search with the system's
 // reason, not as a file that is not there.
 TEST(McgenImports, WhatStopsTheSearchIsReportedAsItIs) {
@@ -294,8 +316,9 @@ TEST(McgenImports, WhatStopsTheSearchIsReportedAsItIs) {
     fs::create_symlink("loop.mc", dir / "loop.mc");
     const auto run = runProcess(MCGEN_PATH, {"--no-source", "-I", "inc", "app.mc"}, dir.path());
     EXPECT_EQ(1, run.exitStatus);
-    EXPECT_TRUE(sameText("app.mc:1:8: error: cannot read '" + c.importPath + "': " + c.reason +
-                             "\n",
+    // A path longer than a message quotes whole is cut.
+    EXPECT_TRUE(sameText("app.mc:1:8: error: cannot read " + quote(c.importPath) + ": " +
+                             c.reason + "\n",
                          run.err));
   }
 }

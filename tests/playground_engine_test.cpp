@@ -74,6 +74,7 @@ std::vector<Case> cases() {
                                                     "lamp.mc"}},
       {"version", {}, {"--version"}},
       {"model as JSON", {{"thermostat.mc", THERMOSTAT}}, {"--describe=json", "thermostat.mc"}},
+      {"mocks", {{"thermostat.mc", THERMOSTAT}}, {"--mocks", "--umbrella", "all.h", "thermostat.mc"}},
   };
 }
 
@@ -142,7 +143,7 @@ TEST(PlaygroundEngine, RefusesWhatWouldReadOrWriteFiles) {
       {"--format", "-i"},     {"--format", "--check"},   {"--help"},
       {"--describe=json", "--describe-out", "m.json"},   {"--generator=registry"},
       {"--generator-path", "mcgen-gen-x"},                {"--against=HEAD"},
-      {"--lint"}};
+      {"--lint"},                                          {"--doc=html"}};
   for (std::vector<std::string> arguments : refused) {
     SCOPED_TRACE(arguments.front());
     arguments.push_back("lamp.mc");

@@ -50,7 +50,7 @@ class StatusObjects : public ::testing::Test {
  protected:
   void SetUp() override {
     found = compilers();
-    if (found.empty()) GTEST_SKIP() << "neither g++ nor clang++ runs here";
+    if (found.empty()) MODEGEN_SKIP_WITHOUT("neither g++ nor clang++ runs here");
     const auto generated = runProcess(MCGEN_PATH,
                                       {"--werror", "--umbrella", "thermostat.h", "-o", "gen",
                                        SOURCE_DIR + "/examples/thermostat/thermostat.mc"},

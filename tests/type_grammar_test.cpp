@@ -92,13 +92,20 @@ TEST(TypeGrammar, ValidTypesAreAcceptedInCanonicalSpacing) {
 }
 
 // Services take what a status type cannot: references, top-level const,
-// types that cannot be copied.
+// types that cannot be copied; a service returns them too, but for a
+// top-level const, which has no effect on a returned value.
 TEST(TypeGrammar, ServicesTakeTypesThatAStatusTypeCannot) {
-  for (const char* type : {"const int&", "int&&", "std::unique_ptr<int>", "std::atomic<int>",
-                           "const std::string", "int* const"}) {
+  const struct {
+    const char* type;
+    bool returned;
+  } cases[] = {{"const int&", true},           {"int&&", true},
+               {"std::unique_ptr<int>", true}, {"std::atomic<int>", true},
+               {"const std::string", false},   {"int* const", false}};
+  for (const auto& c : cases) {
     ModelAst model;
-    EXPECT_EQ("", diagnosticsOf(std::string("component c { top { ") + type + " f(" + type +
-                                    " x, " + type + " y); } }\n",
+    const std::string type = c.type;
+    EXPECT_EQ("", diagnosticsOf("component c { top { " + (c.returned ? type : "void") + " f(" +
+                                    type + " x, " + type + " y); } }\n",
                                 model))
         << type;
   }

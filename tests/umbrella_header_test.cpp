@@ -161,6 +161,28 @@ TEST(UmbrellaHeader, AProgramThatIncludesItAlonePassesTheStrictWarnings) {
   }
 }
 
+// A program that includes the umbrella header before any standard header
+// compiles: it includes those that its types name, the traits' and the
+// ratios' too.
+TEST(UmbrellaHeader, IncludesTheStandardHeadersThatItsTypesName) {
+  TempDir dir;
+  writeFile(dir / "m.mc",
+            "status A : std::integral_constant<int, 1>;\n"
+            "status B : std::remove_const_t<const int>;\n"
+            "status C : std::tuple_element_t<0, std::tuple<int>>;\n"
+            "status D : std::ratio<1, 2>;\n"
+            "status E : std::index_sequence<1, 2>;\n"
+            "component holder { status { A a; B b; C x; D d; E e; } }\n");
+  const auto run = runProcess(MCGEN_PATH, {"--umbrella", "all.h", "-o", "gen", "m.mc"}, dir.path());
+  ASSERT_EQ(0, run.exitStatus) << run.err;
+  writeFile(dir / "main.cpp", "#include \"mode_support.h\"\n#include \"all.h\"\nint main() {}\n");
+  const auto built = runProcess(CXX_COMPILER,
+                                {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only", "-I",
+                                 MODEGEN_RUNTIME_DIR, "-I", "gen", "main.cpp"},
+                                dir.path());
+  EXPECT_EQ(0, built.exitStatus) << built.err;
+}
+
 // modegen_generate_headers(... UMBRELLA thermostat.h) in a project of its own,
 // built with Ninja (or CMake's default generator without it).
 TEST(UmbrellaHeader, TheCMakeFunctionWritesItForTheTargetsThatLinkTheHeaders) {

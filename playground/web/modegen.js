@@ -9,7 +9,9 @@
   'use strict';
 
   const encoder = new TextEncoder();
-  const strictText = new TextDecoder('utf-8', { fatal: true });
+  // A byte order mark that starts a text is kept: the formatter keeps the
+  // one that starts a model, as mcgen --format does.
+  const strictText = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
   // Netstrings, "LENGTH:BYTES," each: the engine's request and result.
   class NetstringWriter {
@@ -158,6 +160,8 @@
     if (options.werror) args.push('--werror');
     if (options.maxErrors !== undefined) args.push('-fmax-errors=' + options.maxErrors);
     if (options.umbrella) args.push('--umbrella', options.umbrella);
+    if (options.mocks) args.push('--mocks');
+    if (options.docComments) args.push('--doc-comments');
     if (options.graph) args.push('--graph=' + options.graph);
     if (options.diagnosticsFormat) args.push('--diagnostics-format=' + options.diagnosticsFormat);
     if (options.color !== undefined) args.push('--color=' + (options.color ? 'always' : 'never'));
@@ -190,8 +194,9 @@
     return {
       run,
       // files: {path: text}; options: importDirs, warnings ("-Wno-NAME",
-      // "-Werror=NAME"...), werror, maxErrors, umbrella (a file name),
-      // graph ("dot", "mermaid"), diagnosticsFormat ("text", "sarif"),
+      // "-Werror=NAME"...), werror, maxErrors, umbrella (a file name), mocks,
+      // docComments,
+      // graph ("dot", "mermaid", "svg"), diagnosticsFormat ("text", "sarif", "github"),
       // color, showSource, and models: the files named, all by default.
       generate(files, options) {
         options = options || {};

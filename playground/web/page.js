@@ -14,6 +14,8 @@
     link: $('link'),
     umbrella: $('umbrella'),
     umbrellaName: $('umbrella-name'),
+    mocks: $('mocks'),
+    docComments: $('doc-comments'),
     warnings: $('warnings'),
     status: $('status'),
     modelTabs: $('model-tabs'),
@@ -29,6 +31,7 @@
   };
 
   const DIAGRAM = 'Diagram';
+  const SVG_NAMESPACE = 'http://www.w3.org/2000/svg';
   const MESSAGES = 'Messages';
   const MAX_FILES = 64;
   const MAX_NAME = 255;
@@ -39,6 +42,8 @@
     active: 0,     // index of the file in the editor
     umbrella: '',  // the umbrella header's name; empty: none
     warnings: '',  // -W options, blank-separated
+    mocks: false,  // the gmock headers too
+    docComments: false,  // the model's doc comments in the headers
   };
   let modegen = null;
   let result = null;      // the engine's last answer
@@ -71,6 +76,8 @@
       active: Math.min(Math.max(active, 0), candidate.files.length - 1),
       umbrella: typeof candidate.umbrella === 'string' ? candidate.umbrella : '',
       warnings: typeof candidate.warnings === 'string' ? candidate.warnings : '',
+      mocks: candidate.mocks === true,
+      docComments: candidate.docComments === true,
     };
   }
 
@@ -87,6 +94,8 @@
     ui.umbrellaName.value = state.umbrella || 'all.h';
     ui.umbrellaName.disabled = !ui.umbrella.checked;
     ui.warnings.value = state.warnings;
+    ui.mocks.checked = state.mocks;
+    ui.docComments.checked = state.docComments;
     outputs = [];
     shownOutput = null;
     renderModelTabs();
@@ -105,13 +114,17 @@
     return state.warnings.split(/\s+/).filter((word) => word !== '');
   }
 
-  function update(startedAt) {
-    const files = state.files;
-    result = modegen.generate(files, {
+  function runOptions() {
+    return {
       warnings: warningOptions(),
       umbrella: state.umbrella || undefined,
-      graph: 'mermaid',
-    });
+      mocks: state.mocks,
+      docComments: state.docComments,
+    };
+  }
+
+  function update(startedAt) {
+    result = modegen.generate(state.files, Object.assign(runOptions(), { graph: 'svg' }));
     if (result.exitCode === 0) {
       outputs = result.outputs;
       stale = false;
@@ -451,28 +464,36 @@
     highlightOutput();
   }
 
+  // The diagram as mcgen draws it (--graph=svg), and the Mermaid text of
+  // the same graph, from a run of its own while the tab is shown.
   function renderDiagram(panel) {
-    const graph = outputs.find((o) => o.name.startsWith('graph.'));
-    if (!graph) return;
+    const drawn = outputs.find((o) => o.name === 'graph.svg');
+    if (!drawn) return;
     const figure = document.createElement('figure');
     figure.className = 'diagram-figure';
     figure.id = 'diagram';
-    const shown = stale ? lastGraph : (result && result.graph);
-    if (shown) {
-      lastGraph = shown;
-      figure.appendChild(window.modegenDiagram.drawModelGraph(shown));
+    const svg = new DOMParser().parseFromString(drawn.text, 'image/svg+xml').documentElement;
+    if (svg.namespaceURI === SVG_NAMESPACE && svg.localName === 'svg') {
+      svg.setAttribute('role', 'img');
+      svg.setAttribute('aria-label', 'Components and triggers of the model');
+      figure.appendChild(document.importNode(svg, true));
     }
     panel.appendChild(figure);
+    if (!stale) {
+      const mermaid = modegen.generate(state.files, Object.assign(runOptions(), { graph: 'mermaid' }));
+      const text = mermaid.outputs.find((o) => o.name === 'graph.mmd');
+      lastMermaid = text ? text.text : '';
+    }
     const details = document.createElement('details');
     const summary = document.createElement('summary');
     summary.textContent = 'Mermaid text (mcgen --graph=mermaid)';
     const pre = document.createElement('pre');
     pre.className = 'code';
-    pre.textContent = graph.text;
+    pre.textContent = lastMermaid;
     details.append(summary, pre);
     panel.appendChild(details);
   }
-  let lastGraph = null;
+  let lastMermaid = '';
 
   // A header, a line per element, so that lines can be lit up.
   function codeOf(output) {
@@ -741,6 +762,14 @@
     });
     ui.umbrellaName.addEventListener('input', () => {
       if (ui.umbrella.checked) state.umbrella = ui.umbrellaName.value;
+      update();
+    });
+    ui.mocks.addEventListener('change', () => {
+      state.mocks = ui.mocks.checked;
+      update();
+    });
+    ui.docComments.addEventListener('change', () => {
+      state.docComments = ui.docComments.checked;
       update();
     });
     ui.warnings.addEventListener('input', () => {

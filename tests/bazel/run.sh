@@ -8,7 +8,8 @@
 #  - cleaned and built again from the disk cache alone: every action a hit;
 #  - from a copy of the project at another path, on a second output base, as
 #    a second machine would, with the HTTP cache alone: every action a hit,
-#    and the same steps again.
+#    and the same steps again;
+#  - the output group of the build's commands, collected as the docs say.
 # The walks declare no repository nlohmann_json, which mcgen and the rule do
 # not need; the language server, @modegen//:mcgen-lsp, is built once, with
 # the lines of the docs that provide it, and asked to initialize, and a
@@ -20,7 +21,7 @@
 #   tests/bazel/run.sh WORK_DIR VERSION
 #
 # VERSION is the project's version, which the module, mcgen and mcgen-lsp
-# must state. Exits with 77 (skipped) when bazel, python3 or Debian's
+# must state. Exits with 77 (skipped) when bazel, python3, jq or Debian's
 # nlohmann-json3-dev is missing, unless MODEGEN_REQUIRE_INTEGRATIONS=1.
 # MODEGEN_JOBS sets Bazel's --jobs (4).
 set -euo pipefail
@@ -39,7 +40,7 @@ missing() {  # missing WHAT: skipped, or failed where integrations are required
   echo "skipped: $1 is not installed"
   exit 77
 }
-for tool in bazel python3; do
+for tool in bazel python3 jq; do
   command -v "$tool" >/dev/null || missing "$tool"
 done
 # The language server's JSON library, where the docs' WORKSPACE lines find it.
@@ -72,8 +73,8 @@ workspaces=()
 # --max_idle_secs stops one that a killed test leaves behind. The system's
 # bazelrc stays: Debian's names Bazel's install base there (and asks for
 # --sandbox_debug, which the docs' .bazelrc turns off again).
-bz() {
-  bazel --nohome_rc --output_user_root="$root" --max_idle_secs=300 "$@"
+bz() {  # (the machine's bazel: a step runs the docs' commands with a bazel of its own)
+  command bazel --nohome_rc --output_user_root="$root" --max_idle_secs=300 "$@"
 }
 finish() {
   local workspace
@@ -284,6 +285,40 @@ cp -r "$ws" "$work/pristine"
 cache_flags=(--disk_cache="$work/disk-cache" "$remote_cache")
 (cd "$ws" && walk first-machine ran)
 
+# The output group of the build's commands, collected by the command of the
+# docs (with this test's Bazel options), names each model of the example
+# with its import folders, as the docs show; each command reads its model
+# from the workspace's root, once the model beside alarm.mc that no target
+# has (which the sandbox hides from the actions) is set aside.
+begin "first machine: the build's commands"
+documented() {  # documented MARKER: the first block after the marker in the docs
+  awk -v marker="<!-- $1" '
+    index($0, marker) == 1 { wanted = 1; next }
+    wanted && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$source_dir/docs/build-integration.md"
+}
+collect="$(documented "bazel commands: ")"
+[ -n "$collect" ] || fail "docs/build-integration.md: no command that collects the build's commands"
+(
+  cd "$ws"
+  bazel() {
+    local command="$1"
+    shift
+    bz "$command" "${build_flags[@]}" "${cache_flags[@]}" "$@"
+  }
+  eval "$collect"
+) >"$out" 2>&1 || { cat "$out" >&2; fail "the documented command failed"; }
+expect "the commands" "$(cd "$ws" && jq -c '.[]' mcgen_commands.json)" \
+  "$(documented "bazel commands of the example: ")"
+mcgen_built="$(cd "$ws" && find "$(bz info output_path 2>/dev/null)" -path '*/external/modegen/mcgen' -type f)"
+mv "$ws/alarm/devices.mc" "$work/not-a-model.mc"
+python3 "$source_dir/tests/build_commands_check.py" "$ws/mcgen_commands.json" "$mcgen_built" \
+  "$ws/alarm/alarm.mc" "$ws/devices/devices.mc" || fail "the commands do not read their models"
+mv "$work/not-a-model.mc" "$ws/alarm/devices.mc"
+rm "$ws/mcgen_commands.json"
+ok
+
 # The rule's options, and imports through deps of deps: a third library,
 # not part of the example, whose model imports alarm.mc, which imports
 # devices.mc. Its trigger calls a service that takes a parameter, which
@@ -388,7 +423,6 @@ ok
 begin "versions"
 grep -q "^    version = \"$version\",$" "$source_dir/MODULE.bazel" ||
   fail "MODULE.bazel does not give the version $version"
-mcgen_built="$(cd "$ws" && find "$(bz info output_path 2>/dev/null)" -path '*/external/modegen/mcgen' -type f)"
 expect "mcgen --version" "$("$mcgen_built" --version)" "mcgen $version"
 echo "ok: MODULE.bazel and Bazel's mcgen give the version $version"
 

@@ -82,7 +82,12 @@ alarm/alarm_status_type_refinement.H devices/lamp.H devices/meter.H devices/sire
 program_prints "lamp: light
 level 2, meter is an interface: 1"
 nothing_runs
+step="the build's commands"
+python3 "$source_dir/tests/build_commands_check.py" --same-bytes "$build/mcgen_commands.json" \
+  "$(pkg-config --variable=mcgen modegen)" "$src/devices/devices.mc" "$src/alarm/alarm.mc" ||
+  fail "mcgen_commands.json"
 echo "ok: meson: first build, and a build with nothing to do"
+echo "ok: meson: mcgen_commands.json holds the command of each model"
 
 sleep 1
 step="a comment-only change"

@@ -7,8 +7,9 @@
 # language server); and once with the release that the documentation's
 # FetchContent snippet pins, from a fresh clone. Also checks modegen.pc,
 # builds the thermostat with the Makefile of docs/build-integration.md, also
-# under make -j8, and the consumer with Meson (meson.sh). Needs cmake, ninja,
-# make, pkg-config, meson and a C++ compiler; MODEGEN_JOBS sets the build's
+# under make -j8, and the consumer with Meson (meson.sh). Each build's
+# mcgen_commands.json names the commands of its models. Needs cmake, ninja,
+# make, pkg-config, meson, python3 and a C++ compiler; MODEGEN_JOBS sets the build's
 # parallelism; MODEGEN_BUILD_DIR names a build of modegen to install instead
 # of making one.
 #
@@ -24,6 +25,15 @@ trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAILED: $*" >&2
   exit 1
+}
+
+# commands_are FILE MCGEN MODEL... < EXPECTED: the build's commands file
+# holds the expected text, byte for byte, as mcgen writes it, and each of
+# its commands reads its model, imports and all (see
+# tests/build_commands_check.py).
+commands_are() {
+  diff -u - "$1" >&2 || fail "$1 is not the expected commands (the difference is above)"
+  python3 "$source_dir/tests/build_commands_check.py" --same-bytes "$@"
 }
 
 # --- modegen, installed ------------------------------------------------------
@@ -82,7 +92,17 @@ make_does_nothing() {  # make_does_nothing WHEN
   [ "$said" = "make: 'thermostat' is up to date." ] || fail "$1: a second make ran: $said"
 }
 make_does_nothing "the documentation's Makefile"
+commands_are "$make_dir/mcgen_commands.json" "$mcgen" "$make_dir/thermostat.mc" <<EOF
+[
+  {
+    "directory": "$make_dir",
+    "file": "$make_dir/thermostat.mc",
+    "arguments": ["mcgen", "--werror", "thermostat.mc"]
+  }
+]
+EOF
 echo "ok: the documentation's Makefile builds the thermostat with pkg-config, and a second make does nothing"
+echo "ok: the documentation's Makefile leaves the thermostat's command in mcgen_commands.json"
 
 # Under make -j8 too: the set point's type changes back and forth, one build
 # each time, and the program prints the new value every time.
@@ -303,6 +323,23 @@ level 2, meter is an interface: 1"
     grep -q "/devices/devices.mc$" <<<"$deps" ||
       fail "$step: Ninja's deps log does not name the model that alarm.mc imports: $deps"
   fi
+  # The build's commands, each model's in the top build folder, with its
+  # call's import folders and warning options.
+  commands_are "$build/mcgen_commands.json" "$mcgen" "$src/alarm/alarm.mc" \
+    "$src/devices/devices.mc" <<EOF
+[
+  {
+    "directory": "$build",
+    "file": "$src/alarm/alarm.mc",
+    "arguments": ["mcgen", "-I", "$src/devices", "--werror", "-Wno-trigger-arguments", "$src/alarm/alarm.mc"]
+  },
+  {
+    "directory": "$build",
+    "file": "$src/devices/devices.mc",
+    "arguments": ["mcgen", "$src/devices/devices.mc"]
+  }
+]
+EOF
   echo "ok: $step"
 
   step="build again"
@@ -374,6 +411,8 @@ level 2, meter is an interface: 1"
   expect "headers whose text changed" "$(changed header-texts before after)" ""
   expect "objects compiled" "$(changed objects before after)" ""
   next_build_does_nothing
+  python3 "$source_dir/tests/build_commands_check.py" --same-bytes "$build/mcgen_commands.json" \
+    "$mcgen" "$src/alarm/panel.mc" "$src/devices/devices.mc"
   echo "ok: $step"
 
   sleep 1

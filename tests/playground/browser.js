@@ -253,6 +253,7 @@ async function main() {
     await page.click('#add-file');
     await page.keyboard.insertText('// é, ü and a second file\nstatus MODE : bool;\n');
     await page.check('#umbrella');
+    await page.check('#mocks');
     await page.fill('#warnings', '-Wno-bottom-service');
     await page.click('#share');
     // The link is made by the browser's compression, which takes its turn.
@@ -268,12 +269,16 @@ async function main() {
       tabs: Array.from(document.querySelectorAll('#model-tabs [role=tab]')).map((t) => t.textContent),
       text: document.getElementById('source').value,
       umbrella: document.getElementById('umbrella').checked,
+      mocks: document.getElementById('mocks').checked,
       warnings: document.getElementById('warnings').value,
     }));
     same(state.tabs.join(' '), restored.tabs.join(' '), 'the tabs');
     same(state.text, restored.text, 'the text of the file shown');
-    check(restored.umbrella && restored.warnings === '-Wno-bottom-service', 'the options are lost');
-    check((await outputTabs(fresh)).includes('all.h'), 'no umbrella header');
+    check(restored.umbrella && restored.mocks && restored.warnings === '-Wno-bottom-service',
+          'the options are lost');
+    const restoredTabs = await outputTabs(fresh);
+    check(restoredTabs.includes('all.h') && restoredTabs.includes('lamp_mock.H'),
+          `no umbrella header or mock: ${restoredTabs}`);
     await fresh.click('#model-tabs [role=tab]:first-child');
     same(lamp, await fresh.inputValue(editor), 'the first file');
     // A fragment that is no state leaves the page as it was.
@@ -304,7 +309,7 @@ async function main() {
     const page = await openPage();
     await chooseExample(page, 'thermostat');
     await page.click('#output-tabs [role=tab][data-name="Diagram"]');
-    const boxes = await page.$$eval('#diagram svg .components text', (texts) => texts.map((t) => t.textContent));
+    const boxes = await page.$$eval('#diagram svg g.component text', (texts) => texts.map((t) => t.textContent));
     for (const name of ['sensor', 'display', 'heater']) check(boxes.includes(name), `no box of ${name}`);
     const png = await page.locator('#diagram svg').screenshot();
     fs.writeFileSync(path.join(out, 'thermostat-diagram.png'), png);

@@ -146,7 +146,8 @@ function dataCases(top) {
   const models = filesUnder(path.join(data, 'models'), path.join(data, 'models'), []);
   for (const [model] of models) {
     for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid'],
-                         ['--diagnostics-format=sarif'], ['--diagnostics-format=github'],
+                         ['--graph=svg'], ['--diagnostics-format=sarif'],
+                         ['--diagnostics-format=github'],
                          ['--describe=json']]) {
       cases.push([`models/${model} ${extra.join(' ')}`, models, extra.concat([model])]);
     }
@@ -154,7 +155,8 @@ function dataCases(top) {
   }
   const imported = path.join(data, 'graph', 'imported');
   const importing = filesUnder(imported, imported, []);
-  for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid']]) {
+  for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid'],
+                       ['--graph=svg']]) {
     cases.push([`graph/imported ${extra.join(' ')}`, importing, extra.concat(['-I', 'lib', 'app.mc'])]);
   }
   const documented = path.join(data, 'doc_comments');
@@ -171,7 +173,8 @@ function dataCases(top) {
   for (const example of ['lamp', 'thermostat']) {
     const model = example + '.mc';
     const files = [[model, fs.readFileSync(path.join(top, 'examples', example, model))]];
-    for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid']]) {
+    for (const extra of [[], ['--umbrella', 'all.h'], ['--graph=dot'], ['--graph=mermaid'],
+                         ['--graph=svg']]) {
       cases.push([`examples/${example} ${extra.join(' ')}`, files, extra.concat([model])]);
     }
   }

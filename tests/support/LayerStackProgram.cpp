@@ -29,10 +29,13 @@ std::string between(const std::string& line, const std::string& before, const st
 
 // The templates of the standard library that random types name, and their headers.
 const std::pair<std::string, std::string> STANDARD_HEADERS[] = {
-    {"array", "array"},     {"function", "functional"}, {"integral_constant", "type_traits"},
-    {"less", "functional"}, {"map", "map"},             {"pair", "utility"},
-    {"set", "set"},         {"shared_ptr", "memory"},   {"tuple", "tuple"},
-    {"unique_ptr", "memory"}, {"vector", "vector"},
+    {"array", "array"},       {"function", "functional"},   {"integral_constant", "type_traits"},
+    {"less", "functional"},   {"map", "map"},               {"pair", "utility"},
+    {"set", "set"},           {"shared_ptr", "memory"},     {"tuple", "tuple"},
+    {"unique_ptr", "memory"}, {"vector", "vector"},         {"optional", "optional"},
+    {"variant", "variant"},   {"remove_const_t", "type_traits"},
+    {"remove_reference_t", "type_traits"}, {"decay_t", "type_traits"},
+    {"make_unsigned_t", "type_traits"},
 };
 
 std::string readText(const std::filesystem::path& path) {

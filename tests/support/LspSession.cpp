@@ -38,6 +38,19 @@ std::string frame(const nlohmann::json& message) {
 
 std::string uriOf(const std::filesystem::path& path) { return "file://" + path.string(); }
 
+namespace {
+
+// A pause in the input, between two bytes that no frame of JSON holds.
+const char PAUSE = '\x01';
+
+}  // namespace
+
+nlohmann::json awaiting(const std::string& method, const std::string& containing) {
+  return {{"$await", method}, {"$containing", containing}};
+}
+
+nlohmann::json awaitingIndex() { return awaiting("window/logMessage", "mcgen-lsp indexed"); }
+
 nlohmann::json request(int id, const std::string& method, nlohmann::json params) {
   return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
 }
@@ -64,7 +77,9 @@ std::string sessionOf(const std::vector<nlohmann::json>& messages,
   std::string input = frame(
       {{"jsonrpc", "2.0"}, {"id", 1000}, {"method", "initialize"}, {"params", params}});
   input += frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", nlohmann::json::object()}});
-  for (const nlohmann::json& message : messages) input += frame(message);
+  for (const nlohmann::json& message : messages) {
+    input += message.contains("$await") ? PAUSE + message.dump() + PAUSE : frame(message);
+  }
   input += frame({{"jsonrpc", "2.0"}, {"id", 1001}, {"method", "shutdown"}});
   input += frame({{"jsonrpc", "2.0"}, {"method", "exit"}});
   return input;
@@ -72,20 +87,58 @@ std::string sessionOf(const std::vector<nlohmann::json>& messages,
 
 namespace {
 
-// Splits standard output into the messages' contents.
-void unframe(const std::string& out, LspRun& run) {
-  std::size_t at = 0;
+// Splits standard output into the messages' contents, from `at` on, as far
+// as whole messages go (all of it when `whole`).
+void unframe(const std::string& out, std::size_t& at, LspRun& run, bool whole) {
   while (at < out.size()) {
     const std::size_t headerEnd = out.find("\r\n\r\n", at);
     const std::string prefix = "Content-Length: ";
     if (headerEnd == std::string::npos || out.compare(at, prefix.size(), prefix) != 0) {
+      if (!whole) return;
       run.unframed += out.substr(at);
+      at = out.size();
       return;
     }
     const std::size_t length = std::stoul(out.substr(at + prefix.size(), headerEnd - at));
+    if (headerEnd + 4 + length > out.size() && !whole) return;
     run.messages.push_back(nlohmann::json::parse(out.substr(headerEnd + 4, length)));
     at = headerEnd + 4 + length;
   }
+}
+
+// The input in pieces: each after the first waits for the message that its
+// pause names.
+struct Piece {
+  std::string bytes;
+  nlohmann::json awaited;  // null for the first
+};
+
+std::vector<Piece> piecesOf(const std::string& input) {
+  std::vector<Piece> pieces{{"", nullptr}};
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t pause = input.find(PAUSE, at);
+    if (pause == std::string::npos) {
+      pieces.back().bytes += input.substr(at);
+      return pieces;
+    }
+    pieces.back().bytes += input.substr(at, pause - at);
+    const std::size_t end = input.find(PAUSE, pause + 1);
+    pieces.push_back({"", nlohmann::json::parse(input.substr(pause + 1, end - pause - 1))});
+    at = end + 1;
+  }
+}
+
+// Whether the message awaited came since the message `since`.
+bool arrived(const LspRun& run, const nlohmann::json& awaited, std::size_t since) {
+  for (std::size_t i = since; i < run.messages.size(); ++i) {
+    const nlohmann::json& message = run.messages[i];
+    if (message.value("method", "") == awaited["$await"] &&
+        message.dump().find(awaited["$containing"].get<std::string>()) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -116,10 +169,17 @@ LspRun runLanguageServer(const std::string& program, const std::vector<std::stri
   ::close(err[1]);
   if (spawned != 0) throw std::runtime_error("cannot run " + program);
 
-  // Writes and reads in turns, so that neither side waits on a full pipe.
+  // Writes and reads in turns, so that neither side waits on a full pipe;
+  // a piece of the input that waits for a message is written once it came.
   ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+  LspRun run;
   std::string outText, errText;
-  std::size_t written = 0;
+  std::size_t unframed = 0;
+  const std::vector<Piece> pieces = piecesOf(input);
+  std::size_t piece = 0, written = 0;
+  // The messages that had come when the piece was written: an awaited one
+  // comes after them.
+  std::size_t since = 0;
   int inFd = in[1];
   if (input.empty()) {
     ::close(inFd);
@@ -128,15 +188,38 @@ LspRun runLanguageServer(const std::string& program, const std::vector<std::stri
   bool outOpen = true, errOpen = true;
   char buffer[65536];
   while (outOpen || errOpen) {
-    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+    bool waiting = false;
+    if (inFd >= 0 && written == pieces[piece].bytes.size()) {
+      if (piece + 1 == pieces.size()) {
+        ::close(inFd);
+        inFd = -1;
+      } else if (arrived(run, pieces[piece + 1].awaited, since)) {
+        ++piece;
+        written = 0;
+      } else {
+        waiting = true;
+      }
+    }
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {waiting ? -1 : inFd, POLLOUT, 0}};
     if (!outOpen) fds[0].fd = -1;
     if (!errOpen) fds[1].fd = -1;
-    if (::poll(fds, 3, -1) < 0 && errno != EINTR) break;
-    if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
-      const ssize_t put = ::write(inFd, input.data() + written, input.size() - written);
+    // A message awaited that never comes ends the session (a minute is more
+    // than any server takes under the sanitizers).
+    const int ready = ::poll(fds, 3, waiting ? 60000 : -1);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready == 0 && waiting) {
+      errText += "the test waited in vain for " + pieces[piece + 1].awaited.dump() + "\n";
+      ::close(inFd);
+      inFd = -1;
+      continue;
+    }
+    if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const std::string& bytes = pieces[piece].bytes;
+      const ssize_t put = ::write(inFd, bytes.data() + written, bytes.size() - written);
       if (put > 0) written += static_cast<std::size_t>(put);
-      if (put < 0 && errno != EAGAIN) written = input.size();  // the server is gone
-      if (written == input.size()) {
+      if (written == bytes.size()) since = run.messages.size();
+      if (put < 0 && errno != EAGAIN) {
+        // The server is gone.
         ::close(inFd);
         inFd = -1;
       }
@@ -148,6 +231,7 @@ LspRun runLanguageServer(const std::string& program, const std::vector<std::stri
         (i == 0 ? outOpen : errOpen) = false;
       } else {
         (i == 0 ? outText : errText).append(buffer, static_cast<std::size_t>(got));
+        if (i == 0) unframe(outText, unframed, run, false);
       }
     }
   }
@@ -156,9 +240,8 @@ LspRun runLanguageServer(const std::string& program, const std::vector<std::stri
   ::close(err[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  LspRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.err = errText;
-  unframe(outText, run);
+  unframe(outText, unframed, run, true);
   return run;
 }

@@ -30,6 +30,14 @@ nlohmann::json request(int id, const std::string& method,
 nlohmann::json notification(const std::string& method,
                             nlohmann::json params = nlohmann::json::object());
 nlohmann::json opening(const std::filesystem::path& path, const std::string& text, int version = 1);
+// Not a message: in a session, the rest of the input waits until the server
+// has sent, after the input before, a message of `method` whose JSON text
+// holds `containing`. A client that types waits so between its edits: an
+// edit that comes while the last one's check runs makes that check's
+// diagnostics out of date, and they are not sent.
+nlohmann::json awaiting(const std::string& method, const std::string& containing = "");
+// The same until the server has indexed the workspace's files.
+nlohmann::json awaitingIndex();
 // Parameters of a request at a place of a file.
 nlohmann::json at(const std::filesystem::path& path, int line, int character);
 

@@ -51,17 +51,24 @@ std::string render(Node& node, const std::string& baseName) {
 // A component of `count` status variables, each of a status type of its own:
 // more lines than a generator gathers before it writes to its stream.
 struct ManyVariables {
+  // A status variable held as a member, so that the deque destroys it as
+  // itself: the class has virtual functions and no virtual destructor, which
+  // compilers warn about when a container destroys one directly.
+  struct HeldVariable {
+    StatusVariable variable;
+  };
+
   CppType intType{"int"};
   std::deque<StatusType> types;
-  std::deque<StatusVariable> variables;
+  std::deque<HeldVariable> variables;
   StatusAPI status;
   ModeComponent component{"many", &status, nullptr, nullptr};
 
   explicit ManyVariables(int count) {
     for (int i = 0; i < count; ++i) {
       types.emplace_back("STATUS_" + std::to_string(i), &intType);
-      variables.emplace_back("v" + std::to_string(i), &types.back());
-      status.addStatusVar("v" + std::to_string(i), &variables.back());
+      variables.push_back({StatusVariable("v" + std::to_string(i), &types.back())});
+      status.addStatusVar("v" + std::to_string(i), &variables.back().variable);
     }
   }
 

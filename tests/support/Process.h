@@ -58,4 +58,12 @@ bool onPath(const std::string& tool);
 // MODEGEN_REQUIRE_INTEGRATIONS=1, as CI sets it.
 bool integrationsRequired();
 
+// Skips the calling test because of what `why` says is missing, or fails it
+// where integrations are required.
+#define MODEGEN_SKIP_WITHOUT(why)                \
+  do {                                            \
+    ASSERT_FALSE(integrationsRequired()) << why; \
+    GTEST_SKIP() << why;                          \
+  } while (false)
+
 #endif

@@ -8,8 +8,10 @@ namespace {
 // every construct it takes in: builtin types of several words in any order,
 // cv-qualifiers, nested names, template arguments that are types or constant
 // expressions of literals (in every form C++ writes an integer or a
-// character) and names, pointers, references, array and function
-// declarators. Each is valid where it is drawn for: a status type's is
+// character, universal character names too, and values at the ends of
+// their types) and names, pointers, references, array and function
+// declarators, member types of the standard library's classes and the
+// types that its traits work out. Each is valid where it is drawn for: a status type's is
 // copied and assigned and its value made with "{}", a return type has no
 // top-level const (which a compiler warns is ignored). Tokens are written
 // apart, so that the headers show mcgen's canonical spacing.
@@ -80,7 +82,7 @@ class CppTypeDrawer {
   // A type whose values can be copied, assigned and made with "{}"; with
   // depth 0 no template.
   void value(int depth) {
-    const std::uint32_t kind = depth > 0 ? choose.below(14) : choose.below(3);
+    const std::uint32_t kind = depth > 0 ? choose.below(19) : choose.below(3);
     if (kind < 2) {
       builtin();
     } else if (kind == 2) {
@@ -93,7 +95,7 @@ class CppTypeDrawer {
   // A value type that starts with no cv-qualifier, after one.
   void unqualified(int depth) {
     if (depth > 0 && choose.percent(50)) {
-      templated(depth, 3 + choose.below(11));
+      templated(depth, 3 + choose.below(16));
     } else {
       builtin();
     }
@@ -169,11 +171,104 @@ class CppTypeDrawer {
       case 12:
         words.insert(words.end(), {"::", "std", "::", "string"});
         break;
-      default:
+      case 13:
         words.insert(words.end(), {"typename", "std", "::", "vector", "<"});
         builtin();
         words.insert(words.end(), {">", "::", "size_type"});
+        break;
+      case 14:
+        words.insert(words.end(), {"std", "::", "optional", "<"});
+        value(depth - 1);
+        words.push_back(">");
+        break;
+      case 15:
+        words.insert(words.end(), {"std", "::", "variant", "<"});
+        value(depth - 1);
+        words.push_back(",");
+        value(depth - 1);
+        words.push_back(">");
+        break;
+      case 16:
+        memberType(depth);
+        break;
+      case 17:
+        transformed();
+        break;
+      default:
+        words.insert(words.end(), {"std", "::", "integral_constant", "<"});
+        extremeConstant();
+        words.push_back(">");
     }
+  }
+
+  // A member type of the standard library's, which stands for a type that
+  // can be held: "std::vector<int>::value_type".
+  void memberType(int depth) {
+    switch (choose.below(3)) {
+      case 0:
+        words.insert(words.end(), {"std", "::", "vector", "<"});
+        builtin();
+        words.insert(words.end(), {">", "::", choose.percent(50) ? "value_type" : "size_type"});
+        break;
+      case 1:
+        words.insert(words.end(), {"std", "::", "map", "<"});
+        builtin();
+        words.push_back(",");
+        value(depth - 1);
+        words.insert(words.end(), {">", "::", "mapped_type"});
+        break;
+      default:
+        words.insert(words.end(), {"std", "::", "pair", "<"});
+        value(depth - 1);
+        words.push_back(",");
+        value(depth - 1);
+        words.insert(words.end(), {">", "::", choose.percent(50) ? "first_type" : "second_type"});
+    }
+  }
+
+  // A type that a trait of the standard library works out, and that can
+  // be held: "std::remove_const_t<const int>".
+  void transformed() {
+    switch (choose.below(4)) {
+      case 0:
+        words.insert(words.end(), {"std", "::", "remove_const_t", "<", "const"});
+        builtin();
+        break;
+      case 1:
+        words.insert(words.end(), {"std", "::", "remove_reference_t", "<"});
+        builtin();
+        words.push_back(choose.percent(50) ? "&" : "&&");
+        break;
+      case 2:
+        words.insert(words.end(), {"std", "::", "decay_t", "<", "const"});
+        builtin();
+        words.push_back("&");
+        break;
+      default:
+        words.insert(words.end(), {"std", "::", "make_unsigned_t", "<"});
+        words.push_back(choose.among(std::vector<std::string>{"int", "long", "short", "char"}));
+    }
+    words.push_back(">");
+  }
+
+  // The type and value of a std::integral_constant at the ends of what its
+  // type holds, and characters that C++ names by their code points.
+  void extremeConstant() {
+    static const std::vector<std::vector<std::string>> CASES{
+        {"char16_t", ",", "u'\\u00e9'"},
+        {"char32_t", ",", "U'\\U0001F600'"},
+        {"wchar_t", ",", "L'\\u263A'"},
+        {"char", ",", "'\\u0041'"},
+        {"int", ",", "-", "2147483647", "-", "1"},
+        {"int", ",", "-", "2147483648"},
+        {"unsigned", ",", "4294967295u", "+", "1"},
+        {"unsigned", "long", ",", "18446744073709551615u"},
+        {"signed", "char", ",", "-", "128"},
+        {"bool", ",", "1"},
+        {"long", ",", "-", "9223372036854775807", "-", "1"},
+    };
+    const std::vector<std::string>& chosen = choose.among(CASES);
+    words.insert(words.end(), chosen.begin(), chosen.end());
   }
 
   // "const T*", "T const* volatile*"...

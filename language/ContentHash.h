@@ -1,5 +1,5 @@
-#ifndef MCGEN_CONTENTHASH_H
-#define MCGEN_CONTENTHASH_H
+#ifndef LANGUAGE_CONTENTHASH_H
+#define LANGUAGE_CONTENTHASH_H
 
 #include <cstddef>
 #include <cstdint>

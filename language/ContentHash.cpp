@@ -1,4 +1,4 @@
-#include "mcgen/ContentHash.h"
+#include "language/ContentHash.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
