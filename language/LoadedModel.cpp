@@ -111,7 +111,7 @@ void LoadedModel::plan() {
   statusTypes.reserve(model.statusTypes.size());
   for (std::size_t i = 0; i < model.statusTypes.size(); ++i) {
     const StatusTypeDecl& type = model.statusTypes[i];
-    statusTypes.emplace_back(std::string(type.name.text), &cppTypes[wrapped[i]])
+    statusTypes.emplace_back(type.name.text, &cppTypes[wrapped[i]])
         .setDocComment(docOf(type.name.where));
   }
   componentsBuilt.assign(model.components.size(), 0);
@@ -148,7 +148,7 @@ void LoadedModel::buildComponent(std::size_t index) {
         const std::size_t at = place.firstVariable + made.variables;
         const std::uint32_t type = resolution->variableTypes[at];
         StatusVariable& added =
-            variables.make(at, std::string(variable.name.text), &statusTypes[type]).object;
+            variables.make(at, variable.name.text, &statusTypes[type]).object;
         added.setDocComment(docOf(variable.name.where));
         ++made.variables;
         // The check found the component's variable names distinct.

@@ -2,6 +2,7 @@
 #define MODEL_STATUSVARIABLE_H
 
 #include <string>
+#include <string_view>
 
 #include "model/Documented.h"
 
@@ -12,7 +13,7 @@ class StatusType;
 // there, or under its own (see StatusAPI::addUniqueStatusVar).
 class StatusVariable : public Documented {
  public:
-  StatusVariable(const std::string& name, const StatusType* type) : name(name), type(type) {}
+  StatusVariable(std::string_view name, const StatusType* type) : name(name), type(type) {}
   virtual void Accept(MCASVisitor& visitor) const;
 
   const std::string& getName() const { return name; }
