@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@
 #include "lsp/Uris.h"
 
 namespace {
+
+// How long a rename waits for the index to be complete before it is refused.
+constexpr std::chrono::milliseconds RENAME_WAITS_FOR_THE_INDEX{2000};
 
 bool isIdentifier(const std::string& name) {
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
@@ -107,6 +111,11 @@ void refuseOutsideDeclaration(const Documents& documents, const RootCheck& check
 // Refuses a rename that may not see every file that uses the name: the
 // index is not complete, or a model file of the workspace cannot be read.
 void refuseUnseenUsers(Documents& documents, const Occurrence& occurrence) {
+  // An index that is almost done (a small workspace, a pass after a change)
+  // is waited for a little: a refusal is for one that is far from done.
+  if (const WorkspaceIndex* index = documents.workspaceIndex()) {
+    index->waitUntilComplete(RENAME_WAITS_FOR_THE_INDEX);
+  }
   const std::string why = documents.incompleteness();
   if (!why.empty()) {
     refuse("cannot rename '" + placeholderOf(occurrence) + "' yet: " + why +

@@ -79,6 +79,7 @@ WorkspaceIndex::~WorkspaceIndex() {
     stopping = true;
   }
   workChanged.notify_all();
+  becameComplete.notify_all();
   for (std::thread& thread : threads) thread.join();
   // Even what is not complete: each record holds on its own.
   if (loaded && changedSinceSave) save();
@@ -147,8 +148,14 @@ WorkspaceIndex::Status WorkspaceIndex::status() const {
   now.indexed = found > pending ? found - pending : 0;
   if (complete) now.indexed = found;
   now.checked = checkedCount;
-  now.reused = reusedCount.load();
+  now.reused = reusedCount;
   return now;
+}
+
+bool WorkspaceIndex::waitUntilComplete(std::chrono::milliseconds most) const {
+  std::unique_lock<std::mutex> guard(work);
+  becameComplete.wait_for(guard, most, [this] { return complete || stopping || !started; });
+  return complete;
 }
 
 WorkspaceIndex::News WorkspaceIndex::takeNews() {
@@ -237,6 +244,7 @@ void WorkspaceIndex::finishedOne() {
   // The pass is over: what the disk held is read again next time; the
   // paths are put in order once for the answers.
   complete = true;
+  countedThisPass.clear();
   {
     const std::unique_lock<std::shared_mutex> writing(data);
     if (!tables.ranked()) tables.rankPaths();
@@ -248,6 +256,7 @@ void WorkspaceIndex::finishedOne() {
     flagsDigests.clear();
   }
   news.completed = true;
+  becameComplete.notify_all();
   if (settings.changed) settings.changed();
 }
 
@@ -459,7 +468,8 @@ void WorkspaceIndex::index(const std::string& root) {
   const ModelFlags& flags = flagsOf(root);
   const std::uint64_t flagsDigest = flagsDigestOf(root);
   if (upToDate(root, *openNow, *files, flagsDigest)) {
-    ++reusedCount;
+    const std::lock_guard<std::mutex> guard(work);
+    if (countedThisPass.emplace(root, false).second) ++reusedCount;
     return;
   }
 
@@ -587,7 +597,14 @@ void WorkspaceIndex::merge(const std::string& rootPath, Checked& checked) {
   }
   {
     const std::lock_guard<std::mutex> guard(work);
-    ++checkedCount;
+    const auto [counted, first] = countedThisPass.emplace(rootPath, true);
+    if (first) {
+      ++checkedCount;
+    } else if (!counted->second) {
+      counted->second = true;
+      --reusedCount;
+      ++checkedCount;
+    }
     changedSinceSave = true;
     for (std::string& problem : problems) {
       if (toldProblems.insert(problem).second) news.flagsProblems.push_back(std::move(problem));

@@ -2,7 +2,7 @@
 #define LSP_WORKSPACEINDEX_H
 
 #include <array>
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -83,6 +83,9 @@ class WorkspaceIndex {
     std::size_t reused = 0;   // found up to date, without a check
   };
   Status status() const;
+  // Waits until the index is complete, for `most` at the longest, unless it
+  // has not started; whether it is complete.
+  bool waitUntilComplete(std::chrono::milliseconds most) const;
 
   // What the answering thread is to know since the last call.
   struct News {
@@ -171,6 +174,7 @@ class WorkspaceIndex {
   // The work: the walk of the folders, and the roots to index.
   mutable std::mutex work;
   std::condition_variable workChanged;
+  mutable std::condition_variable becameComplete;
   std::vector<std::thread> threads;
   bool stopping = false;
   bool started = false;
@@ -183,7 +187,11 @@ class WorkspaceIndex {
   bool limited = false;
   std::size_t found = 0;
   std::size_t checkedCount = 0;
-  std::atomic<std::size_t> reusedCount{0};
+  std::size_t reusedCount = 0;
+  // The roots counted in this pass, each once, and whether it was checked:
+  // a root can be indexed twice in a pass (found by the walk, then read by
+  // an open document that changed).
+  std::unordered_map<std::string, bool> countedThisPass;
   // The index kept on disk: read before any root is indexed, written when
   // the index is complete and changed since.
   bool loaded = false;
