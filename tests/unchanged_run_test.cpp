@@ -279,7 +279,8 @@ Folder wholeFolder(const fs::path& dir) {
 }
 
 const Files MODELS{
-    {"app.mc", "import \"lib.mc\";\ncomponent app { status { T t; U u; } top { void go(); } }\n"},
+    {"app.mc",
+     "import \"lib.mc\";\n/// The application.\ncomponent app { status { T t; U u; } top { void go(); } }\n"},
     {"lib.mc", "status T : int;\nstatus U : long;\n"},
     {"inc/lib.mc", "status T : short;\nstatus U : long;\n"},
 };
@@ -326,6 +327,15 @@ TEST(UnchangedRun, ARunChecksAgainWhenWhatTheLastOneReadOrWroteHasChanged) {
       {"another option", {"-I", "inc", "--umbrella=all.h", "app.mc"}, [](const fs::path&) {}},
       {"another import folder first", {"-I", "none", "-I", "inc", "app.mc"},
        [](const fs::path&) {}},
+      {"the import folder named otherwise", {"-I", "./inc", "app.mc"}, [](const fs::path&) {}},
+      {"the model named otherwise", {"-I", "inc", "./app.mc"}, [](const fs::path&) {}},
+      {"mocks too", {"-I", "inc", "--mocks", "app.mc"}, [](const fs::path&) {}},
+      {"doc comments in the headers", {"-I", "inc", "--doc-comments", "app.mc"},
+       [](const fs::path&) {}},
+      {"a warning turned off", {"-I", "inc", "-Wno-bottom-service", "app.mc"},
+       [](const fs::path&) {}},
+      {"warnings made errors", {"-I", "inc", "--werror", "app.mc"}, [](const fs::path&) {}},
+      {"another error limit", {"-I", "inc", "-fmax-errors=3", "app.mc"}, [](const fs::path&) {}},
       {"a header changed by hand", FIRST,
        [](const fs::path& dir) { writeFile(dir / "out/app.H", "// mine\n"); }},
       {"a header removed", FIRST, [](const fs::path& dir) { fs::remove(dir / "out/app.H"); }},
@@ -407,6 +417,8 @@ TEST(UnchangedRun, ARunThatReportsOrWritesMoreThanHeadersChecksEveryTime) {
       {"--depfile", "app.d"},          {"--stamp", "app.stamp"},
       {"--outputs-file", "outputs.txt"}, {"--names-file", "names.txt"},
       {"--diagnostics-format=sarif"},  {"--list-outputs"},
+      {"--ahead-of-build", "anchor"},  {"--graph=dot"},
+      {"--describe=json"},             {"--doc=markdown"},
   };
   for (const std::vector<std::string>& options : more) {
     SCOPED_TRACE(options[0]);
@@ -417,7 +429,78 @@ TEST(UnchangedRun, ARunThatReportsOrWritesMoreThanHeadersChecksEveryTime) {
     EXPECT_EQ(0, run.exitStatus) << run.err;
   }
   EXPECT_TRUE(fs::exists(dir / "app.d") && fs::exists(dir / "app.stamp") &&
-              fs::exists(dir / "outputs.txt") && fs::exists(dir / "names.txt"));
+              fs::exists(dir / "outputs.txt") && fs::exists(dir / "names.txt") &&
+              fs::exists(dir / "anchor") && fs::exists(dir / "gen/app.md"));
+}
+
+// A generator's files depend on more than the model (the generator, its
+// options, whatever it reads): a run with one always checks and runs it.
+TEST(UnchangedRun, ARunWithAGeneratorRunsItEveryTime) {
+  TempDir dir;
+  writeFiles(dir.path(), MODELS);
+  const std::vector<std::string> arguments{"-o", "out", "--generator-path", CANNED_GENERATOR_PATH,
+                                           "--generator=canned=answer=answer.json", "app.mc"};
+  for (const char* content : {"1", "2"}) {
+    SCOPED_TRACE(content);
+    writeFile(dir / "answer.json",
+              std::string(R"({"files": [{"name": "found.txt", "content": ")") + content + "\"}]}");
+    const ProcessResult run = mcgen(arguments, dir.path(), true);
+    ASSERT_EQ(0, run.exitStatus) << run.err;
+    EXPECT_EQ(content, readFile((dir / "out/found.txt").string()));
+  }
+}
+
+// The build's commands are merged whether or not the headers are found
+// unchanged: a file of them that was removed is there again, as it was.
+TEST(UnchangedRun, ARunThatFindsItsHeadersUnchangedStillMergesTheBuildsCommands) {
+  TempDir dir;
+  writeFiles(dir.path(), MODELS);
+  const std::vector<std::string> arguments{"-o", "out", "--commands-out", "commands.json", "-I",
+                                           "inc", "app.mc"};
+  ASSERT_EQ(0, mcgen(arguments, dir.path()).exitStatus);
+  const std::string commands = readFile((dir / "commands.json").string());
+  ASSERT_NE(std::string::npos, commands.find("app.mc"));
+  fs::remove(dir / "commands.json");
+  EXPECT_EQ(-1, mcgen(arguments, dir.path(), true).exitStatus);
+  EXPECT_EQ(commands, readFile((dir / "commands.json").string()));
+}
+
+// The NT_GNU_BUILD_ID note of an ELF program: its header (a name of 4
+// bytes, a description of 20, type 3) and name, the description after it.
+std::size_t buildIdAt(const std::string& program) {
+  const std::string note("\x04\0\0\0\x14\0\0\0\x03\0\0\0GNU\0", 16);
+  const std::size_t at = program.find(note);
+  return at == std::string::npos ? at : at + note.size();
+}
+
+// Another build of mcgen may write other headers: it checks again, once.
+TEST(UnchangedRun, AnotherBuildOfMcgenChecksAgain) {
+  TempDir dir;
+  writeFiles(dir.path(), MODELS);
+  std::string program = readFile(MCGEN_KILLABLE_PATH);
+  const std::size_t id = buildIdAt(program);
+  ASSERT_NE(std::string::npos, id) << "mcgen has no build ID";
+  program[id] = static_cast<char>(program[id] ^ 1);
+  const fs::path other = dir / "other-mcgen";
+  writeFile(other, program);
+  fs::permissions(other, fs::perms::owner_all);
+
+  const std::vector<std::string> arguments{"-o", "out", "-I", "inc", "app.mc"};
+  ASSERT_EQ(0, mcgen(arguments, dir.path()).exitStatus);
+  const Folder before = wholeFolder(dir / "out");
+  ::setenv("MCGEN_KILL_AT", "found-unchanged:1", 1);
+  const ProcessResult byOther = runProcess(other.string(), arguments, dir.path());
+  const ProcessResult again = runProcess(other.string(), arguments, dir.path());
+  ::unsetenv("MCGEN_KILL_AT");
+  EXPECT_EQ(0, byOther.exitStatus) << "the other build took the headers for unchanged";
+  EXPECT_EQ(-1, again.exitStatus) << again.err;
+  Folder after = wholeFolder(dir / "out");
+  // Only the record's line of the run's inputs differs, by its settings.
+  EXPECT_NE(before.at(".mcgen-outputs"), after.at(".mcgen-outputs"));
+  after.erase(".mcgen-outputs");
+  Folder headers = before;
+  headers.erase(".mcgen-outputs");
+  EXPECT_EQ(headers, after);
 }
 
 }  // namespace
