@@ -45,6 +45,12 @@ class HeaderFolder {
   bool holdsExactly(const std::string& fileName, const std::string& text) const;
   // How many regular files the listing found; none when it failed.
   std::size_t filesListed() const { return existing.size(); }
+  bool listingComplete() const { return !listingFailed; }
+  // Whether the listing found files of runs: of one going on, or killed.
+  bool holdsRunFiles() const { return !leftovers.empty(); }
+  // Opens the file of that name in the folder for reading, unless it is a
+  // symbolic link (-1 with errno set then, and when it cannot).
+  FileDescriptor openItself(const std::string& fileName) const;
   // On failure, `reason` says why and the file is as it was. A header
   // (`digest` given) is journaled before it takes its name.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason,
