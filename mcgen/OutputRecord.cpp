@@ -268,7 +268,8 @@ void FilesMcgenWrote::readOnce() {
     bool current = false;
     if (readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular, record, identity,
                       reason)) {
-      files = readRecord(folder, record, current);
+      std::vector<InputsLine> inputs;
+      files = readRecord(folder, record, current, inputs);
     }
     journals = folder.otherJournals();
     for (const RunTemporaries::Journal& journal : journals) {
