@@ -31,6 +31,7 @@
 #include "language/DiskSources.h"
 #include "language/LoadedModel.h"
 #include "language/ModelJson.h"
+#include "language/QuotedText.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
 #include "language/Workspace.h"
@@ -41,16 +42,21 @@
 #include "mcgen/DiagnosticSetup.h"
 #include "mcgen/EnoughStack.h"
 #include "mcgen/FailureReport.h"
+#include "mcgen/FaultPoints.h"
 #include "mcgen/FindingsRun.h"
 #include "mcgen/GeneratorAnswer.h"
 #include "mcgen/GeneratorFiles.h"
 #include "mcgen/Generators.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
+#include "mcgen/LargeModelMemory.h"
 #include "mcgen/ModelFormatting.h"
 #include "mcgen/OptionDocuments.h"
 #include "mcgen/OutputPaths.h"
 #include "mcgen/OutputRecord.h"
+#include "mcgen/RecordedSources.h"
+#include "mcgen/RunInputs.h"
+#include "mcgen/UnchangedRun.h"
 #include "language/PosixFiles.h"
 #include "mcgen/ReportRun.h"
 
@@ -66,6 +72,11 @@ constexpr int EXIT_USAGE = 2;
 // Some thirty small components: below it, listing the output folder on a
 // thread of its own made a run slower, at a hundred faster.
 constexpr std::size_t LARGE_MODEL_BYTES = 8 * 1024;
+// From a quarter of a megabyte of model text on, a run's memory is taken in
+// large pages (see LargeModelMemory.h): a run holds some 15 to 30 times its
+// model's bytes at its peak.
+constexpr std::size_t LARGE_HEAP_MODEL_BYTES = 256 * 1024;
+constexpr std::size_t HEAP_BYTES_PER_MODEL_BYTE = 32;
 
 // What the files hold together, as far as they can be looked at.
 std::size_t bytesOf(const std::vector<std::string>& paths) {
@@ -225,6 +236,22 @@ bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
   return allowed;
 }
 
+// Whether each generator's file may take its place in the folder: no file
+// there is lost that mcgen did not write. Reports each that may not.
+bool generatedFilesPlaceable(const std::vector<GeneratedFile>& files, const HeaderFolder& folder) {
+  FilesMcgenWrote written(folder);
+  bool placeable = true;
+  for (const GeneratedFile& file : files) {
+    const std::string problem =
+        generatorReplacementProblem(folder, written, file.name, file.content);
+    if (problem.empty()) continue;
+    std::cerr << "mcgen: " << file.generator << " cannot write " << quote(file.name) << ": it "
+              << problem << std::endl;
+    placeable = false;
+  }
+  return placeable;
+}
+
 // Puts each generator's file in the folder as a header is put, its folders
 // made first.
 std::vector<HeaderOutcome> writeGeneratedFiles(const std::vector<GeneratedFile>& files,
@@ -278,22 +305,64 @@ int describe(const CommandLine& line, const ModelCheck& check) {
   return finishRun(line, dependencies, "", "");
 }
 
-// A run from the reading of the model on, its check made in `workspace`.
-int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutput& output) {
+// Whether a run writes headers, and so may keep its inputs in the output
+// record (see RunInputs): not one that writes pages, a graph or the model's
+// JSON, lists its outputs only, or runs generators, whose files depend on
+// more than the model.
+bool writesHeadersOnly(const CommandLine& line) {
+  return line.doc.empty() && !line.graph && !line.describe && !line.listOutputs &&
+         line.generators.empty();
+}
+
+// Whether a run that finds its headers unchanged since their record (see
+// UnchangedRun) has nothing else to do: no file of its own to write, and
+// no report of its diagnostics but their text, which is empty.
+bool writesNothingElse(const CommandLine& line, const DiagnosticOutput& output) {
+  return writesHeadersOnly(line) && line.depfile.empty() && line.stamp.empty() &&
+         line.outputsFile.empty() && line.namesFile.empty() && line.aheadOfBuild.empty() &&
+         output.format == DiagnosticOutput::Format::Text;
+}
+
+// What stands for the settings of the run in its inputs: the options that
+// shape it, then its model files.
+bool settingsOf(const CommandLine& line, std::uint64_t& digest) {
+  std::vector<std::string> settings = line.shaping;
+  settings.push_back("");
+  settings.insert(settings.end(), line.modelFiles.begin(), line.modelFiles.end());
+  return settingsDigest(settings, digest);
+}
+
+// A run from the reading of the model on, its check made in `workspace`,
+// which reads the files through `recorded`.
+int generate(const CommandLine& line, Workspace& workspace, RecordedSources& recorded,
+             const DiagnosticOutput& output) {
   // The build's commands come from the command line alone, so they are
   // merged whatever the check of the model finds: an editor then reads a
   // model that does not build yet with the import folders of its build.
   if (!line.commandsOut.empty() && !mergedCommands(line)) return EXIT_MODEL_OR_WRITE_ERROR;
+  // Before anything is read: the model's text too is in large pages.
+  const std::size_t namedBytes = bytesOf(line.modelFiles);
+  if (namedBytes >= LARGE_HEAP_MODEL_BYTES) prepareMemoryFor(HEAP_BYTES_PER_MODEL_BYTE * namedBytes);
+  const std::string runs = runsOf(line.modelFiles);
+  std::uint64_t settings = 0;
+  const bool keepsInputs = writesHeadersOnly(line) && settingsOf(line, settings);
+  // Made by a look for the headers as recorded, and kept for the rest of the
+  // run when they are not.
+  std::unique_ptr<HeaderFolder> listedAlready;
+  if (keepsInputs && writesNothingElse(line, output) &&
+      foundUnchanged(line.outDir, runs, settings, line.prune, recorded, listedAlready)) {
+    faultPoint("found-unchanged");
+    return 0;
+  }
 
   // Listing a large output folder takes a while, so for a large model it
   // runs while the model is read; for a small one, starting a thread costs
   // more than the listing. Whatever changes in the folder meanwhile, the
   // listing only guides how each header is put in place, never whether it is.
   const bool writesLargeModel =
-      !line.listOutputs && !line.graph && !line.describe &&
-      bytesOf(line.modelFiles) >= LARGE_MODEL_BYTES;
+      !line.listOutputs && !line.graph && !line.describe && namedBytes >= LARGE_MODEL_BYTES;
   std::future<std::unique_ptr<HeaderFolder>> listing;
-  if (writesLargeModel) {
+  if (writesLargeModel && !listedAlready) {
     try {
       listing = std::async(std::launch::async, [dir = line.outDir] {
         return std::make_unique<HeaderFolder>(dir);
@@ -311,6 +380,7 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   if (writesLargeModel) threads.emplace(mostHeaderWorkers() - 1);
 
   // The whole model is read and checked before anything is written.
+  recorded.forget();
   ModelCheck& check = workspace.check(line.modelFiles);
   for (const ModelCheck::UnreadableFile& file : check.unreadable) {
     std::cerr << "mcgen: cannot read " << file.path << ": " << file.reason << std::endl;
@@ -413,8 +483,10 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   std::size_t modelBytes = 0;
   for (std::size_t file = 0; file < sources.size(); ++file) modelBytes += sources.text(file).size();
   const std::unique_ptr<HeaderFolder> listed =
-      listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
+      listedAlready ? std::move(listedAlready)
+                    : listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
   HeaderFolder& folder = *listed;
+  if (!generatedFilesPlaceable(generated.files, folder)) return EXIT_MODEL_OR_WRITE_ERROR;
   // The model objects are built by all the threads, a few components at a
   // time, and each component's headers rendered as soon as it is built.
   LoadedModel& loaded = keptUntilExit<LoadedModel>(LoadedModel::Planned{}, model, resolution);
@@ -425,7 +497,6 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
     // blocks. Pages are made from the syntax tree.
     if (!pages) model = ModelAst();
   });
-  const std::string runs = runsOf(line.modelFiles);
   folder.journalAs(runs);
   const unsigned workers = headerWorkers(headers, folder, modelBytes);
   if (!threads) threads.emplace(workers - 1);
@@ -443,8 +514,12 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
   const bool headersFailed = reportFailedHeaders(std::cerr, written, outcomes, folder);
   // Kept up to date on every run that writes, so that a later --prune knows
   // what this one wrote; it removes nothing after a failed file.
+  // A check that reported nothing gives the headers alone: the next run on
+  // the same inputs may find them as they are.
+  RunInputs inputs{settings, 0, 0, recorded.steps()};
   const bool recordKept =
-      keepOutputRecord(folder, runs, written, outcomes, line.prune, std::cerr);
+      keepOutputRecord(folder, runs, written, outcomes, line.prune, std::cerr,
+                       keepsInputs && check.diagnostics.sorted().empty() ? &inputs : nullptr);
   if (headersFailed || !recordKept) return EXIT_MODEL_OR_WRITE_ERROR;
 
   return finishRun(line, dependencies, outputs, names);
@@ -456,11 +531,11 @@ int generate(const CommandLine& line, Workspace& workspace, const DiagnosticOutp
 // stamp, which the build then misses, and names in the dependency file a
 // path that can never exist (inside the anchor, a file), so that the next
 // build runs it again.
-int runAheadOfBuild(const CommandLine& line, Workspace& workspace,
+int runAheadOfBuild(const CommandLine& line, Workspace& workspace, RecordedSources& sources,
                     const DiagnosticOutput& output) {
   int status = EXIT_MODEL_OR_WRITE_ERROR;
   try {
-    status = generate(line, workspace, output);
+    status = generate(line, workspace, sources, output);
   } catch (const std::exception& failure) {
     std::cerr << "mcgen: " << failure.what() << std::endl;
   }
@@ -518,23 +593,24 @@ int run(int argc, char** argv) {
   if (line.format) return format(line, diagnosticOutputFor(line, MCGEN_VERSION));
 
   // Kept until the process ends: see keptUntilExit.
+  RecordedSources& sources = keptUntilExit<RecordedSources>(keptUntilExit<DiskSources>());
   Workspace& workspace = keptUntilExit<Workspace>(
-      keptUntilExit<DiskSources>(), generatedCode(), line.model.importDirs, line.model.warnings,
+      sources, generatedCode(), line.model.importDirs, line.model.warnings,
       line.model.maxErrors,
       // A graph run checks the umbrella header too: its diagnostics are those
       // of the run that writes.
       headerChoiceOf(line));
   const DiagnosticOutput output = diagnosticOutputFor(line, MCGEN_VERSION);
-  if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, output);
+  if (!line.aheadOfBuild.empty()) return runAheadOfBuild(line, workspace, sources, output);
   if (line.lint || !line.against.empty()) {
     if (!line.commandsOut.empty() && !mergedCommands(line)) return EXIT_MODEL_OR_WRITE_ERROR;
     return runFindings(line, workspace, output, headerChoiceOf(line));
   }
   if (output.format == DiagnosticOutput::Format::Text) {
-    return generate(line, workspace, output);
+    return generate(line, workspace, sources, output);
   }
   ReportRun report;
-  const int status = generate(line, workspace, output);
+  const int status = generate(line, workspace, sources, output);
   report.finish(workspace.last().diagnostics, output, status);
   return status;
 }

@@ -49,6 +49,12 @@ void GenModeComponentInterface::visitModeComponent(const ModeComponent* componen
 
 void GenModeComponentInterface::visitStatusAPI(const StatusAPI* statusAPI) {
   listingVariables = true;
+  std::string indentation;
+  for (int i = 0; i < indent.getLevel(); ++i) indentation += indent.getUnit();
+  aroundNames[0] = indentation + tolv::toString(tolv::TYPEDEF) + CG_STATUS_MIXIN +
+                   tolv::toString(tolv::OPEN_TEMPLATE_PARAMS);
+  aroundNames[1] = tolv::toString(tolv::CLOSE_TEMPLATE_PARAMS);
+  aroundNames[2] = tolv::toString(tolv::SEMI_COLON) + "\n";
   for (const StatusVariable* variable : statusAPI->getStatusVars()) {
     variable->Accept(*this);
   }
@@ -76,6 +82,16 @@ void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variab
     outputStream << tolv::CLOSE_TEMPLATE_PARAMS;
     if (statusType) statusType->Accept(*this);
     outputStream << tolv::SEMI_COLON << std::endl;
+  } else if (listingVariables) {
+    // The same text as below, in three pieces and the names.
+    line << aroundNames[0];
+    if (statusType && statusType->getWrappedType()) {
+      line << statusType->getWrappedType()->getTypeName();
+    }
+    line << aroundNames[1];
+    if (statusType) line << statusType->getTypeName();
+    line << aroundNames[2];
+    line.mayFlush(outputStream);
   } else {
     // The wrapped type's name and the status type's, as visitCppType and
     // visitStatusType write them.
@@ -87,7 +103,7 @@ void GenModeComponentInterface::visitStatusVariable(const StatusVariable* variab
     if (statusType) line << statusType->getTypeName();
     line << tolv::SEMI_COLON;
     line.endLine(outputStream);
-    if (!listingVariables) line.flush(outputStream);
+    line.flush(outputStream);
   }
   closePart();
 }

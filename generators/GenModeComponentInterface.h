@@ -37,6 +37,9 @@ class GenModeComponentInterface : public MCASVisitor, private GenCppClassDeclara
   // last of the interface's (at once for a variable visited alone).
   LineText line;
   bool listingVariables = false;
+  // The text of a listed variable's line around its types' names: made once
+  // for the listing.
+  std::string aroundNames[3];
 };
 
 #endif

@@ -38,6 +38,18 @@ void GenStatusTypeRefinement::visitModeComponent(const ModeComponent* component)
 
 void GenStatusTypeRefinement::visitStatusAPI(const StatusAPI* statusAPI) {
   listingVariables = true;
+  std::string indentation;
+  for (int i = 0; i < indent.getLevel(); ++i) indentation += indent.getUnit();
+  using tolv::toString;
+  const std::string& semicolon = toString(tolv::SEMI_COLON);
+  aroundName[0] = indentation + toString(tolv::TYPEDEF) + toString(tolv::TYPENAME) +
+                  mixinLayerParameter + toString(tolv::DOUBLE_COLON);
+  aroundName[1] = toString(tolv::TAB) + CG_SUPERCLASS_PREFIX;
+  aroundName[2] = semicolon + "\n" + indentation + toString(tolv::TYPEDEF) +
+                  CG_CONDITION_IMPL_MIXIN + toString(tolv::OPEN_TEMPLATE_PARAMS) +
+                  toString(tolv::TYPENAME) + mixinLayerParameter + toString(tolv::DOUBLE_COLON);
+  aroundName[3] = toString(tolv::CLOSE_TEMPLATE_PARAMS);
+  aroundName[4] = semicolon + "\n";
   for (const StatusVariable* variable : statusAPI->getStatusVars()) {
     variable->Accept(*this);
   }
@@ -52,6 +64,13 @@ void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable
   // A part's text is told at the stream's offsets: with origins told, each
   // variable's lines go to the stream at once.
   const bool gathered = listingVariables && !reportsOrigins();
+  if (gathered) {
+    // The same text as below, in five pieces and the name.
+    line << aroundName[0] << statusTypeName << aroundName[1] << statusTypeName << aroundName[2]
+         << statusTypeName << aroundName[3] << statusTypeName << aroundName[4];
+    line.mayFlush(outputStream);
+    return;
+  }
   openPart(variable);
   line << indent << tolv::TYPEDEF << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON
        << statusTypeName << tolv::TAB << CG_SUPERCLASS_PREFIX << statusTypeName
@@ -61,6 +80,6 @@ void GenStatusTypeRefinement::visitStatusVariable(const StatusVariable* variable
        << tolv::TYPENAME << mixinLayerParameter << tolv::DOUBLE_COLON << statusTypeName
        << tolv::CLOSE_TEMPLATE_PARAMS << statusTypeName << tolv::SEMI_COLON;
   line.endLine(outputStream);
-  if (!gathered) line.flush(outputStream);
+  line.flush(outputStream);
   closePart();
 }

@@ -28,6 +28,9 @@ class GenStatusTypeRefinement : public MCASVisitor, private GenMixinLayer {
   // last of the interface's (at once for a variable visited alone).
   LineText line;
   bool listingVariables = false;
+  // The text of a listed variable's two lines around its status type's
+  // name, which stands four times in them: made once for the listing.
+  std::string aroundName[5];
 };
 
 #endif

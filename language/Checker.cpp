@@ -26,12 +26,20 @@ using Scope = std::uint32_t;
 // Names declared in one scope at a time (a component's variables, a
 // service's parameters...), by symbol. Opening a scope forgets the names of
 // the previous one without clearing anything: entries carry their scope.
+// The tables are made when the first scope opens: a model of 10^5 names
+// and no services would otherwise clear megabytes of them for nothing.
 template <typename Decl>
 class ScopedNames {
  public:
-  explicit ScopedNames(std::size_t symbols) : scopeOf(symbols, 0), first(symbols, nullptr) {}
+  explicit ScopedNames(std::size_t symbols) : symbols(symbols) {}
 
-  Scope open() { return ++current; }
+  Scope open() {
+    if (current == 0) {
+      scopeOf.assign(symbols, 0);
+      first.assign(symbols, nullptr);
+    }
+    return ++current;
+  }
 
   // Declares `symbol` in `scope`; returns the earlier declaration, if any.
   const Decl* declare(Scope scope, std::uint32_t symbol, const Decl* decl) {
@@ -47,6 +55,7 @@ class ScopedNames {
   }
 
  private:
+  std::size_t symbols;
   Scope current = 0;
   std::vector<Scope> scopeOf;
   std::vector<const Decl*> first;
@@ -165,12 +174,14 @@ class Checker {
   NameClass classOf(const Name& name) {
     NameClass& known = nameClasses[name.symbol];
     if (known == NameClass::Unknown) {
-      known = isCppKeyword(name.text)            ? NameClass::Keyword
-              : isUsedByGeneratedCode(name.text) ? NameClass::UsedByGeneratedCode
-              : isReservedName(name.text)        ? NameClass::Reserved
-              : isPredefinedMacro(name.text)     ? NameClass::PredefinedMacro
-              : isStandardLibraryMacro(name.text) ? NameClass::StandardLibraryMacro
-                                                  : NameClass::Plain;
+      switch (kindOfName(name.text)) {
+        case NameKind::CppKeyword: known = NameClass::Keyword; break;
+        case NameKind::UsedByGeneratedCode: known = NameClass::UsedByGeneratedCode; break;
+        case NameKind::Reserved: known = NameClass::Reserved; break;
+        case NameKind::PredefinedMacro: known = NameClass::PredefinedMacro; break;
+        case NameKind::StandardLibraryMacro: known = NameClass::StandardLibraryMacro; break;
+        case NameKind::Plain: known = NameClass::Plain; break;
+      }
     }
     return known;
   }
@@ -303,8 +314,23 @@ class Checker {
     }
   }
 
-  // A status type's value is copied in and assigned: the type must allow both.
+  // A status type's value is copied in and assigned: the type must allow
+  // both. Whether a text may be wrapped depends on the text alone, and the
+  // status types of a model wrap a few texts: each is checked once.
   void checkWrappedType(const StatusTypeDecl& type) {
+    const std::string& wrapped = type.wrapped.text;
+    if (wrapped == lastWrappable) return;
+    if (wrappable.count(wrapped) || isWrappable(type)) {
+      if (wrappable.size() < MOST_WRAPPABLE_KEPT) wrappable.insert(wrapped);
+      lastWrappable = wrapped;
+    }
+  }
+  static constexpr std::size_t MOST_WRAPPABLE_KEPT = 4096;
+  std::string_view lastWrappable;
+  std::unordered_set<std::string_view> wrappable;
+
+  // Reports what keeps `type` from wrapping its C++ type; false then.
+  bool isWrappable(const StatusTypeDecl& type) {
     const std::string& wrapped = type.wrapped.text;
     // A type of one word is no reference, array or template.
     const bool oneWord = std::all_of(wrapped.begin(), wrapped.end(), [](char c) {
@@ -366,7 +392,10 @@ class Checker {
                      ", which names " + problem->what,
                  DiagnosticKind::InvalidType)
           .notes(std::move(problem->notes));
+    } else {
+      return true;
     }
+    return false;
   }
 
   // What an identifier of type text would mean in the interface classes other

@@ -108,6 +108,11 @@ class Lexer {
         pos = at + 1;
         return token.set(punctuator, text.substr(at, 1), locationAt(at));
       }
+      // A ':' that starts no '::' (every status type has one).
+      if (text[at] == ':' && (at + 1 == text.size() || text[at + 1] != ':')) {
+        pos = at + 1;
+        return token.set(TokenKind::Colon, text.substr(at, 1), locationAt(at));
+      }
     }
     nextOfAnyKind(token);
   }

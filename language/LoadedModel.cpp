@@ -54,15 +54,27 @@ LoadedModel::Made LoadedModel::allOf(std::size_t index) const {
 
 void LoadedModel::plan() {
   const ModelAst& model = *source;
-  // Every distinct C++ type text becomes one CppType.
+  // Every distinct C++ type text becomes one CppType. Most status types of
+  // a model wrap the type that the one before wraps: that type's index is
+  // kept, not looked up again.
   std::vector<const std::string*> cppTypeTexts;
+  const std::string* lastText = nullptr;
+  std::size_t lastIndex = 0;
   const auto noteCppType = [&](const TypeText& type) {
-    if (type.text == "void" || statusTypeOf(*resolution, type) != NOT_DECLARED) return;
-    if (cppTypeIndex.emplace(type.text, cppTypeTexts.size()).second) {
-      cppTypeTexts.push_back(&type.text);
-    }
+    if (lastText && type.text == *lastText) return lastIndex;
+    const auto [entry, added] = cppTypeIndex.emplace(type.text, cppTypeTexts.size());
+    if (added) cppTypeTexts.push_back(&type.text);
+    lastText = &type.text;
+    lastIndex = entry->second;
+    return lastIndex;
   };
-  for (const StatusTypeDecl& type : model.statusTypes) noteCppType(type.wrapped);
+  const auto noteServiceType = [&](const TypeText& type) {
+    if (type.text != "void" && statusTypeOf(*resolution, type) == NOT_DECLARED) noteCppType(type);
+  };
+  // A status type wraps a C++ type, never void (see the checks).
+  std::vector<std::size_t> wrapped;
+  wrapped.reserve(model.statusTypes.size());
+  for (const StatusTypeDecl& type : model.statusTypes) wrapped.push_back(noteCppType(type.wrapped));
 
   // Each component's objects follow those of the components before it. The
   // last place, past the components, holds the totals.
@@ -85,8 +97,10 @@ void LoadedModel::plan() {
     }
     next.firstService[0] = next.firstService[1] = service;
     forEachService(component, [&](const ServiceDecl& declaredService) {
-      noteCppType(declaredService.returnType);
-      for (const ParameterDecl& parameter : declaredService.parameters) noteCppType(parameter.type);
+      noteServiceType(declaredService.returnType);
+      for (const ParameterDecl& parameter : declaredService.parameters) {
+        noteServiceType(parameter.type);
+      }
     });
   }
   places.push_back(next);
@@ -95,9 +109,9 @@ void LoadedModel::plan() {
   cppTypes.reserve(cppTypeTexts.size());
   for (const std::string* text : cppTypeTexts) cppTypes.emplace_back(*text);
   statusTypes.reserve(model.statusTypes.size());
-  for (const StatusTypeDecl& type : model.statusTypes) {
-    statusTypes
-        .emplace_back(std::string(type.name.text), &cppTypes[cppTypeIndex.at(type.wrapped.text)])
+  for (std::size_t i = 0; i < model.statusTypes.size(); ++i) {
+    const StatusTypeDecl& type = model.statusTypes[i];
+    statusTypes.emplace_back(type.name.text, &cppTypes[wrapped[i]])
         .setDocComment(docOf(type.name.where));
   }
   componentsBuilt.assign(model.components.size(), 0);
@@ -134,10 +148,11 @@ void LoadedModel::buildComponent(std::size_t index) {
         const std::size_t at = place.firstVariable + made.variables;
         const std::uint32_t type = resolution->variableTypes[at];
         StatusVariable& added =
-            variables.make(at, std::string(variable.name.text), &statusTypes[type]).object;
+            variables.make(at, variable.name.text, &statusTypes[type]).object;
         added.setDocComment(docOf(variable.name.where));
         ++made.variables;
-        statusAPI->addStatusVar(std::string(variable.name.text), &added);
+        // The check found the component's variable names distinct.
+        statusAPI->addUniqueStatusVar(&added);
       }
     }
     ServicesAPI* sections[2] = {nullptr, nullptr};

@@ -64,6 +64,27 @@ bool isPredefinedMacro(std::string_view name) {
   return NameTable(PREDEFINED_MACROS, PREDEFINED_MACRO_INDEX).contains(name);
 }
 
+NameKind kindOfName(std::string_view name) {
+  static constexpr NameTable keywords(KEYWORDS, KEYWORD_INDEX);
+  static constexpr NameTable generatedCode(GENERATED_CODE_NAMES, GENERATED_CODE_INDEX);
+  static constexpr NameTable predefined(PREDEFINED_MACROS, PREDEFINED_MACRO_INDEX);
+  static const NameTable macros = standardLibraryMacros();
+  // Hashed once, and only for a name that starts as one of them may.
+  std::uint32_t hash = 0;
+  bool hashed = false;
+  const auto holds = [&](const NameTable& table) {
+    if (!table.mayContain(name)) return false;
+    if (!hashed) hash = nameHash(name), hashed = true;
+    return table.containsHashed(name, hash);
+  };
+  if (holds(keywords)) return NameKind::CppKeyword;
+  if (holds(generatedCode)) return NameKind::UsedByGeneratedCode;
+  if (isReservedName(name)) return NameKind::Reserved;
+  if (holds(predefined)) return NameKind::PredefinedMacro;
+  if (holds(macros)) return NameKind::StandardLibraryMacro;
+  return NameKind::Plain;
+}
+
 bool isStandardLibraryMacro(std::string_view name) {
   return standardLibraryMacros().contains(name);
 }

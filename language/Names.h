@@ -2,6 +2,7 @@
 #define LANGUAGE_NAMES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,18 @@ bool isUsedByGeneratedCode(std::string_view name);
 // CMake's default), such as "unix".
 bool isReservedName(std::string_view name);
 bool isPredefinedMacro(std::string_view name);
+
+// Which of the kinds above a name is, the first of them in this order,
+// looked up at once (a model checks each of its names).
+enum class NameKind : std::uint8_t {
+  Plain,
+  CppKeyword,
+  UsedByGeneratedCode,
+  Reserved,
+  PredefinedMacro,
+  StandardLibraryMacro,
+};
+NameKind kindOfName(std::string_view name);
 
 // Names that the C and C++ standard library headers a program includes before
 // the generated ones (<cstdlib>, <iostream>, <string>...) define as macros

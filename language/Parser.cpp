@@ -102,20 +102,41 @@ class Parser {
     }
   }
 
+  // Doc comments, first to last, by their place among those that the lexer
+  // kept; none when empty. Places, as more are kept while a declaration is
+  // read.
+  struct DocComment {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool empty() const { return first == end; }
+  };
+
   // status NAME : TYPE ;
+  // The declaration is made in its place, and taken back if it fails: moved
+  // in, the text of its type was copied a few times more for each of a
+  // model's status types.
   void parseStatusType() {
     const DocComment leading = leadingDoc();
     advance();
-    StatusTypeDecl decl;
+    std::vector<StatusTypeDecl>& types = model.statusTypes;
+    StatusTypeDecl& decl = types.emplace_back();
+    try {
+      parseStatusTypeInto(decl, leading);
+    } catch (...) {
+      types.pop_back();
+      throw;
+    }
+  }
+
+  void parseStatusTypeInto(StatusTypeDecl& decl, const DocComment& leading) {
     decl.name = expectName();
     expect(TokenKind::Colon);
     const auto& wrapped =
         collectType(TokenKind::Semicolon, TokenKind::Semicolon, TypeEnd::AlsoAtNextDeclaration);
-    decl.wrapped = typeOf(wrapped, wrapped.size(), TypePlace::StatusType);
+    typeInto(decl.wrapped, wrapped, wrapped.size(), TypePlace::StatusType);
     const int end = peek().where.line;
     expect(TokenKind::Semicolon);
     document(decl.name.where, leading, trailingDoc(end));
-    model.statusTypes.push_back(std::move(decl));
   }
 
   // component NAME { SECTION... }
@@ -359,10 +380,30 @@ class Parser {
     throw SyntaxError{};
   }
 
-  // The type of the first `count` tokens, read by the grammar of C++ types;
-  // a token after them in `tokens` is the name that follows the type.
-  TypeText typeOf(const std::vector<Token>& tokens, std::size_t count, TypePlace place) {
-    return typeFrom(tokens, count, readModelType(tokens.data(), count, tokens.size(), place));
+  // Puts into `type` the type of the first `count` tokens, read by the
+  // grammar of C++ types; a token after them in `tokens` is the name that
+  // follows the type.
+  void typeInto(TypeText& type, const std::vector<Token>& tokens, std::size_t count,
+                TypePlace place) {
+    // A word read as the word of the type before was, with nothing said
+    // against it, is read so again (most status types of a model wrap the
+    // same few): the reading of one word depends on the word and its place
+    // alone.
+    if (count == 1 && lastWord.place == place && !lastWord.text.empty() &&
+        tokens[0].kind == TokenKind::Identifier && tokens[0].text == lastWord.text) {
+      const Token& word = tokens[0];
+      type.text.assign(lastWord.type.text);
+      type.where = word.where;
+      type.length = static_cast<std::uint32_t>(word.text.size());
+      type.spelling = word.text;
+      type.facts = lastWord.type.facts;
+      return;
+    }
+    ModelType read = readModelType(tokens.data(), count, tokens.size(), place);
+    if (count == 1 && tokens[0].kind == TokenKind::Identifier && read.ok() && !read.problem) {
+      lastWord = {tokens[0].text, place, read};
+    }
+    type = typeFrom(tokens, count, std::move(read));
   }
 
   TypeText typeFrom(const std::vector<Token>& tokens, std::size_t count, ModelType type) {
@@ -397,14 +438,6 @@ class Parser {
 
   // Doc comments -----------------------------------------------------------
 
-  // Doc comments, first to last, by their place among those that the lexer
-  // kept; none when empty. Places, as more are kept while a declaration is
-  // read.
-  struct DocComment {
-    std::size_t first = 0;
-    std::size_t end = 0;
-    bool empty() const { return first == end; }
-  };
 
   // The doc comment before the current token, which starts a declaration:
   // the doc comments among those between it and the token before that end
@@ -577,6 +610,12 @@ class Parser {
   Token current{};
   std::vector<Token> typeTokens;
   TypeBrackets typeBrackets;
+  // The last type of one word read, and how (see typeInto).
+  struct WordRead {
+    std::string_view text;
+    TypePlace place = TypePlace::StatusType;
+    ModelType type;
+  } lastWord;
   std::vector<VariableDecl> variableBuffer;
   std::vector<ServiceDecl> serviceBuffer;
   std::size_t consumed = 0;  // tokens advanced past, to tell progress

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <string_view>
 
@@ -471,6 +472,20 @@ std::vector<OptionDoc> optionDocs() {
   return docs;
 }
 
+namespace {
+
+// The options that change neither what a check reports nor a header.
+bool shapesNothing(const OptionForm& form) {
+  static const std::string_view NAMES[] = {
+      "--out-dir",     "--depfile",      "--depfile-target", "--stamp",
+      "--if-unstamped", "--prune",       "--outputs-file",   "--names-file",
+      "--commands-out", "--color",       "--no-source",      "--diagnostics-format"};
+  return form.longName &&
+         std::find(std::begin(NAMES), std::end(NAMES), form.longName) != std::end(NAMES);
+}
+
+}  // namespace
+
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
                       std::string& error) {
   static const std::vector<const OptionForm*> forms = [] {
@@ -496,6 +511,11 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     const bool applied = option.model ? option.model->apply(line.model, value, error)
                                       : option.apply(line, value, error);
     if (!applied) return false;
+    if (!shapesNothing(option.form)) {
+      line.shaping.push_back(std::string(option.form.longName ? option.form.longName
+                                                              : option.form.shortName) +
+                             "=" + value);
+    }
   }
   if (line.modelFiles.empty() && !line.help && !line.version) {
     error = "no model file given";

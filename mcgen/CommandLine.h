@@ -69,6 +69,11 @@ struct CommandLine {
   bool breakingGiven = false;
   bool help = false;
   bool version = false;
+  // The options that shape what the check reports and the headers that are
+  // written, in order, each as "NAME=VALUE" (its long name, where it has
+  // one): every option but those that say where files go and how
+  // diagnostics look.
+  std::vector<std::string> shaping;
 };
 
 // Reads the arguments after the program name. On a usage error returns

@@ -31,6 +31,14 @@ FileDescriptor HeaderFolder::openExisting(const std::string& fileName) const {
   return FileDescriptor(::open(pathOf(fileName).c_str(), READING));
 }
 
+FileDescriptor HeaderFolder::openItself(const std::string& fileName) const {
+  constexpr int READING = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+  if (listedFolder.isOpen()) {
+    return FileDescriptor(::openat(listedFolder.get(), fileName.c_str(), READING));
+  }
+  return FileDescriptor(::open(pathOf(fileName).c_str(), READING));
+}
+
 // Only files that the listing found regular are opened here.
 // The block lives on the heap: the stack may be small (ulimit -s).
 bool HeaderFolder::holdsExactly(const std::string& fileName, const std::string& text) const {

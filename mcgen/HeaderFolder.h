@@ -41,8 +41,16 @@ class HeaderFolder {
   // set when it cannot). O_NONBLOCK keeps a FIFO put in its place from
   // stalling the run.
   FileDescriptor openExisting(const std::string& fileName) const;
+  // Whether the file of that name in the folder holds exactly `text`.
+  bool holdsExactly(const std::string& fileName, const std::string& text) const;
   // How many regular files the listing found; none when it failed.
   std::size_t filesListed() const { return existing.size(); }
+  bool listingComplete() const { return !listingFailed; }
+  // Whether the listing found files of runs: of one going on, or killed.
+  bool holdsRunFiles() const { return !leftovers.empty(); }
+  // Opens the file of that name in the folder for reading, unless it is a
+  // symbolic link (-1 with errno set then, and when it cannot).
+  FileDescriptor openItself(const std::string& fileName) const;
   // On failure, `reason` says why and the file is as it was. A header
   // (`digest` given) is journaled before it takes its name.
   HeaderWrite write(const std::string& fileName, const std::string& text, std::string& reason,
@@ -85,7 +93,6 @@ class HeaderFolder {
   bool createWhole(const std::string& fileName, const std::string& text, const ContentDigest* digest);
   // False with `reason` set when the header cannot be journaled.
   bool journal(const std::string& fileName, const ContentDigest& digest, std::string& reason);
-  bool holdsExactly(const std::string& fileName, const std::string& text) const;
 
   std::string dir;
   // The folder as listed, for looking headers up in it without walking its

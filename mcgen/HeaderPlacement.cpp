@@ -10,7 +10,7 @@
 namespace {
 
 // Past this a header is no longer collected whole.
-constexpr std::size_t MOST_COLLECTED = 4 * 1024 * 1024;
+constexpr std::size_t MOST_COLLECTED = 1024 * 1024;
 // The old header is read this much at a time.
 constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
@@ -115,16 +115,19 @@ void HeaderPlacement::startWriting() {
     copied += wanted;
   }
   old = FileDescriptor(-1);
+  writer = std::make_unique<BackgroundWriter>(output.get());
 }
 
 void HeaderPlacement::write(const char* data, std::size_t size) {
-  if (!writeAll(output.get(), std::string_view(data, size))) fail(errno);
+  writer->write(data, size);
 }
 
 // A file that ends early (cut short meanwhile) sets no errno.
 void HeaderPlacement::fail(int cause) {
   state = State::Failed;
   error = cause != 0 ? cause : EIO;
+  if (writer) writer->abandon();
+  writer.reset();
   output = FileDescriptor(-1);  // drops the unnamed file
   old = FileDescriptor(-1);
 }
@@ -141,8 +144,15 @@ HeaderWrite HeaderPlacement::finish(std::string& reason) {
   switch (state) {
     case State::Collecting:
       return folder.write(fileName, text, reason, &whole);
-    case State::Writing:
-      return folder.placeUnnamed(std::move(output), fileName, whole, reason);
+    case State::Writing: {
+      const bool written = writer->finish();
+      const int cause = errno;
+      writer.reset();
+      if (written) return folder.placeUnnamed(std::move(output), fileName, whole, reason);
+      fail(cause);
+      reason = reasonOf(error);
+      return HeaderWrite::Failed;
+    }
     default:
       reason = reasonOf(error);
       return HeaderWrite::Failed;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "language/ContentHash.h"
+#include "mcgen/BackgroundWriter.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderRendering.h"
 #include "language/PosixFiles.h"
@@ -15,9 +16,10 @@
 // past a few megabytes (a component of a million variables gives 150 MB) is
 // never held whole: each block is compared with the header in the folder as
 // it comes, and from the first difference on (or if there is no header yet)
-// written to an unnamed file in the folder, which takes the header's place
-// once complete. Where the file system has no unnamed files, the text is
-// collected whole after all.
+// written to an unnamed file in the folder, on a thread of its own (see
+// BackgroundWriter), which takes the header's place once complete. Where
+// the file system has no unnamed files, the text is collected whole after
+// all.
 class HeaderPlacement : public TextSink {
  public:
   // `text` is the buffer to collect into, reused from header to header.
@@ -52,6 +54,8 @@ class HeaderPlacement : public TextSink {
   FileDescriptor old{-1};     // the header in the folder, while comparing
   std::size_t matched = 0;    // bytes of it equal to the text so far
   FileDescriptor output{-1};  // the unnamed file, while writing
+  // Writes into `output`, which must outlive it (it is declared after it).
+  std::unique_ptr<BackgroundWriter> writer;
   std::unique_ptr<char[]> block;
   int error = 0;
   ContentHash hash;

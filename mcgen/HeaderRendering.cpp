@@ -97,7 +97,9 @@ class BlockBuffer : public std::streambuf {
   // Thousands of calls a header: the common case saves no registers, as the
   // full block is handled apart.
   std::streamsize xsputn(const char* data, std::streamsize count) override {
-    if (count > epptr() - pptr()) return passOn(data, count);
+    // A large piece (the generators' gathered lines) goes on as it is,
+    // without a copy into the block.
+    if (count > epptr() - pptr() || count >= PASSED_ON_AS_IT_IS) return passOn(data, count);
     char* const at = pptr();
     // Moved on before the copy, whose stores could alias the pointer and
     // have it read again.
@@ -107,6 +109,7 @@ class BlockBuffer : public std::streambuf {
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+  static constexpr std::streamsize PASSED_ON_AS_IT_IS = 16 * 1024;
   TextSink* sink = nullptr;
   std::size_t passed = 0;  // bytes given to the sink since startFor
   const std::unique_ptr<char[]> block;

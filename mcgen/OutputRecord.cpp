@@ -14,6 +14,7 @@
 #include "language/ModelFile.h"
 #include "language/PosixFiles.h"
 #include "mcgen/FaultPoints.h"
+#include "mcgen/RecordFields.h"
 #include "mcgen/GeneratorFiles.h"
 #include "mcgen/RunTemporaries.h"
 
@@ -35,29 +36,15 @@ bool isHexNumber(std::string_view field, std::size_t digits) {
 // (no blank, no "..", no absolute path), so a record that someone wrote by
 // hand cannot reach outside the folder.
 bool isHeaderName(std::string_view name) {
-  if (umbrellaNameProblem(std::string(name)).empty()) return true;
-  if (generatorFileNameProblem(name).empty()) return true;
-  if (name.size() <= 2 || name.compare(name.size() - 2, 2, ".H") != 0) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.';
-  });
-}
-
-// The next field of a line, up to a blank or the line's end.
-std::string_view nextField(std::string_view& line) {
-  const std::size_t end = std::min(line.find(' '), line.size());
-  const std::string_view field = line.substr(0, end);
-  line.remove_prefix(std::min(end + 1, line.size()));
-  return field;
-}
-
-template <typename Number>
-bool readNumber(std::string_view field, Number& number, int base = 10) {
-  if (field.empty()) return false;
-  const auto [end, error] =
-      std::from_chars(field.data(), field.data() + field.size(), number, base);
-  return error == std::errc() && end == field.data() + field.size();
+  // A generated header's name, the common case, is told first, and cheaply.
+  if (name.size() > 2 && name.compare(name.size() - 2, 2, ".H") == 0 &&
+      std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '.';
+      })) {
+    return true;
+  }
+  return umbrellaNameProblem(std::string(name)).empty() || generatorFileNameProblem(name).empty();
 }
 
 // "RUNS NAME SIZE HASH"
@@ -86,6 +73,29 @@ bool forEachLine(std::string_view text, std::string_view version, Each each) {
     each(text.substr(start, end - start));
   }
   return true;
+}
+
+// Calls `each` on every line of `journal` that names a file.
+template <typename Each>
+void forEachJournaled(const RunTemporaries::Journal& journal, Each each) {
+  const std::string_view version(RunTemporaries::JOURNAL_VERSION_LINE,
+                                 std::string_view(RunTemporaries::JOURNAL_VERSION_LINE).size() - 1);
+  forEachLine(journal.text, version, [&](std::string_view line) {
+    RecordedFile file;
+    if (parseLine(line, file)) each(file);
+  });
+}
+
+// A line of a run's inputs, kept as it stands.
+struct InputsLine {
+  std::string_view runs;
+  std::string_view line;  // without its newline
+};
+
+bool isInputsLine(std::string_view line) {
+  std::string_view runs;
+  RunInputs inputs;
+  return parseInputsLine(line, runs, inputs);
 }
 
 // What a file of the first version's record was once written.
@@ -128,11 +138,15 @@ bool statNow(const HeaderFolder& folder, std::string_view name, struct stat& sta
 // The lines of the record `text`: of this version, or of the first, each
 // file that is still the one recorded taken at its present bytes.
 std::vector<RecordedFile> readRecord(const HeaderFolder& folder, std::string_view text,
-                                     bool& current) {
+                                     bool& current, std::vector<InputsLine>& inputs) {
   std::vector<RecordedFile> files;
   current = forEachLine(text, VERSION_LINE, [&](std::string_view line) {
     RecordedFile file;
-    if (parseLine(line, file)) files.push_back(file);
+    if (parseLine(line, file)) {
+      files.push_back(file);
+    } else if (isInputsLine(line)) {
+      inputs.push_back({line.substr(0, RUNS_DIGITS), line});
+    }
   });
   if (current) return files;
   forEachLine(text, FIRST_VERSION_LINE, [&](std::string_view line) {
@@ -222,10 +236,18 @@ std::string outputRecordLine(std::string_view runs, std::string_view name,
   return line;
 }
 
-std::string outputRecordText(const std::vector<const RecordedFile*>& files) {
+std::string outputRecordText(const std::vector<const RecordedFile*>& files,
+                             const std::vector<std::string_view>& inputsLines) {
   std::string text = VERSION_LINE + "\n";
   text.reserve(files.size() * 64);
-  for (const RecordedFile* file : files) appendLine(text, file->runs, file->name, file->digest);
+  auto inputs = inputsLines.begin();
+  for (const RecordedFile* file : files) {
+    for (; inputs != inputsLines.end() && inputs->substr(0, RUNS_DIGITS) < file->runs; ++inputs) {
+      text += *inputs;
+    }
+    appendLine(text, file->runs, file->name, file->digest);
+  }
+  for (; inputs != inputsLines.end(); ++inputs) text += *inputs;
   return text;
 }
 
@@ -238,10 +260,91 @@ std::vector<RecordedFile> parseOutputRecord(std::string_view text) {
   return files;
 }
 
+void FilesMcgenWrote::readOnce() {
+  if (!read) {
+    read = true;
+    FileIdentity identity;
+    std::string reason;
+    bool current = false;
+    if (readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular, record, identity,
+                      reason)) {
+      std::vector<InputsLine> inputs;
+      files = readRecord(folder, record, current, inputs);
+    }
+    journals = folder.otherJournals();
+    for (const RunTemporaries::Journal& journal : journals) {
+      forEachJournaled(journal, [&](const RecordedFile& file) { files.push_back(file); });
+    }
+  }
+}
+
+bool FilesMcgenWrote::holds(std::string_view name, const ContentDigest& digest) {
+  readOnce();
+  return std::any_of(files.begin(), files.end(), [&](const RecordedFile& file) {
+    return file.name == name && file.digest == digest;
+  });
+}
+
+bool FilesMcgenWrote::lists(std::string_view name) {
+  readOnce();
+  return std::any_of(files.begin(), files.end(),
+                     [&](const RecordedFile& file) { return file.name == name; });
+}
+
+bool recordAsWritten(std::string_view text) {
+  std::vector<RecordedFile> files;
+  std::vector<std::string_view> inputs;
+  bool understood = true;
+  const bool current = forEachLine(text, VERSION_LINE, [&](std::string_view line) {
+    RecordedFile file;
+    if (parseLine(line, file)) {
+      files.push_back(file);
+    } else if (isInputsLine(line)) {
+      // A line that forEachLine gives ends with a newline.
+      inputs.push_back(std::string_view(line.data(), line.size() + 1));
+    } else {
+      understood = false;
+    }
+  });
+  const auto runsOfLine = [](std::string_view line) { return line.substr(0, RUNS_DIGITS); };
+  if (!current || !understood || !std::is_sorted(files.begin(), files.end(), byRuns) ||
+      std::adjacent_find(inputs.begin(), inputs.end(), [&](std::string_view a, std::string_view b) {
+        return runsOfLine(a) >= runsOfLine(b);
+      }) != inputs.end()) {
+    return false;
+  }
+  std::unordered_map<std::string_view, ContentDigest> digests;
+  for (const RecordedFile& file : files) {
+    const auto [entry, added] = digests.emplace(file.name, file.digest);
+    if (!added && entry->second != file.digest) return false;
+  }
+  std::vector<const RecordedFile*> lines;
+  lines.reserve(files.size());
+  for (const RecordedFile& file : files) lines.push_back(&file);
+  return outputRecordText(lines, inputs) == text;
+}
+
+bool recordedInputsOf(std::string_view text, std::string_view runs, RunInputs& inputs,
+                      std::vector<RecordedFile>& lines) {
+  bool found = false;
+  lines.clear();
+  forEachLine(text, VERSION_LINE, [&](std::string_view line) {
+    if (line.substr(0, RUNS_DIGITS) != runs) return;
+    RecordedFile file;
+    std::string_view inputsRuns;
+    if (parseLine(line, file)) {
+      lines.push_back(file);
+    } else if (!found && parseInputsLine(line, inputsRuns, inputs)) {
+      found = true;
+    }
+  });
+  return found;
+}
+
 bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
                       const std::vector<std::string_view>& files,
                       const std::vector<HeaderOutcome>& outcomes, bool prune,
-                      std::ostream& errors) {
+                      std::ostream& errors, const RunInputs* inputs) {
   // Held for reading, merging and renaming the record; the headers are
   // written by then, so runs into one folder wait only for one another's
   // record.
@@ -253,7 +356,8 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
                                        text, identity, reason);
   bool current = false;
   std::vector<RecordedFile> lines;
-  if (readWhole) lines = readRecord(folder, text, current);
+  std::vector<InputsLine> inputsLines;
+  if (readWhole) lines = readRecord(folder, text, current, inputsLines);
   // Lines that are not those of a record as this version writes it: a
   // name may then have several lines of one run.
   bool merged = readWhole && !current;
@@ -263,13 +367,9 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
   const std::vector<RunTemporaries::Journal> journals = folder.otherJournals();
   std::vector<std::string> goingRuns;
   std::unordered_set<std::string_view> claimed;
-  const std::string journalVersion(RunTemporaries::JOURNAL_VERSION_LINE,
-                                   std::string(RunTemporaries::JOURNAL_VERSION_LINE).size() - 1);
   for (const RunTemporaries::Journal& journal : journals) {
     if (!journal.over) goingRuns.push_back(journal.run);
-    forEachLine(journal.text, journalVersion, [&](std::string_view line) {
-      RecordedFile file;
-      if (!parseLine(line, file)) return;
+    forEachJournaled(journal, [&](const RecordedFile& file) {
       if (journal.over) {
         lines.push_back(file);
         merged = true;
@@ -402,9 +502,33 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
   for (const RecordedFile& file : ours) record.push_back(&file);
   for (auto other = oursAt; other != others.end(); ++other) record.push_back(&*other);
 
+  // Other runs' inputs stay as they were; this run's are its own, if any.
+  std::vector<std::string_view> keptInputs;
+  for (const InputsLine& line : inputsLines) {
+    if (line.runs != runs) keptInputs.push_back(line.line);
+  }
+  std::string ourInputs;
+  if (inputs && allWritten && removedAll) {
+    RunInputs recorded = *inputs;
+    recorded.headers = files.size();
+    LinesDigest digest;
+    for (const RecordedFile& file : ours) digest.add(file.name, file.digest);
+    recorded.lines = digest.value();
+    appendInputsLine(ourInputs, runs, recorded);
+  }
+  std::vector<std::string> withNewlines;
+  withNewlines.reserve(keptInputs.size() + 1);
+  for (const std::string_view line : keptInputs) withNewlines.push_back(std::string(line) + "\n");
+  if (!ourInputs.empty()) withNewlines.push_back(ourInputs);
+  std::stable_sort(withNewlines.begin(), withNewlines.end(),
+                   [](const std::string& a, const std::string& b) {
+                     return a.compare(0, RUNS_DIGITS, b, 0, RUNS_DIGITS) < 0;
+                   });
+  const std::vector<std::string_view> inputsText(withNewlines.begin(), withNewlines.end());
+
   // A record read whole that is already what it should be is left alone,
   // without reading it once more to compare.
-  const std::string newText = outputRecordText(record);
+  const std::string newText = outputRecordText(record, inputsText);
   if (!readWhole || newText != text) {
     if (folder.write(OUTPUT_RECORD_NAME, newText, reason) == HeaderWrite::Failed) {
       errors << "mcgen: cannot write " << folder.pathOf(OUTPUT_RECORD_NAME) << ": " << reason

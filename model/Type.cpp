@@ -2,14 +2,14 @@
 
 #include "model/MCASVisitor.h"
 
-Type::Type(const std::string& typeName) : typeName(typeName) {}
+Type::Type(std::string_view typeName) : typeName(typeName) {}
 Type::~Type() = default;
 
-CppType::CppType(const std::string& typeName) : Type(typeName) {}
+CppType::CppType(std::string_view typeName) : Type(typeName) {}
 CppType::~CppType() = default;
 void CppType::Accept(MCASVisitor& visitor) const { visitor.visitCppType(this); }
 
-StatusType::StatusType(const std::string& typeName, const CppType* wrappedType)
+StatusType::StatusType(std::string_view typeName, const CppType* wrappedType)
     : Type(typeName), wrappedType(wrappedType) {}
 StatusType::~StatusType() = default;
 void StatusType::Accept(MCASVisitor& visitor) const { visitor.visitStatusType(this); }

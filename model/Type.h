@@ -2,6 +2,7 @@
 #define MODEL_TYPE_H
 
 #include <string>
+#include <string_view>
 
 #include "model/Documented.h"
 
@@ -11,7 +12,7 @@ class ServiceInterface;
 // Everything that names a type in the model.
 class Type {
  public:
-  explicit Type(const std::string& typeName);
+  explicit Type(std::string_view typeName);
   virtual ~Type();
   virtual void Accept(MCASVisitor& visitor) const = 0;
 
@@ -24,7 +25,7 @@ class Type {
 // A plain type of the generated C++ code, named by its C++ text ("int").
 class CppType : public Type {
  public:
-  explicit CppType(const std::string& typeName);
+  explicit CppType(std::string_view typeName);
   ~CppType() override;
   void Accept(MCASVisitor& visitor) const override;
 };
@@ -32,7 +33,7 @@ class CppType : public Type {
 // A named status type whose values are of a wrapped C++ type.
 class StatusType : public Type, public Documented {
  public:
-  StatusType(const std::string& typeName, const CppType* wrappedType);
+  StatusType(std::string_view typeName, const CppType* wrappedType);
   ~StatusType() override;
   void Accept(MCASVisitor& visitor) const override;
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "Process.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderPlacement.h"
+#include "language/PosixFiles.h"
 
 namespace {
 
@@ -77,6 +81,34 @@ TEST(HeaderPlacement, ALargeHeaderEndsUpAsRenderedWhateverWasThere) {
     EXPECT_EQ(std::vector<std::string>{"big.H"}, listFolder(dir.path()))
         << "the run left temporaries behind";
   }
+}
+
+// A large header is written on a thread of its own: a write that fails
+// there (the file would pass the size that a process may write) fails the
+// header, which is then not put in place, and leaves nothing behind.
+TEST(HeaderPlacement, ALargeHeaderThatCannotBeWrittenWholeIsNotPutInPlace) {
+  const std::string text = largeText();
+  TempDir dir;
+  writeFile(dir / "big.H", "// before\n");
+  struct rlimit before {};
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &before));
+  struct rlimit limited = before;
+  limited.rlim_cur = 3 * 1024 * 1024;
+  void (*const previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+  HeaderWrite result;
+  std::string reason;
+  {
+    HeaderFolder folder(dir.path().string());
+    result = place(folder, "big.H", text, reason);
+  }
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &before));
+  ::signal(SIGXFSZ, previous);
+  EXPECT_EQ(HeaderWrite::Failed, result);
+  EXPECT_EQ(reasonOf(EFBIG), reason);
+  EXPECT_EQ("// before\n", readFile((dir / "big.H").string()));
+  EXPECT_EQ(std::vector<std::string>{"big.H"}, listFolder(dir.path()))
+      << "the run left temporaries behind";
 }
 
 // Paths are joined by hand, as the standard library joins them.

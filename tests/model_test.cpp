@@ -144,6 +144,28 @@ TEST(StatusAPITable, GetStatusVarsListsEachVariableOnceInAddressOrder) {
             std::vector<const StatusVariable*>(listed.begin(), listed.end()));
 }
 
+// Filed under their own names, as a checked model's are: found by them,
+// listed in address order, and their names taken.
+TEST(StatusAPITable, VariablesFiledUnderTheirOwnNamesAreFoundAndTakeTheirNames) {
+  StatusType t("T", nullptr);
+  StatusVariable vars[3] = {{"a", &t}, {"b", &t}, {"c", &t}};
+  StatusAPI api;
+  api.addUniqueStatusVar(&vars[2]);
+  api.addUniqueStatusVar(&vars[0]);
+  const StatusVariable* found = nullptr;
+  ASSERT_TRUE(api.lookupStatusVar("c", found));
+  EXPECT_EQ(&vars[2], found);
+  api.addUniqueStatusVar(&vars[1]);
+  EXPECT_FALSE(api.addStatusVar("b", &vars[0])) << "b is taken";
+  EXPECT_TRUE(api.addStatusVar("d", &vars[0]));
+  ASSERT_TRUE(api.lookupStatusVar("b", found));
+  EXPECT_EQ(&vars[1], found);
+  EXPECT_FALSE(api.lookupStatusVar("e", found));
+  const auto listed = api.getStatusVars();
+  EXPECT_EQ((std::vector<const StatusVariable*>{&vars[0], &vars[1], &vars[2]}),
+            std::vector<const StatusVariable*>(listed.begin(), listed.end()));
+}
+
 TEST(ServiceParameters, KeepOrderAndDuplicates) {
   CppType i("int"), f("float");
   ServiceInterface s("s", nullptr, nullptr);
