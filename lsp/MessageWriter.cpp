@@ -1,6 +1,6 @@
 #include "lsp/MessageWriter.h"
 
-#include "language/JsonText.h"
+#include "language/text/JsonText.h"
 
 void MessageWriter::startValue() {
   if (comma) out += ',';
