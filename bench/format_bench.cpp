@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "language/Formatter.h"
+#include "language/format/Formatter.h"
 
 namespace {
 

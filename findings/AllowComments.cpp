@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "language/Diagnostics.h"
-#include "language/Lexer.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/syntax/Lexer.h"
 
 namespace {
 

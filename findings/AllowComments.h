@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "language/DiagnosticKind.h"
-#include "language/SourceFiles.h"
-#include "language/SourceLocation.h"
+#include "language/diagnostics/DiagnosticKind.h"
+#include "language/sources/SourceFiles.h"
+#include "language/sources/SourceLocation.h"
 
 // The comments "// mcgen: allow NAME" of model files, which allow a finding
 // of the rule NAME (as its diagnostic's brackets show it, without "-W") on

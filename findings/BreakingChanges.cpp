@@ -12,7 +12,7 @@
 
 #include "findings/ModelUses.h"
 #include "findings/TypeIdentity.h"
-#include "language/QuotedText.h"
+#include "language/diagnostics/QuotedText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "findings/FindingReporter.h"
 #include "findings/Rules.h"
-#include "language/GeneratedCode.h"
-#include "language/SourceFiles.h"
 #include "language/Workspace.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/sources/SourceFiles.h"
 
 // The files that the findings of a comparison refer to: those of the model
 // as it is now, at their indices, then those of the earlier version, from

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "findings/AllowComments.h"
-#include "language/Diagnostics.h"
+#include "language/diagnostics/Diagnostics.h"
 
 // Reports the findings of the rules as warnings of their kinds, each unless
 // its rule is turned off or a comment allows it, and counts those reported:

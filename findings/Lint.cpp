@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "findings/ModelUses.h"
-#include "language/QuotedText.h"
+#include "language/diagnostics/QuotedText.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "language/DiagnosticKind.h"
+#include "language/diagnostics/DiagnosticKind.h"
 
 // The named rules whose findings mcgen reports besides the checks: those
 // that compare a model with an earlier version of it, in four categories of
 // what a change breaks, and those of lint, in sets from the fewest to the
-// most. Each rule is a warning kind (language/DiagnosticKind.h): its id is
+// most. Each rule is a warning kind (language/diagnostics/DiagnosticKind.h): its id is
 // its name, and -Wno-NAME turns it off.
 
 enum class BreakingCategory : std::uint8_t {

@@ -10,11 +10,11 @@
 
 #include "emit/TextOrigins.h"
 #include "generators/UmbrellaContents.h"
-#include "language/Ast.h"
-#include "language/GeneratedCode.h"
-#include "language/LoadedModel.h"
-#include "language/ModelResolution.h"
-#include "language/SourceFiles.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/checks/LoadedModel.h"
+#include "language/checks/ModelResolution.h"
+#include "language/sources/SourceFiles.h"
+#include "language/syntax/Ast.h"
 
 // The kinds of header, one row each: all that tells two kinds apart is in
 // their rows, so that a new kind is its generator, its row, its golden files

@@ -7,8 +7,8 @@
 #include "emit/GenCppClassDeclaration.h"
 #include "generators/HeaderKinds.h"
 #include "generators/ReferencePage.h"
-#include "language/Names.h"
-#include "language/QuotedText.h"
+#include "language/cpp/Names.h"
+#include "language/diagnostics/QuotedText.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "language/Ast.h"
-#include "language/GeneratedCode.h"
-#include "language/SourceFiles.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/sources/SourceFiles.h"
+#include "language/syntax/Ast.h"
 
 // In the order they are written: for each component in declaration order,
 // the headers that it gives in the order of the table of header kinds (its

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "language/XmlText.h"
+#include "language/text/XmlText.h"
 
 namespace {
 

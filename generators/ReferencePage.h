@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "language/Ast.h"
-#include "language/ModelResolution.h"
-#include "language/SourceFiles.h"
+#include "language/checks/ModelResolution.h"
+#include "language/sources/SourceFiles.h"
+#include "language/syntax/Ast.h"
 
 // What a reference page says of one model file: plain data, which the
 // Markdown and HTML writers lay out. Declarations of imported files are not

@@ -8,7 +8,7 @@
 
 #include "emit/tolv.h"
 #include "generators/HeaderKinds.h"
-#include "language/Names.h"
+#include "language/cpp/Names.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "language/Ast.h"
-#include "language/GeneratedCode.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/syntax/Ast.h"
 
 // What the umbrella header of a run holds: one header that includes all a
 // program needs of the model, in an order that compiles, and defines the

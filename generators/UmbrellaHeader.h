@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "generators/UmbrellaContents.h"
-#include "language/GeneratedCode.h"
+#include "language/checks/GeneratedCode.h"
 
 // Writes the umbrella header `header` that holds `contents`.
 void writeUmbrellaHeader(const HeaderName& header, const UmbrellaContents& contents,

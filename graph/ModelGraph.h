@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "language/Ast.h"
-#include "language/ModelResolution.h"
-#include "language/SourceFiles.h"
+#include "language/checks/ModelResolution.h"
+#include "language/sources/SourceFiles.h"
+#include "language/syntax/Ast.h"
 
 // A checked model as a picture of it shows it: components as nodes and
 // refinements as the triggers between them. Plain data, in the order of the

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graph/LayeredLayout.h"
-#include "language/XmlText.h"
+#include "language/text/XmlText.h"
 
 namespace {
 

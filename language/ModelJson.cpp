@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "language/JsonWriter.h"
+#include "language/text/JsonWriter.h"
 
 namespace {
 

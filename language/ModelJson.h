@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "language/GeneratedCode.h"
 #include "language/Workspace.h"
+#include "language/checks/GeneratedCode.h"
 
 // The version of the document's format. Members are only ever added within
 // a version; a reader ignores those it does not know. Anything else (a

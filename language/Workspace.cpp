@@ -4,10 +4,10 @@
 #include <map>
 #include <utility>
 
-#include "language/Checker.h"
-#include "language/Lexer.h"
-#include "language/Parser.h"
-#include "language/QuotedText.h"
+#include "language/checks/Checker.h"
+#include "language/diagnostics/QuotedText.h"
+#include "language/syntax/Lexer.h"
+#include "language/syntax/Parser.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "language/Ast.h"
-#include "language/Diagnostics.h"
-#include "language/GeneratedCode.h"
-#include "language/ModelFile.h"
-#include "language/ModelResolution.h"
-#include "language/SourceFiles.h"
-#include "language/SourceProvider.h"
-#include "language/WarningSettings.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/checks/ModelResolution.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/diagnostics/WarningSettings.h"
+#include "language/sources/ModelFile.h"
+#include "language/sources/SourceFiles.h"
+#include "language/sources/SourceProvider.h"
+#include "language/syntax/Ast.h"
 
 // One check of a model: the files read, their syntax tree, what its names
 // refer to and every diagnostic, kept together because each refers into the

@@ -4,10 +4,10 @@
 #include <optional>
 #include <set>
 
-#include "language/Diagnostics.h"
-#include "language/Keywords.h"
-#include "language/Lexer.h"
-#include "language/SourceFiles.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/sources/SourceFiles.h"
+#include "language/syntax/Keywords.h"
+#include "language/syntax/Lexer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "language/UsableProcessors.h"
+#include "language/system/UsableProcessors.h"
 #include "lsp/ModelFlags.h"
 #include "lsp/PublishedDiagnostics.h"
 #include "lsp/TextChanges.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "language/MemorySources.h"
-#include "language/ModelOptions.h"
-#include "language/SourceProvider.h"
+#include "language/options/ModelOptions.h"
+#include "language/sources/MemorySources.h"
+#include "language/sources/SourceProvider.h"
 #include "lsp/Client.h"
 #include "lsp/ModelFlags.h"
 #include "lsp/Protocol.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "language/Formatter.h"
+#include "language/format/Formatter.h"
 
 std::optional<std::vector<TextEdit>> formatting(Documents& documents, const DocumentParams& params) {
   const std::optional<DocumentFile> document = documents.documentOf(params.textDocument);

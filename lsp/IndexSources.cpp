@@ -8,7 +8,7 @@
 #include <functional>
 #include <system_error>
 
-#include "language/ModelFile.h"
+#include "language/sources/ModelFile.h"
 
 namespace {
 

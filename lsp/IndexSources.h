@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "language/ContentHash.h"
-#include "language/SourceProvider.h"
+#include "language/sources/ContentHash.h"
+#include "language/sources/SourceProvider.h"
 
 // What the system says of a file, that tells whether it may have changed
 // since: a file whose stamp is the same is taken to hold what it held.

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "language/ContentHash.h"
-#include "language/PosixFiles.h"
+#include "language/sources/ContentHash.h"
+#include "language/system/PosixFiles.h"
 
 namespace {
 

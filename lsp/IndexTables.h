@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "language/ContentHash.h"
-#include "language/ModelFile.h"
+#include "language/sources/ContentHash.h"
+#include "language/sources/ModelFile.h"
 #include "lsp/IndexSources.h"
 #include "lsp/ModelIndex.h"
 #include "lsp/Protocol.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "language/ModelOptions.h"
-#include "language/SourceProvider.h"
+#include "language/options/ModelOptions.h"
+#include "language/sources/SourceProvider.h"
 #include "lsp/Arrivals.h"
 #include "lsp/Client.h"
 #include "lsp/Documents.h"

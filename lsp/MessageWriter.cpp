@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "language/JsonText.h"
+#include "language/text/JsonText.h"
 
 void MessageWriter::startValue() {
   if (comma) out += ',';

@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "language/ContentHash.h"
-#include "language/DiagnosticKind.h"
-#include "language/ModelFile.h"
+#include "language/diagnostics/DiagnosticKind.h"
+#include "language/sources/ContentHash.h"
+#include "language/sources/ModelFile.h"
 #include "lsp/WorkspaceFolders.h"
 
 namespace {

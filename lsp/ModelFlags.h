@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "findings/Rules.h"
-#include "language/BuildCommands.h"
-#include "language/ModelOptions.h"
-#include "language/SourceProvider.h"
+#include "language/options/BuildCommands.h"
+#include "language/options/ModelOptions.h"
+#include "language/sources/SourceProvider.h"
 #include "lsp/IndexSources.h"
 
 // How the server checks a model file: the options of its own command line,
 // then those that the project gives for the model. The project gives them
 // in two kinds of file, as clangd reads compile_commands.json and
 // compile_flags.txt:
-// - the build's commands, mcgen_commands.json (language/BuildCommands.h),
+// - the build's commands, mcgen_commands.json (language/options/BuildCommands.h),
 //   looked for by the rules there: the first command for the model in the
 //   model's folder, its build/ subfolder, and so up to the workspace's
 //   folder that holds the model; or in the one folder named outright;

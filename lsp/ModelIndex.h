@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "language/SourceLocation.h"
 #include "language/Workspace.h"
+#include "language/sources/SourceLocation.h"
 
 // What a name of a model can be to an editor.
 enum class SymbolKind : std::uint8_t { StatusType, Component, Service, Import };

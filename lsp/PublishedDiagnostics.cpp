@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "language/BinaryText.h"
-#include "language/DiagnosticKind.h"
+#include "language/diagnostics/DiagnosticKind.h"
+#include "language/sources/BinaryText.h"
 #include "lsp/Uris.h"
 
 namespace {

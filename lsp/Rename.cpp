@@ -10,10 +10,10 @@
 #include <unordered_map>
 
 #include "generators/HeaderKinds.h"
-#include "language/Keywords.h"
-#include "language/Names.h"
-#include "language/DiskSources.h"
-#include "language/UsableProcessors.h"
+#include "language/cpp/Names.h"
+#include "language/sources/DiskSources.h"
+#include "language/syntax/Keywords.h"
+#include "language/system/UsableProcessors.h"
 #include "lsp/IndexSources.h"
 #include "lsp/ParallelWork.h"
 #include "lsp/Uris.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "findings/Rules.h"
-#include "language/ModelOptions.h"
 #include "language/Workspace.h"
+#include "language/options/ModelOptions.h"
 #include "lsp/ModelIndex.h"
 #include "lsp/TextPositions.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "language/BinaryText.h"
-#include "language/SourceLines.h"
+#include "language/diagnostics/SourceLines.h"
+#include "language/sources/BinaryText.h"
 
 namespace {
 

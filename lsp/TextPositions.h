@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "language/SourceLocation.h"
+#include "language/sources/SourceLocation.h"
 
 // How a client counts the characters of a line: in bytes of UTF-8, in
 // UTF-16 code units (the protocol's default), or in code points.

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <utility>
 
-#include "language/DiskSources.h"
+#include "language/sources/DiskSources.h"
 #include "lsp/IndexStore.h"
 #include "lsp/PublishedDiagnostics.h"
-#include "lsp/WorkspaceFolders.h"
 #include "lsp/RootCheck.h"
+#include "lsp/WorkspaceFolders.h"
 
 namespace {
 

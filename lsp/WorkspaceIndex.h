@@ -18,8 +18,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "language/DiskSources.h"
-#include "language/ModelOptions.h"
+#include "language/options/ModelOptions.h"
+#include "language/sources/DiskSources.h"
 #include "lsp/IndexSources.h"
 #include "lsp/IndexTables.h"
 #include "lsp/ModelFlags.h"

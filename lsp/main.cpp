@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "language/ModelOptions.h"
-#include "language/OptionSyntax.h"
-#include "language/PosixFiles.h"
-#include "language/DiskSources.h"
+#include "language/options/ModelOptions.h"
+#include "language/options/OptionSyntax.h"
+#include "language/sources/DiskSources.h"
+#include "language/system/PosixFiles.h"
 #include "lsp/Framing.h"
 #include "lsp/Inbox.h"
 #include "lsp/LanguageServer.h"

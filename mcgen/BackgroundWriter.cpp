@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "language/PosixFiles.h"
+#include "language/system/PosixFiles.h"
 
 BackgroundWriter::BackgroundWriter(int fd) : fd(fd) {
   try {

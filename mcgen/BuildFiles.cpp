@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "language/system/PosixFiles.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/OutputPaths.h"
-#include "language/PosixFiles.h"
 
 namespace {
 

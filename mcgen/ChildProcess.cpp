@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "language/PosixFiles.h"
+#include "language/system/PosixFiles.h"
 
 extern char** environ;
 

@@ -9,10 +9,10 @@
 
 #include "findings/Rules.h"
 #include "graph/GraphFormat.h"
-#include "language/Diagnostics.h"
-#include "language/GeneratedCode.h"
-#include "language/ModelOptions.h"
-#include "language/OptionSyntax.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/options/ModelOptions.h"
+#include "language/options/OptionSyntax.h"
 
 enum class ColourChoice : std::uint8_t { Auto, Always, Never };
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "language/ModelFile.h"
-#include "language/PosixFiles.h"
+#include "language/sources/ModelFile.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/BuildFiles.h"
 #include "mcgen/OutputPaths.h"
 

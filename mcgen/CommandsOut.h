@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "language/BuildCommands.h"
-#include "language/WarningSettings.h"
+#include "language/diagnostics/WarningSettings.h"
+#include "language/options/BuildCommands.h"
 
 // The build's commands of a run, for --commands-out: one for each model file
 // named, run in `currentFolder` (absolute), with the run's import folders as

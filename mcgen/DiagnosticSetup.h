@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "language/Diagnostics.h"
+#include "language/diagnostics/Diagnostics.h"
 #include "mcgen/CommandLine.h"
 
 // How mcgen prints diagnostics, as the command line and the terminal decide.

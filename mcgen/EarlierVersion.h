@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "language/SourceProvider.h"
+#include "language/sources/SourceProvider.h"
 
 // The model files of an earlier version, which the current ones are
 // compared with: a file is read at its place in that version, and a file

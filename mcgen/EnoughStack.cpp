@@ -3,7 +3,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include "language/PosixFiles.h"
+#include "language/system/PosixFiles.h"
 
 namespace {
 

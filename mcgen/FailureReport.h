@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "language/GeneratedCode.h"
+#include "language/checks/GeneratedCode.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 

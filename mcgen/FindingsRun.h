@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "language/Diagnostics.h"
 #include "language/Workspace.h"
+#include "language/diagnostics/Diagnostics.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/EarlierVersion.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "language/DiskSources.h"
+#include "language/sources/DiskSources.h"
 #include "mcgen/EarlierVersion.h"
 
 // The model files of an earlier version kept in a folder, at the same paths

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "language/ContentHash.h"
-#include "language/PosixFiles.h"
+#include "language/sources/ContentHash.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/OutputRecord.h"
 

@@ -8,8 +8,8 @@
 
 #include "generators/HeaderKinds.h"
 #include "language/ModelJson.h"
-#include "language/QuotedText.h"
-#include "language/SourceLines.h"
+#include "language/diagnostics/QuotedText.h"
+#include "language/diagnostics/SourceLines.h"
 #include "mcgen/ChildProcess.h"
 #include "mcgen/GeneratorAnswer.h"
 #include "mcgen/GeneratorFiles.h"

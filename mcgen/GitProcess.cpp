@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "language/PosixFiles.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/ChildProcess.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "language/DiskSources.h"
-#include "language/MemorySources.h"
+#include "language/sources/DiskSources.h"
+#include "language/sources/MemorySources.h"
 #include "mcgen/EarlierVersion.h"
 #include "mcgen/GitProcess.h"
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <new>
 
+#include "language/system/PosixFiles.h"
 #include "mcgen/FaultPoints.h"
 #include "mcgen/OutputRecord.h"
-#include "language/PosixFiles.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "language/Symbols.h"
+#include "language/syntax/Symbols.h"
 
-#include "language/ContentHash.h"
-#include "language/PosixFiles.h"
+#include "language/sources/ContentHash.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/RunTemporaries.h"
 
 enum class HeaderWrite { Written, Unchanged, Failed };

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "language/ContentHash.h"
+#include "language/sources/ContentHash.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/BackgroundWriter.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderRendering.h"
-#include "language/PosixFiles.h"
 
 // Puts one header in its folder as it is rendered. A header that stays
 // small is collected whole and handed to HeaderFolder::write. One that grows

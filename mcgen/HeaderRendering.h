@@ -6,8 +6,8 @@
 #include <string>
 
 #include "generators/HeaderKinds.h"
-#include "language/GeneratedCode.h"
-#include "language/LoadedModel.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/checks/LoadedModel.h"
 
 // Takes the text of a header a block at a time, as it is rendered.
 class TextSink {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "generators/HeaderKinds.h"
-#include "language/GeneratedCode.h"
-#include "language/LoadedModel.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/checks/LoadedModel.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/WorkerThreads.h"
 

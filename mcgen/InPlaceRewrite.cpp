@@ -11,7 +11,7 @@
 #include <ctime>
 #include <memory>
 
-#include "language/PosixFiles.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/FaultPoints.h"
 
 const char* const CHANGED_WHILE_FORMATTING = "changed while formatting";

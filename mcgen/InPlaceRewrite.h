@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "language/ModelFile.h"
+#include "language/sources/ModelFile.h"
 
 // What a run says of a file that changed after it was read: it is left as
 // it is.

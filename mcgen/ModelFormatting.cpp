@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <string>
 
-#include "language/Formatter.h"
-#include "language/ModelFile.h"
-#include "language/PosixFiles.h"
+#include "language/format/Formatter.h"
+#include "language/sources/ModelFile.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/InPlaceRewrite.h"
 #include "mcgen/UnifiedDiff.h"
 

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "language/Diagnostics.h"
-#include "language/SourceFiles.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/sources/SourceFiles.h"
 #include "mcgen/CommandLine.h"
 
 // A `--format` run over `line.modelFiles`, each file on its own ("-" is

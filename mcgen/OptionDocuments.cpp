@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "findings/Rules.h"
-#include "language/DiagnosticKind.h"
-#include "language/OptionSyntax.h"
+#include "language/diagnostics/DiagnosticKind.h"
+#include "language/options/OptionSyntax.h"
 #include "mcgen/CommandLine.h"
 
 namespace {

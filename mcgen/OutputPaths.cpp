@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "language/PosixFiles.h"
+#include "language/system/PosixFiles.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "language/ModelFile.h"
-#include "language/SourceFiles.h"
+#include "language/sources/ModelFile.h"
+#include "language/sources/SourceFiles.h"
 
 // What stands at a path that mcgen is to write a file at (the dependency
 // file, the graph, the stamp), symbolic links followed:

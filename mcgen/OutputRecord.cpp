@@ -11,11 +11,11 @@
 #include <unordered_set>
 
 #include "generators/HeaderNames.h"
-#include "language/ModelFile.h"
-#include "language/PosixFiles.h"
+#include "language/sources/ModelFile.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/FaultPoints.h"
-#include "mcgen/RecordFields.h"
 #include "mcgen/GeneratorFiles.h"
+#include "mcgen/RecordFields.h"
 #include "mcgen/RunTemporaries.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "language/GeneratedCode.h"
-#include "language/ContentHash.h"
+#include "language/checks/GeneratedCode.h"
+#include "language/sources/ContentHash.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/RunInputs.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "language/ModelFile.h"
-#include "language/SourceProvider.h"
-#include "language/ContentHash.h"
+#include "language/sources/ContentHash.h"
+#include "language/sources/ModelFile.h"
+#include "language/sources/SourceProvider.h"
 
 // One question that a check asked of the files, and the answer it got.
 // Files are told apart by the order in which the answers first met them,

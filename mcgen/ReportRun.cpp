@@ -3,7 +3,7 @@
 #include <iostream>
 #include <vector>
 
-#include "language/SarifLog.h"
+#include "language/diagnostics/SarifLog.h"
 
 namespace {
 

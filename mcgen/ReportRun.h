@@ -5,8 +5,8 @@
 #include <streambuf>
 #include <string>
 
-#include "language/Diagnostics.h"
-#include "language/GithubAnnotations.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/diagnostics/GithubAnnotations.h"
 
 // A run that reports in a format for machines (a SARIF log, GitHub
 // annotations): standard error must carry the report and nothing else, so

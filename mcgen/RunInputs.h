@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "language/ContentHash.h"
+#include "language/sources/ContentHash.h"
 #include "mcgen/RecordedSources.h"
 
 // What a run that wrote headers started from, kept in the output record

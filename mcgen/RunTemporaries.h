@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "language/PosixFiles.h"
+#include "language/system/PosixFiles.h"
 
 // The named temporary files that one run of mcgen writes headers into before
 // renaming them over the old headers, and the removal of those that earlier

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "language/ModelFile.h"
-#include "language/PosixFiles.h"
-#include "language/ContentHash.h"
+#include "language/sources/ContentHash.h"
+#include "language/sources/ModelFile.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/HeaderWriting.h"
 #include "mcgen/OutputRecord.h"
 #include "mcgen/RunInputs.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "language/UsableProcessors.h"
+#include "language/system/UsableProcessors.h"
 
 // Threads started before their work is known, so that starting them
 // overlaps reading and checking the model. Starting a thread takes the

@@ -1,7 +1,7 @@
 #include "playground/DeclarationExtents.h"
 
-#include "language/Diagnostics.h"
-#include "language/Lexer.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/syntax/Lexer.h"
 
 const DeclarationExtents::Lexed& DeclarationExtents::lexed(std::uint32_t file) {
   const auto [entry, added] = byFile.try_emplace(file);

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "language/SourceFiles.h"
-#include "language/SourceLocation.h"
+#include "language/sources/SourceFiles.h"
+#include "language/sources/SourceLocation.h"
 
 // Bytes [begin, end) of a file.
 struct ByteRange {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "language/Ast.h"
-#include "language/LoadedModel.h"
-#include "language/SourceLocation.h"
+#include "language/checks/LoadedModel.h"
+#include "language/sources/SourceLocation.h"
+#include "language/syntax/Ast.h"
 
 // Which declaration each object of a loaded model comes from, told by the
 // place of its name (a component, a status type, a status variable, a

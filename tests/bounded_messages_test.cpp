@@ -7,10 +7,10 @@
 #include <string>
 
 #include "generators/HeaderKinds.h"
-#include "language/MemorySources.h"
-#include "language/QuotedText.h"
-#include "language/Suggestions.h"
 #include "language/Workspace.h"
+#include "language/diagnostics/QuotedText.h"
+#include "language/diagnostics/Suggestions.h"
+#include "language/sources/MemorySources.h"
 
 namespace {
 

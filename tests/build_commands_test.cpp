@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Golden.h"
-#include "language/BuildCommands.h"
-#include "language/ModelOptions.h"
-#include "language/WarningSettings.h"
+#include "language/diagnostics/WarningSettings.h"
+#include "language/options/BuildCommands.h"
+#include "language/options/ModelOptions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "Golden.h"
 #include "Process.h"
-#include "language/BuildCommands.h"
+#include "language/options/BuildCommands.h"
 
 namespace fs = std::filesystem;
 

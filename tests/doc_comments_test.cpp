@@ -10,11 +10,11 @@
 
 #include "Golden.h"
 #include "Process.h"
-#include "language/Ast.h"
-#include "language/Diagnostics.h"
-#include "language/Lexer.h"
-#include "language/Parser.h"
-#include "language/SourceFiles.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/sources/SourceFiles.h"
+#include "language/syntax/Ast.h"
+#include "language/syntax/Lexer.h"
+#include "language/syntax/Parser.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "FormattingPromises.h"
 #include "Golden.h"
 #include "RandomModels.h"
-#include "language/Formatter.h"
+#include "language/format/Formatter.h"
 
 namespace fs = std::filesystem;
 

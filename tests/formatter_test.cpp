@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Golden.h"
-#include "language/Formatter.h"
+#include "language/format/Formatter.h"
 
 namespace fs = std::filesystem;
 

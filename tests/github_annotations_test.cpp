@@ -13,7 +13,7 @@
 
 #include "Golden.h"
 #include "Process.h"
-#include "language/GithubAnnotations.h"
+#include "language/diagnostics/GithubAnnotations.h"
 
 namespace fs = std::filesystem;
 

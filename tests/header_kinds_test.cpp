@@ -12,10 +12,10 @@
 #include "generators/HeaderKinds.h"
 #include "generators/HeaderNames.h"
 #include "generators/UmbrellaContents.h"
-#include "language/Checker.h"
-#include "language/LoadedModel.h"
-#include "language/MemorySources.h"
 #include "language/Workspace.h"
+#include "language/checks/Checker.h"
+#include "language/checks/LoadedModel.h"
+#include "language/sources/MemorySources.h"
 #include "mcgen/HeaderRendering.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "Golden.h"
 #include "Process.h"
+#include "language/system/PosixFiles.h"
 #include "mcgen/HeaderFolder.h"
 #include "mcgen/HeaderPlacement.h"
-#include "language/PosixFiles.h"
 
 namespace {
 

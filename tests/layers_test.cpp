@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,17 +37,39 @@ const Layer LAYERS[] = {
      {"playground", "mcgen", "findings", "generators", "graph", "language", "emit", "model"}},
 };
 
-// The folders that the quoted includes of a file name: "language" for
-// #include "language/Ast.h".
-std::set<std::string> includedFolders(const std::filesystem::path& file) {
+// The parts of the language, each a folder of language/, and the workspace
+// (language/ itself, "") above them all: the system's files and processors;
+// the sources of model files; JSON and XML text; the diagnostics and their
+// words; what C++ says of names and types; the options that say how a model
+// is checked; the syntax; the checks; the formatter.
+const Layer LANGUAGE_PARTS[] = {
+    {"system", {"system"}},
+    {"sources", {"sources", "system"}},
+    {"text", {"text"}},
+    {"diagnostics", {"diagnostics", "sources", "text"}},
+    {"cpp", {"cpp", "diagnostics"}},
+    {"options", {"options", "diagnostics", "sources"}},
+    {"syntax", {"syntax", "cpp", "diagnostics", "sources"}},
+    {"checks", {"checks", "syntax", "cpp", "diagnostics", "sources"}},
+    {"format", {"format", "syntax", "diagnostics", "sources"}},
+};
+
+// The folders that the quoted includes of a file name below `prefix`:
+// "language" for #include "language/checks/Checker.h" and the prefix "", or
+// "checks" for the prefix "language/"; "" for a file of the prefix itself.
+std::set<std::string> includedFolders(const std::filesystem::path& file,
+                                      const std::string& prefix = "") {
   std::set<std::string> folders;
   std::ifstream in(file);
-  const std::string directive = "#include \"";
+  const std::string directive = "#include \"" + prefix;
   for (std::string line; std::getline(in, line);) {
     if (line.compare(0, directive.size(), directive) != 0) continue;
     const std::size_t slash = line.find('/', directive.size());
-    if (slash != std::string::npos) {
+    const std::size_t quote = line.find('"', directive.size());
+    if (slash != std::string::npos && slash < quote) {
       folders.insert(line.substr(directive.size(), slash - directive.size()));
+    } else if (!prefix.empty()) {
+      folders.insert("");
     }
   }
   return folders;
@@ -66,6 +89,30 @@ TEST(Layers, NoFolderIncludesOneAboveIt) {
       }
     }
     EXPECT_GT(files, 0u) << layer.folder;
+  }
+}
+
+// Within language/: each part includes the parts below it, and none includes
+// the workspace's own files.
+TEST(Layers, NoPartOfTheLanguageIncludesOneAboveIt) {
+  const std::filesystem::path language =
+      std::filesystem::path(MODEGEN_TEST_SOURCE_DIR).parent_path() / "language";
+  std::size_t parts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(language)) {
+    if (entry.is_directory()) ++parts;
+  }
+  EXPECT_EQ(parts, std::size(LANGUAGE_PARTS)) << "a folder of language/ that no row lists";
+  for (const Layer& part : LANGUAGE_PARTS) {
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(language / part.folder)) {
+      ++files;
+      for (const std::string& folder : includedFolders(entry.path(), "language/")) {
+        EXPECT_TRUE(part.mayInclude.count(folder))
+            << "language/" << part.folder << "/" << entry.path().filename().string() << " includes language/"
+            << folder << (folder.empty() ? "" : "/");
+      }
+    }
+    EXPECT_GT(files, 0u) << part.folder;
   }
 }
 

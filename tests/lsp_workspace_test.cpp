@@ -15,7 +15,7 @@
 #include "CMakeProject.h"
 #include "LspSession.h"
 #include "Process.h"
-#include "language/BuildCommands.h"
+#include "language/options/BuildCommands.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -15,7 +15,7 @@
 #include "Golden.h"
 #include "Markdown.h"
 #include "Process.h"
-#include "language/BuildCommands.h"
+#include "language/options/BuildCommands.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 
 #include "Golden.h"
 #include "Process.h"
-#include "language/QuotedText.h"
+#include "language/diagnostics/QuotedText.h"
 
 namespace fs = std::filesystem;
 

@@ -12,11 +12,11 @@
 #include "Process.h"
 #include "Sanitizers.h"
 #include "generators/HeaderKinds.h"
-#include "language/Checker.h"
-#include "language/DiagnosticKind.h"
-#include "language/Lexer.h"
-#include "language/LoadedModel.h"
-#include "language/Parser.h"
+#include "language/checks/Checker.h"
+#include "language/checks/LoadedModel.h"
+#include "language/diagnostics/DiagnosticKind.h"
+#include "language/syntax/Lexer.h"
+#include "language/syntax/Parser.h"
 #include "mcgen/HeaderRendering.h"
 
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "language/DiagnosticKind.h"
-#include "language/ModelOptions.h"
+#include "language/diagnostics/DiagnosticKind.h"
+#include "language/options/ModelOptions.h"
 #include "mcgen/CommandLine.h"
 
 namespace {

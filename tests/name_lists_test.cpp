@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "language/Names.h"
-#include "language/StandardLibraryNames.h"
+#include "language/cpp/Names.h"
+#include "language/cpp/StandardLibraryNames.h"
 
 namespace {
 

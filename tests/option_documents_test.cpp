@@ -12,7 +12,7 @@
 
 #include "Golden.h"
 #include "Process.h"
-#include "language/DiagnosticKind.h"
+#include "language/diagnostics/DiagnosticKind.h"
 #include "mcgen/CommandLine.h"
 #include "mcgen/OptionDocuments.h"
 

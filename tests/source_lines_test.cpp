@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "language/Diagnostics.h"
-#include "language/Lexer.h"
-#include "language/SourceFiles.h"
-#include "language/SourceLines.h"
+#include "language/diagnostics/Diagnostics.h"
+#include "language/diagnostics/SourceLines.h"
+#include "language/sources/SourceFiles.h"
+#include "language/syntax/Lexer.h"
 
 namespace {
 

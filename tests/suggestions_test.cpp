@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "language/Suggestions.h"
+#include "language/diagnostics/Suggestions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "language/Symbols.h"
+#include "language/syntax/Symbols.h"
 
 namespace {
 

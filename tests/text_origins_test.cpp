@@ -10,9 +10,9 @@
 #include "emit/TextOrigins.h"
 #include "generators/HeaderKinds.h"
 #include "generators/UmbrellaContents.h"
-#include "language/DiskSources.h"
-#include "language/LoadedModel.h"
 #include "language/Workspace.h"
+#include "language/checks/LoadedModel.h"
+#include "language/sources/DiskSources.h"
 #include "mcgen/HeaderRendering.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "generators/HeaderKinds.h"
-#include "language/Checker.h"
-#include "language/Lexer.h"
-#include "language/Parser.h"
+#include "language/checks/Checker.h"
+#include "language/syntax/Lexer.h"
+#include "language/syntax/Parser.h"
 
 namespace {
 

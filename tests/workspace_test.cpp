@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "generators/HeaderKinds.h"
-#include "language/MemorySources.h"
 #include "language/Workspace.h"
+#include "language/sources/MemorySources.h"
 
 namespace {
 

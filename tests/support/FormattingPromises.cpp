@@ -4,12 +4,12 @@
 
 #include "generators/HeaderKinds.h"
 #include "generators/HeaderNames.h"
-#include "language/Formatter.h"
-#include "language/Lexer.h"
-#include "language/LoadedModel.h"
-#include "language/MemorySources.h"
-#include "language/Parser.h"
 #include "language/Workspace.h"
+#include "language/checks/LoadedModel.h"
+#include "language/format/Formatter.h"
+#include "language/sources/MemorySources.h"
+#include "language/syntax/Lexer.h"
+#include "language/syntax/Parser.h"
 #include "mcgen/HeaderRendering.h"
 
 namespace {

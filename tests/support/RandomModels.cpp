@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "RandomCppTypes.h"
-#include "language/StandardLibraryNames.h"
+#include "language/cpp/StandardLibraryNames.h"
 
 std::string RandomModel::text() const {
   std::string out;
