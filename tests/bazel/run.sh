@@ -316,7 +316,7 @@ mv "$ws/alarm/devices.mc" "$work/not-a-model.mc"
 python3 "$source_dir/tests/build_commands_check.py" "$ws/mcgen_commands.json" "$mcgen_built" \
   "$ws/alarm/alarm.mc" "$ws/devices/devices.mc" || fail "the commands do not read their models"
 mv "$work/not-a-model.mc" "$ws/alarm/devices.mc"
-rm "$ws/mcgen_commands.json"
+mv "$ws/mcgen_commands.json" "$work/mcgen_commands.json"  # for the language server, below
 ok
 
 # The rule's options, and imports through deps of deps: a third library,
@@ -451,6 +451,19 @@ lsp_status=0
 } | "$mcgen_lsp" >"$work/lsp.out" 2>&1 || lsp_status=$?
 expect "mcgen-lsp's exit status" "$lsp_status" 0
 grep -q '"capabilities"' "$work/lsp.out" || { cat "$work/lsp.out" >&2; fail "no capabilities"; }
+# It opens alarm.mc with no mcgen_flags.txt, and finds the devices.mc that
+# it imports through the build's commands that the output group gave
+# (collected above, as the documentation says), and not without them; the
+# model of the same name beside alarm.mc, which no target has, set aside.
+mv "$work/mcgen_commands.json" "$ws/mcgen_commands.json"
+mv "$ws/alarm/devices.mc" "$work/not-a-model.mc"
+python3 "$source_dir/tests/consumer/lsp_imports_check.py" "$mcgen_lsp" "$ws" "$ws/alarm/alarm.mc" --found ||
+  fail "the language server on alarm.mc with the build's commands"
+rm "$ws/mcgen_commands.json"
+python3 "$source_dir/tests/consumer/lsp_imports_check.py" "$mcgen_lsp" "$ws" "$ws/alarm/alarm.mc" \
+  --not-found devices.mc || fail "the language server on alarm.mc without the build's commands"
+mv "$work/not-a-model.mc" "$ws/alarm/devices.mc"
+rm -rf "$ws/.cache"  # the server's index of the workspace
 ok
 
 # A generator of one's own, the example's, as an sh_binary: with it the rule
