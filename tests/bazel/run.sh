@@ -457,10 +457,10 @@ grep -q '"capabilities"' "$work/lsp.out" || { cat "$work/lsp.out" >&2; fail "no 
 # model of the same name beside alarm.mc, which no target has, set aside.
 mv "$work/mcgen_commands.json" "$ws/mcgen_commands.json"
 mv "$ws/alarm/devices.mc" "$work/not-a-model.mc"
-python3 "$source_dir/tests/consumer/lsp_imports_check.py" "$mcgen_lsp" "$ws" "$ws/alarm/alarm.mc" --found ||
+python3 "$source_dir/tests/lsp_imports_check.py" "$mcgen_lsp" "$ws" "$ws/alarm/alarm.mc" --found ||
   fail "the language server on alarm.mc with the build's commands"
 rm "$ws/mcgen_commands.json"
-python3 "$source_dir/tests/consumer/lsp_imports_check.py" "$mcgen_lsp" "$ws" "$ws/alarm/alarm.mc" \
+python3 "$source_dir/tests/lsp_imports_check.py" "$mcgen_lsp" "$ws" "$ws/alarm/alarm.mc" \
   --not-found devices.mc || fail "the language server on alarm.mc without the build's commands"
 mv "$work/not-a-model.mc" "$ws/alarm/devices.mc"
 rm -rf "$ws/.cache"  # the server's index of the workspace

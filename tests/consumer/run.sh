@@ -39,9 +39,9 @@ commands_are() {
 
 # lsp_check ROOT MODEL (--found | --not-found NAME) [SERVER_ARGUMENT...]: the
 # installed language server opens MODEL in the workspace ROOT and shows what
-# tests/consumer/lsp_imports_check.py checks.
+# tests/lsp_imports_check.py checks.
 lsp_check() {
-  python3 "$here/lsp_imports_check.py" "$prefix/bin/mcgen-lsp" "$@" ||
+  python3 "$source_dir/tests/lsp_imports_check.py" "$prefix/bin/mcgen-lsp" "$@" ||
     fail "the language server on $2 in the workspace $1 (${*:3})"
 }
 
