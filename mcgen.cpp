@@ -31,6 +31,7 @@
 #include "language/DiskSources.h"
 #include "language/LoadedModel.h"
 #include "language/ModelJson.h"
+#include "language/QuotedText.h"
 #include "language/SourceFiles.h"
 #include "language/SourceProvider.h"
 #include "language/Workspace.h"
@@ -233,6 +234,22 @@ bool pagesAllowed(const CommandLine& line, const SourceFiles& sources,
     allowed = false;
   }
   return allowed;
+}
+
+// Whether each generator's file may take its place in the folder: no file
+// there is lost that mcgen did not write. Reports each that may not.
+bool generatedFilesPlaceable(const std::vector<GeneratedFile>& files, const HeaderFolder& folder) {
+  FilesMcgenWrote written(folder);
+  bool placeable = true;
+  for (const GeneratedFile& file : files) {
+    const std::string problem =
+        generatorReplacementProblem(folder, written, file.name, file.content);
+    if (problem.empty()) continue;
+    std::cerr << "mcgen: " << file.generator << " cannot write " << quote(file.name) << ": it "
+              << problem << std::endl;
+    placeable = false;
+  }
+  return placeable;
 }
 
 // Puts each generator's file in the folder as a header is put, its folders
@@ -469,6 +486,7 @@ int generate(const CommandLine& line, Workspace& workspace, RecordedSources& rec
       listedAlready ? std::move(listedAlready)
                     : listing.valid() ? listing.get() : std::make_unique<HeaderFolder>(line.outDir);
   HeaderFolder& folder = *listed;
+  if (!generatedFilesPlaceable(generated.files, folder)) return EXIT_MODEL_OR_WRITE_ERROR;
   // The model objects are built by all the threads, a few components at a
   // time, and each component's headers rendered as soon as it is built.
   LoadedModel& loaded = keptUntilExit<LoadedModel>(LoadedModel::Planned{}, model, resolution);

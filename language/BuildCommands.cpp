@@ -419,6 +419,10 @@ bool buildFlagsOf(const BuildCommand& command, const std::string& commandsFolder
   for (std::size_t at = 1; at < arguments.size(); ++at) {
     if (arguments[at] == "--") break;
     if (arguments[at].size() < 2 || arguments[at][0] != '-') continue;  // a model file
+    if (arguments[at] == "--lint" || arguments[at].rfind("--lint=", 0) == 0) {
+      read.checkOptions.push_back(arguments[at]);
+      continue;
+    }
     std::size_t row = 0;
     std::string value;
     if (!readOption(forms, arguments, at, row, value, problem)) return false;
@@ -465,7 +469,17 @@ BuildCommandsFile buildCommandsFileOf(const std::string& path, std::string_view 
   BuildCommandsFile file;
   file.path = path;
   if (!readBuildCommands(text, file.commands, file.problem)) file.commands.clear();
+  const std::string folder = fs::path(path).parent_path().string();
+  file.firstOfModel.reserve(file.commands.size());
+  for (std::size_t i = 0; i < file.commands.size(); ++i) {
+    file.firstOfModel.emplace(modelPathOf(file.commands[i], folder), i);
+  }
   return file;
+}
+
+const BuildCommand* BuildCommandsFile::commandFor(const std::string& model) const {
+  const auto found = firstOfModel.find(model);
+  return found == firstOfModel.end() ? nullptr : &commands[found->second];
 }
 
 BuildFlagsFound buildFlagsFor(
@@ -481,10 +495,8 @@ BuildFlagsFound buildFlagsFor(
       continue;
     }
     const std::string folder = fs::path(candidate).parent_path().string();
-    const auto command = std::find_if(
-        file->commands.begin(), file->commands.end(),
-        [&](const BuildCommand& command) { return modelPathOf(command, folder) == model; });
-    if (command == file->commands.end()) continue;
+    const BuildCommand* command = file->commandFor(model);
+    if (!command) continue;
     std::string problem;
     if (!buildFlagsOf(*command, folder, found.flags, problem)) {
       found.problems.push_back(candidate + ": the command of " + model + ": " + problem);

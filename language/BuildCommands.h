@@ -1,9 +1,11 @@
 #ifndef LANGUAGE_BUILDCOMMANDS_H
 #define LANGUAGE_BUILDCOMMANDS_H
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The build's commands of model files, as builds write them into
@@ -62,11 +64,13 @@ void mergeBuildCommands(std::vector<BuildCommand>& commands, const std::vector<B
 
 // What the build checks a model with: the options of its command that say
 // how a model is checked, those of the table of model options
-// (ModelOptions.h), which mcgen and mcgen-lsp share.
+// (ModelOptions.h), which mcgen and mcgen-lsp share, and whether the build
+// lints it.
 struct BuildFlags {
   std::vector<std::string> importDirs;  // absolute, lexically normal, searched in order
   // The other options, one argument each, in the command's order:
-  // "--werror", "-Wno-NAME", "-fmax-errors=N".
+  // "--werror", "-Wno-NAME", "-fmax-errors=N", and "--lint" or "--lint=SET"
+  // as the command has it (the rules and their sets are the reader's).
   std::vector<std::string> checkOptions;
 
   // The flags as arguments that readModelOptions() takes: "-I" and each
@@ -76,11 +80,11 @@ struct BuildFlags {
 
 // The flags of a command: its options of the table of model options, read
 // as the command lines read them ("-I DIR", "-IDIR", "--import-dir=DIR"...),
-// folders taken from the command's directory. The program and the model
-// files (any argument that is no option, and all after "--") are passed
-// over. False, with `problem` set as a command line says it, for any other
-// option, or a value that its option does not take (a warning that is
-// none).
+// folders taken from the command's directory, and "--lint[=SET]" as it is.
+// The program and the model files (any argument that is no option, and all
+// after "--") are passed over. False, with `problem` set as a command line
+// says it, for any other option, or a value that its option does not take
+// (a warning that is none).
 bool buildFlagsOf(const BuildCommand& command, const std::string& commandsFolder,
                   BuildFlags& flags, std::string& problem);
 
@@ -108,6 +112,14 @@ struct BuildCommandsFile {
   std::string path;  // absolute
   std::vector<BuildCommand> commands;
   std::string problem;  // why it could not be read as commands; empty when it could
+  // The first command of each model file (as modelPathOf gives it), by its
+  // path: a file of a monorepo's build holds a command for each of
+  // thousands of models, each looked up.
+  std::unordered_map<std::string, std::size_t> firstOfModel;
+
+  // The first command for the model at `model` (absolute, lexically
+  // normal); null for none.
+  const BuildCommand* commandFor(const std::string& model) const;
 };
 
 // The commands file at `path` (absolute) with the text `text`.

@@ -19,11 +19,11 @@ constexpr std::size_t FIRST_READ = 64 * 1024;
 constexpr std::size_t MOST_BYTES = std::size_t(1) << 30;
 const char* const TOO_LARGE = "larger than 1 GiB, the most that mcgen reads of a file";
 
+}  // namespace
+
 FileIdentity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
-
-}  // namespace
 
 // The file is read straight into the text, with no buffer on the stack: the
 // stack may be small (ulimit -s), and a large model is then not copied.

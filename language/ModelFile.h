@@ -8,6 +8,11 @@
 // Tells files apart whatever path reaches them: device and inode.
 using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
 
+struct stat;
+// The identity of the file that `status` (of stat, fstat or lstat)
+// describes.
+FileIdentity identityOf(const struct stat& status);
+
 // What a model file may be. A file named on the command line may be anything
 // that can be read (a pipe, say); a file that a model imports must be a
 // regular file, so that a model's text cannot make mcgen wait on a FIFO or

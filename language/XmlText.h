@@ -5,21 +5,10 @@
 #include <string_view>
 
 // Text as XML and HTML take it inside an element or a quoted attribute: '&',
-// '<', '>', '"' and '\'' written as references.
-inline std::string xmlText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+// '<', '>', '"' and '\'' written as references. What is no character of XML
+// (control characters but tab, line feed and carriage return; U+FFFE and
+// U+FFFF; bytes that are no UTF-8, which a doc comment may hold) becomes
+// U+FFFD, as in the JSON documents, so that the page is always well-formed.
+std::string xmlText(std::string_view text);
 
 #endif

@@ -35,7 +35,7 @@ std::string thousands(std::size_t number) {
 
 }  // namespace
 
-Documents::Documents(ModelOptions flags, SourceProvider* disk, Client& client,
+Documents::Documents(Flags flags, SourceProvider* disk, Client& client,
                      std::function<bool()> newerEditWaits, std::function<void()> wake,
                      std::string version)
     : flags(std::move(flags)),
@@ -58,7 +58,9 @@ void Documents::initialize(PositionEncoding encoding, std::vector<std::string> w
   if (!disk || folders.empty() || !wake) return;
   WorkspaceIndex::Settings settings;
   settings.folders = folders.all();
-  settings.flags = flags;
+  settings.flags = flags.options;
+  settings.commandsDir = flags.commandsDir;
+  settings.commandsFiles = commandsFiles;
   settings.threads = usableProcessors();
   settings.mostFiles = MOST_INDEXED_FILES;
   settings.stored = true;
@@ -210,8 +212,15 @@ void Documents::filesChanged() {
 }
 
 void Documents::run(RootCheck& root) {
-  ModelFlags withFile{flags, ""};
-  if (disk) withFile = flagsForModel(root.path, flags, *disk, folders.all());
+  ModelFlags withFile{flags.options, ""};
+  if (disk) {
+    // Looked at again for each check, as the project's files may have
+    // changed since the last (a build ran); a commands file is read again
+    // only when it did.
+    withFile = ProjectFlags(flags.options, {folders.all(), flags.commandsDir}, *disk, *commandsFiles)
+                   .of(root.path)
+                   ->flags;
+  }
   // Told once, not on every change.
   if (!withFile.problem.empty() && withFile.problem != root.flagsProblem) {
     client.logMessage(MessageType::Error, withFile.problem);

@@ -15,6 +15,7 @@
 #include "language/ModelOptions.h"
 #include "language/SourceProvider.h"
 #include "lsp/Client.h"
+#include "lsp/ModelFlags.h"
 #include "lsp/Protocol.h"
 #include "lsp/RootCheck.h"
 #include "lsp/WorkspaceFolders.h"
@@ -77,7 +78,11 @@ class Documents {
   // diagnostics must then wait for. `wake`: called from any thread when
   // doPendingWork has work.
   // `version`: the server's, which an index kept on disk must be of.
-  Documents(ModelOptions flags, SourceProvider* disk, Client& client,
+  struct Flags {
+    ModelOptions options;     // the server's own, for every model
+    std::string commandsDir;  // the folder of the build's commands named outright; empty: none
+  };
+  Documents(Flags flags, SourceProvider* disk, Client& client,
             std::function<bool()> newerEditWaits = {}, std::function<void()> wake = {},
             std::string version = "");
   ~Documents();
@@ -197,8 +202,11 @@ class Documents {
   static bool reads(const RootCheck& check, const std::string& path,
                     const std::optional<FileIdentity>& identity);
 
-  const ModelOptions flags;
+  const Flags flags;
   SourceProvider* const disk;
+  // The build's commands files, kept while unchanged for the open
+  // documents' checks and the index's.
+  const std::shared_ptr<CommandsFiles> commandsFiles = std::make_shared<CommandsFiles>();
   Client& client;
   const std::function<bool()> newerEditWaits;
   const std::function<void()> wake;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -35,6 +36,17 @@ bool stampOf(const std::string& path, FileStamp& stamp) {
   stamp.device = static_cast<std::uint64_t>(status.st_dev);
   stamp.inode = static_cast<std::uint64_t>(status.st_ino);
   return true;
+}
+
+bool settledAt(std::int64_t now, const FileStamp& stamp) {
+  const bool wholeSeconds = stamp.modified % 1000000000 == 0;
+  return now - stamp.modified >= (wholeSeconds ? 2'000'000'000 : 100'000'000);
+}
+
+std::int64_t nowNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 FileIdentity identityInMemory(const std::string& normalPath) {

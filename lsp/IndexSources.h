@@ -32,6 +32,14 @@ struct FileStamp {
 // when there is none.
 bool stampOf(const std::string& path, FileStamp& stamp);
 
+// Whether a file of `stamp` had stopped changing at `now` (nanoseconds of
+// the system's clock): one changed so recently is read again at its next
+// look, whatever its stamp, as a change within the same tick of the file
+// system's clock leaves the stamp as it was. Times in whole seconds tell of
+// a file system that keeps no finer ones.
+bool settledAt(std::int64_t now, const FileStamp& stamp);
+std::int64_t nowNanoseconds();
+
 // The open documents' texts at one moment, by lexically normal path: what
 // the index reads before the disk. Never changed once made.
 struct OpenTexts {

@@ -17,7 +17,7 @@ LanguageServer::LanguageServer(ServerOptions options, Send send)
     : send(std::move(send)),
       session{options.version},
       notifier(*this),
-      documents(std::move(options.flags), options.disk, notifier,
+      documents({std::move(options.flags), std::move(options.commandsDir)}, options.disk, notifier,
                 [this] { return arrivals.editsRead() > editsTaken; }, std::move(options.wake),
                 options.version) {}
 

@@ -15,6 +15,9 @@
 
 struct ServerOptions {
   ModelOptions flags;  // from the server's command line, for every model
+  // The folder of the build's commands named on the command line
+  // (--commands-dir), absolute; empty: they are looked for.
+  std::string commandsDir;
   // The files below the open documents; null: none (the open documents
   // alone, and no flags files).
   SourceProvider* disk = nullptr;

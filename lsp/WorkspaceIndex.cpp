@@ -21,31 +21,12 @@ std::string normal(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();
 }
 
-std::string folderOf(const std::string& path) {
-  return std::filesystem::path(path).parent_path().string();
-}
-
 // The index works beside the answers, which come first: its threads yield
 // to the one that answers.
 void lowerThisThreadsPriority() {
 #ifdef SYS_gettid
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
 #endif
-}
-
-// A file changed so recently is read again at its next look, whatever its
-// stamp: a change within the same tick of the file system's clock leaves
-// the stamp as it was. Times in whole seconds tell of a file system that
-// keeps no finer ones.
-bool settledAt(std::int64_t now, const FileStamp& stamp) {
-  const bool wholeSeconds = stamp.modified % 1000000000 == 0;
-  return now - stamp.modified >= (wholeSeconds ? 2'000'000'000 : 100'000'000);
-}
-
-std::int64_t nowNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -71,7 +52,16 @@ struct WorkspaceIndex::Checked {
   std::string flagsProblem;
 };
 
-WorkspaceIndex::WorkspaceIndex(Settings given) : settings(std::move(given)) {}
+namespace {
+
+WorkspaceIndex::Settings withCommandsFiles(WorkspaceIndex::Settings settings) {
+  if (!settings.commandsFiles) settings.commandsFiles = std::make_shared<CommandsFiles>();
+  return settings;
+}
+
+}  // namespace
+
+WorkspaceIndex::WorkspaceIndex(Settings given) : settings(withCommandsFiles(std::move(given))) {}
 
 WorkspaceIndex::~WorkspaceIndex() {
   {
@@ -129,8 +119,7 @@ void WorkspaceIndex::filesChanged() {
   disk = std::make_shared<DiskFiles>();
   {
     const std::lock_guard<std::mutex> flagsGuard(flagsLock);
-    folderFlags.clear();
-    flagsDigests.clear();
+    passFlags.reset();
   }
   walkWanted = true;
   complete = false;
@@ -211,6 +200,7 @@ void WorkspaceIndex::serve() {
     if (walkWanted && !walking) {
       walkWanted = false;
       walking = true;
+      countedThisPass.clear();
       ++busy;
       guard.unlock();
       walk();
@@ -244,7 +234,6 @@ void WorkspaceIndex::finishedOne() {
   // The pass is over: what the disk held is read again next time; the
   // paths are put in order once for the answers.
   complete = true;
-  countedThisPass.clear();
   {
     const std::unique_lock<std::shared_mutex> writing(data);
     if (!tables.ranked()) tables.rankPaths();
@@ -252,8 +241,7 @@ void WorkspaceIndex::finishedOne() {
   disk.reset();
   {
     const std::lock_guard<std::mutex> flagsGuard(flagsLock);
-    folderFlags.clear();
-    flagsDigests.clear();
+    passFlags.reset();
   }
   news.completed = true;
   becameComplete.notify_all();
@@ -329,14 +317,6 @@ void WorkspaceIndex::walk() {
   tell([](News& told) { told.diagnosticsChanged = true; });
 }
 
-std::uint64_t WorkspaceIndex::flagsDigestOf(const std::string& root) {
-  const ModelFlags& flags = flagsOf(root);
-  const std::lock_guard<std::mutex> guard(flagsLock);
-  const auto [found, added] = flagsDigests.try_emplace(&flags, 0);
-  if (added) found->second = digestOfFlags(flags);
-  return found->second;
-}
-
 void WorkspaceIndex::load() {
   if (!settings.stored) return;
   std::vector<std::string> files, problems;
@@ -393,15 +373,18 @@ void WorkspaceIndex::save() {
   });
 }
 
-const ModelFlags& WorkspaceIndex::flagsOf(const std::string& root) {
-  const std::string folder = folderOf(root);
-  const std::lock_guard<std::mutex> guard(flagsLock);
-  auto found = folderFlags.find(folder);
-  if (found == folderFlags.end()) {
-    DiskSources files;
-    found = folderFlags.emplace(folder, flagsForModel(root, settings.flags, files, settings.folders)).first;
+std::shared_ptr<const ProjectFlags::Found> WorkspaceIndex::flagsOf(const std::string& root) {
+  std::shared_ptr<ProjectFlags> flags;
+  {
+    const std::lock_guard<std::mutex> guard(flagsLock);
+    if (!passFlags) {
+      passFlags = std::make_shared<ProjectFlags>(settings.flags,
+                                                 FlagsLookup{settings.folders, settings.commandsDir},
+                                                 flagsDisk, *settings.commandsFiles);
+    }
+    flags = passFlags;
   }
-  return found->second;
+  return flags->of(root);
 }
 
 bool WorkspaceIndex::upToDate(const std::string& root, const OpenTexts& openNow, DiskFiles& files,
@@ -465,8 +448,9 @@ void WorkspaceIndex::index(const std::string& root) {
     files = disk;
   }
   if (!files) files = std::make_shared<DiskFiles>();
-  const ModelFlags& flags = flagsOf(root);
-  const std::uint64_t flagsDigest = flagsDigestOf(root);
+  const std::shared_ptr<const ProjectFlags::Found> found = flagsOf(root);
+  const ModelFlags& flags = found->flags;
+  const std::uint64_t flagsDigest = found->digest;
   if (upToDate(root, *openNow, *files, flagsDigest)) {
     const std::lock_guard<std::mutex> guard(work);
     if (countedThisPass.emplace(root, false).second) ++reusedCount;
@@ -750,7 +734,7 @@ std::vector<WorkspaceIndex::Found> WorkspaceIndex::declarationsMatching(
 WorkspaceIndex::RootOfCheck WorkspaceIndex::rootOfCheck(const std::string& path) {
   RootOfCheck made;
   made.path = path;
-  made.flags = flagsOf(path).options;
+  made.flags = flagsOf(path)->flags.options;
   const std::shared_lock<std::shared_mutex> reading(data);
   const auto id = tables.pathIds.find(path);
   if (id == tables.pathIds.end()) return made;

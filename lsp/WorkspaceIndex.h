@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "language/DiskSources.h"
 #include "language/ModelOptions.h"
 #include "lsp/IndexSources.h"
 #include "lsp/IndexTables.h"
@@ -42,6 +43,10 @@ class WorkspaceIndex {
   struct Settings {
     std::vector<std::string> folders;  // lexically normal
     ModelOptions flags;                // the server's own
+    // The folder of the build's commands named outright; empty: none. And
+    // the commands files as read, shared with the open documents' checks.
+    std::string commandsDir;
+    std::shared_ptr<CommandsFiles> commandsFiles;
     unsigned threads = 1;
     // The model files indexed at most: where a workspace has more, the rest
     // are left out, and the index says so.
@@ -157,8 +162,8 @@ class WorkspaceIndex {
   // now; false for none.
   bool upToDate(const std::string& root, const OpenTexts& open, DiskFiles& disk, std::uint64_t flags);
   void merge(const std::string& root, Checked& checked);
-  const ModelFlags& flagsOf(const std::string& root);
-  std::uint64_t flagsDigestOf(const std::string& root);
+  // The root's flags as this pass of the index finds them.
+  std::shared_ptr<const ProjectFlags::Found> flagsOf(const std::string& root);
   void enqueue(const std::string& root);
   // A root done with, after the queue's lock was taken again.
   void finishedOne();
@@ -188,9 +193,10 @@ class WorkspaceIndex {
   std::size_t found = 0;
   std::size_t checkedCount = 0;
   std::size_t reusedCount = 0;
-  // The roots counted in this pass, each once, and whether it was checked:
-  // a root can be indexed twice in a pass (found by the walk, then read by
-  // an open document that changed).
+  // The roots counted since the last walk began, each once, and whether it
+  // was checked: a root can be indexed twice (found by the walk, then read
+  // by an open document that changed), also after the index was complete
+  // and before the answering thread told the counts.
   std::unordered_map<std::string, bool> countedThisPass;
   // The index kept on disk: read before any root is indexed, written when
   // the index is complete and changed since.
@@ -201,9 +207,11 @@ class WorkspaceIndex {
   std::vector<std::string> storeFiles;  // by folder; empty for none
   std::shared_ptr<const OpenTexts> open;
   std::shared_ptr<DiskFiles> disk;
+  // The project's flags of this pass: each pass looks at the project's
+  // files again.
   std::mutex flagsLock;
-  std::map<std::string, ModelFlags> folderFlags;  // of this pass, by folder
-  std::map<const ModelFlags*, std::uint64_t> flagsDigests;
+  std::shared_ptr<ProjectFlags> passFlags;
+  DiskSources flagsDisk;
   News news;
   std::unordered_set<std::string> toldProblems;
 };

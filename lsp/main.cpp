@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,11 @@
 
 namespace {
 
+// The server's own option of where the build's commands are.
+const OptionForm COMMANDS_DIR{"--commands-dir", nullptr, OptionValue::Folder, "DIR", {}, nullptr,
+                              "read the build's commands of every model from DIR/mcgen_commands.json, "
+                              "and look for no other"};
+
 // The help: the options that say how a model is checked, from mcgen's
 // table of them, and the server's own.
 std::string usage() {
@@ -30,10 +36,14 @@ std::string usage() {
       << modelOptionsHelp();
   writeHelpEntry(out, "-h, --help", "print this help and exit");
   writeHelpEntry(out, "--version", "print the version and exit");
+  writeHelpEntry(out, COMMANDS_DIR.synopsisText(), COMMANDS_DIR.help);
   out << "\n";
   for (const std::string& line :
-       wrappedText("A file mcgen_flags.txt in a model's folder or above, up to the workspace's "
-                   "folder, adds options of these kinds for that model, one a line.",
+       wrappedText("The build's command of a model in mcgen_commands.json (in the model's folder "
+                   "or above, or in a build/ folder there, up to the workspace's folder) adds its "
+                   "options of these kinds for that model; for a model that it has no command for, "
+                   "a file mcgen_flags.txt in the model's folder or above, up to the workspace's "
+                   "folder, adds them, one a line.",
                    HELP_WIDTH)) {
     out << line << "\n";
   }
@@ -59,7 +69,22 @@ int main(int argc, char** argv) {
   options.disk = &disk;
   options.version = MCGEN_VERSION;
   std::string problem;
-  if (!readModelOptions(arguments, "", options.flags, problem)) {
+  // The server's own options out, the rest taken as mcgen takes them.
+  std::vector<std::string> modelArguments;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    if (arguments[at].rfind(COMMANDS_DIR.longName, 0) != 0) {
+      modelArguments.push_back(arguments[at]);
+      continue;
+    }
+    std::size_t form = 0;
+    std::string value;
+    if (!readOption({&COMMANDS_DIR}, arguments, at, form, value, problem)) break;
+    std::error_code error;
+    options.commandsDir = std::filesystem::absolute(value, error).lexically_normal().string();
+    if (error) problem = "cannot make '" + value + "' an absolute path: " + error.message();
+    if (!problem.empty()) break;
+  }
+  if (!problem.empty() || !readModelOptions(modelArguments, "", options.flags, problem)) {
     std::cerr << "mcgen-lsp: " << problem << "\nTry 'mcgen-lsp --help'." << std::endl;
     return 2;
   }

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include "language/PosixFiles.h"
 
@@ -73,34 +75,6 @@ class SigpipeBlocked {
   sigset_t before;
 };
 
-// Starts the program with the pipes' ends as its standard streams.
-bool spawn(const std::string& path, const std::vector<std::string>& arguments,
-           const FileDescriptor& input, const FileDescriptor& output,
-           const FileDescriptor& error, pid_t& child, std::string& reason) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_adddup2(&actions, input.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, error.get(), STDERR_FILENO);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const int failed = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (failed != 0) reason = reasonOf(failed);
-  return failed == 0;
-}
-
 // Reads what is there from `fd` into `into`, up to `most` bytes kept (the
 // rest read and dropped); false once the pipe is at its end or broken.
 bool readSome(FileDescriptor& fd, std::string& into, std::size_t most, bool& cut) {
@@ -129,18 +103,156 @@ int millisecondsLeft(const Clock::time_point* deadline) {
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1000 * 1000));
 }
 
-void killAndReap(pid_t child) {
-  ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+// The signals that a terminal (Ctrl-C, Ctrl-\\, a closed window) or a build
+// tool sends to end a run.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr std::size_t ENDING_SIGNAL_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
+
+// The process group that they are passed on to; 0 for none.
+std::atomic<pid_t> forwardedGroup{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read in a signal handler");
+
+void forwardToGroup(int signal) {
+  const int saved = errno;
+  const pid_t group = forwardedGroup.load();
+  if (group > 0) ::kill(-group, signal);
+  // SA_RESETHAND made its action the default again: raised once more, the
+  // signal ends this process as it would have, once this handler returns.
+  ::raise(signal);
+  errno = saved;
 }
+
+// The process group of a program that runChild runs, led by it: the signals
+// that end a run are passed on to it while it runs, and a run that is
+// stopped kills it whole, with all that the program started.
+class ChildGroup {
+ public:
+  ChildGroup() {
+    for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i) {
+      struct sigaction current {};
+      if (::sigaction(ENDING_SIGNALS[i], nullptr, &current) != 0) continue;
+      // One that this process ignores, or handles itself, is left so.
+      if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction forward {};
+      forward.sa_handler = forwardToGroup;
+      sigemptyset(&forward.sa_mask);
+      forward.sa_flags = SA_RESETHAND;
+      installed[i] = ::sigaction(ENDING_SIGNALS[i], &forward, &before[i]) == 0;
+    }
+  }
+  ~ChildGroup() {
+    forwardedGroup.store(0);
+    for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i) {
+      if (installed[i]) ::sigaction(ENDING_SIGNALS[i], &before[i], nullptr);
+    }
+  }
+  ChildGroup(const ChildGroup&) = delete;
+  ChildGroup& operator=(const ChildGroup&) = delete;
+
+  // Starts the program as the group's leader. The ending signals wait
+  // meanwhile, so that none comes between its start and its group being
+  // known.
+  bool start(const std::string& path, ProgramLookup lookup,
+             const std::vector<std::string>& arguments, int in, int out, int err,
+             std::string& reason) {
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (const int signal : ENDING_SIGNALS) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    const bool started = spawnChild(path, lookup, arguments, in, out, err, true, leader, reason);
+    if (started) forwardedGroup.store(leader);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return started;
+  }
+
+  // Kills the group and reaps its leader. Until the leader is reaped its
+  // id names this group and no other.
+  void killAndReap() {
+    ::kill(-leader, SIGKILL);
+    forwardedGroup.store(0);
+    waitForChild(leader);
+  }
+
+  // Whether the leader has ended (with `wait`, once it has), and then how,
+  // reaped; false with `error` set when the system cannot tell.
+  bool ended(bool wait, siginfo_t& how, int& error) {
+    for (;;) {
+      how = siginfo_t{};
+      // WNOWAIT: seen, not reaped, so that its id stays its group's while
+      // nothing more is passed on to it.
+      if (::waitid(P_PID, static_cast<id_t>(leader), &how,
+                   WEXITED | WNOWAIT | (wait ? 0 : WNOHANG)) != 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        return false;
+      }
+      if (how.si_pid == 0) return false;
+      forwardedGroup.store(0);
+      waitForChild(leader);
+      return true;
+    }
+  }
+
+ private:
+  pid_t leader = 0;
+  struct sigaction before[ENDING_SIGNAL_COUNT] {};
+  bool installed[ENDING_SIGNAL_COUNT] = {};
+};
 
 }  // namespace
 
+bool spawnChild(const std::string& program, ProgramLookup lookup,
+                const std::vector<std::string>& arguments, int in, int out, int err,
+                bool ownGroup, pid_t& child, std::string& reason) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  for (const auto& [from, to] :
+       {std::pair<int, int>{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) {
+    if (from < 0) {
+      posix_spawn_file_actions_addopen(&actions, to, "/dev/null",
+                                       to == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, from, to);
+    }
+  }
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (ownGroup) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  posix_spawnattr_setflags(&attributes, flags);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const int failed =
+      lookup == ProgramLookup::OnSearchPath
+          ? ::posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ)
+          : ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) reason = reasonOf(failed);
+  return failed == 0;
+}
+
+int waitForChild(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 ChildRun runChild(const std::string& path, const std::vector<std::string>& arguments,
                   std::string_view input, std::chrono::milliseconds timeLimit,
-                  std::size_t outputLimit) {
+                  std::size_t outputLimit, ProgramLookup lookup) {
   ChildRun run;
   FileDescriptor inRead(-1), inWrite(-1), outRead(-1), outWrite(-1), errRead(-1), errWrite(-1);
   if (!makePipe(inRead, inWrite) || !makePipe(outRead, outWrite) || !makePipe(errRead, errWrite) ||
@@ -149,8 +261,11 @@ ChildRun runChild(const std::string& path, const std::vector<std::string>& argum
     return run;
   }
   const SigpipeBlocked blocked;
-  pid_t child = 0;
-  if (!spawn(path, arguments, inRead, outWrite, errWrite, child, run.reason)) return run;
+  ChildGroup group;
+  if (!group.start(path, lookup, arguments, inRead.get(), outWrite.get(), errWrite.get(),
+                   run.reason)) {
+    return run;
+  }
   inRead.close();
   outWrite.close();
   errWrite.close();
@@ -172,11 +287,11 @@ ChildRun runChild(const std::string& path, const std::vector<std::string>& argum
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) {
       run.reason = reasonOf(errno);
-      killAndReap(child);
+      group.killAndReap();
       return run;
     }
     if (ready == 0 && limit && Clock::now() >= deadline) {
-      killAndReap(child);
+      group.killAndReap();
       run.end = ChildRun::End::TimedOut;
       return run;
     }
@@ -192,7 +307,7 @@ ChildRun runChild(const std::string& path, const std::vector<std::string>& argum
       } else if (outRead.isOpen() && watched[i].fd == outRead.get()) {
         readSome(outRead, run.out, outputLimit + 1, outputCut);
         if (run.out.size() > outputLimit) {
-          killAndReap(child);
+          group.killAndReap();
           run.end = ChildRun::End::TooMuchOutput;
           return run;
         }
@@ -204,28 +319,26 @@ ChildRun runChild(const std::string& path, const std::vector<std::string>& argum
   inWrite.close();
   // Both streams are closed: the program is ending, or has closed them and
   // goes on, which the time limit still bounds.
-  int status = 0;
+  siginfo_t how{};
   for (;;) {
-    const pid_t ended = ::waitpid(child, &status, limit ? WNOHANG : 0);
-    if (ended == child) break;
-    if (ended < 0 && errno == EINTR) continue;
-    if (ended < 0) {
-      run.reason = reasonOf(errno);
+    int error = 0;
+    if (group.ended(!limit, how, error)) break;
+    if (error != 0) {
+      run.reason = reasonOf(error);
       return run;
     }
     if (Clock::now() >= deadline) {
-      killAndReap(child);
+      group.killAndReap();
       run.end = ChildRun::End::TimedOut;
       return run;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (WIFEXITED(status)) {
+  if (how.si_code == CLD_EXITED) {
     run.end = ChildRun::End::Exited;
-    run.status = WEXITSTATUS(status);
   } else {
     run.end = ChildRun::End::Signalled;
-    run.status = WTERMSIG(status);
   }
+  run.status = how.si_status;
   return run;
 }

@@ -43,7 +43,7 @@ struct Outcome {
 // Everything that the diagnostics of a comparison refer to, kept until
 // they are shown.
 struct Comparing {
-  std::unique_ptr<SourceProvider> provider;
+  std::unique_ptr<EarlierVersion> provider;
   std::unique_ptr<Workspace> workspace;
   std::unique_ptr<ComparedFiles> files;
   std::unique_ptr<Diagnostics> diagnostics;
@@ -55,6 +55,15 @@ Outcome compare(const CommandLine& line, const HeaderChoice& choice, ModelCheck&
   comparing.provider = earlierVersion(line.against, line.modelFiles.front(), error);
   if (!comparing.provider) {
     std::cerr << "mcgen: " << error << std::endl;
+    return {EXIT_MODEL_ERROR, &now.diagnostics, nullptr};
+  }
+  // Read from the disk, a named file would be compared with itself, and
+  // nothing found in it.
+  for (const std::string& path : line.modelFiles) {
+    const std::string problem = comparing.provider->unplaced(path);
+    if (problem.empty()) continue;
+    std::cerr << "mcgen: cannot compare " << path << " with " << line.against << ": it "
+              << problem << std::endl;
     return {EXIT_MODEL_ERROR, &now.diagnostics, nullptr};
   }
   // A named file that the earlier version lacks is new: all it declares is.
@@ -155,7 +164,7 @@ int buildFilesWritten(const CommandLine& line, const ModelCheck& now) {
 
 }  // namespace
 
-std::unique_ptr<SourceProvider> earlierVersion(const std::string& against,
+std::unique_ptr<EarlierVersion> earlierVersion(const std::string& against,
                                                const std::string& anyModel, std::string& error) {
   struct stat status {};
   if (::stat(against.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {

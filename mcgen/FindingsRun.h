@@ -5,9 +5,9 @@
 #include <string>
 
 #include "language/Diagnostics.h"
-#include "language/SourceProvider.h"
 #include "language/Workspace.h"
 #include "mcgen/CommandLine.h"
+#include "mcgen/EarlierVersion.h"
 
 // The exit status of a run that found something (--against, --lint), apart
 // from 1 for a model that cannot be read or checked and 0 for nothing found.
@@ -25,7 +25,7 @@ int runFindings(const CommandLine& line, Workspace& workspace, const DiagnosticO
 // The earlier version that `against` names: the folder of that path when
 // there is one, else a revision of the git repository that holds `anyModel`.
 // Null when it names neither, with the reason.
-std::unique_ptr<SourceProvider> earlierVersion(const std::string& against,
+std::unique_ptr<EarlierVersion> earlierVersion(const std::string& against,
                                                const std::string& anyModel, std::string& error);
 
 #endif

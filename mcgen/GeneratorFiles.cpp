@@ -4,8 +4,10 @@
 
 #include <cerrno>
 
+#include "language/ContentHash.h"
 #include "language/PosixFiles.h"
 #include "mcgen/HeaderFolder.h"
+#include "mcgen/OutputRecord.h"
 
 namespace {
 
@@ -77,6 +79,24 @@ std::string generatorFoldersProblem(const std::string& dir, std::string_view nam
     return problem.empty();
   });
   return problem;
+}
+
+std::string generatorReplacementProblem(const HeaderFolder& folder, FilesMcgenWrote& written,
+                                        const std::string& name, const std::string& content) {
+  if (!folder.mayHold(name)) return "";
+  const std::string path = folder.pathOf(name);
+  struct stat status {};
+  // Nothing there, or nothing that can be looked at: writing it says why.
+  if (::lstat(path.c_str(), &status) != 0) return "";
+  ContentDigest now;
+  if (S_ISREG(status.st_mode) &&
+      (folder.holdsExactly(name, content) ||
+       (digestOfFile(path, now) && written.holds(name, now)))) {
+    return "";
+  }
+  return "would replace " + path + ", which " +
+         (S_ISREG(status.st_mode) && written.lists(name) ? "has changed since mcgen wrote it"
+                                                          : "mcgen did not write");
 }
 
 bool makeGeneratorFolders(const std::string& dir, std::string_view name, std::string& reason) {

@@ -21,6 +21,17 @@ std::string generatorFileNameProblem(std::string_view name);
 // are made when the file is written).
 std::string generatorFoldersProblem(const std::string& dir, std::string_view name);
 
+class FilesMcgenWrote;
+class HeaderFolder;
+
+// Why a generator's file `name` with `content` may not be put in `folder`
+// (what follows "it" in a message): a file of that name is there that
+// mcgen did not write (one that `written` does not list, or that has
+// changed since), and it holds other bytes, which would be lost. Empty when
+// it may.
+std::string generatorReplacementProblem(const HeaderFolder& folder, FilesMcgenWrote& written,
+                                        const std::string& name, const std::string& content);
+
 // Makes the folders of `name` under `dir` that are missing; false with
 // `reason` set when one cannot be made, or is no plain folder.
 bool makeGeneratorFolders(const std::string& dir, std::string_view name, std::string& reason);

@@ -255,7 +255,7 @@ class GeneratorRun {
              << std::endl;
       return false;
     }
-    results.files.push_back({std::move(file.name), std::move(file.content)});
+    results.files.push_back({std::move(file.name), std::move(file.content), who});
     return true;
   }
 

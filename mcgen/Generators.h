@@ -13,6 +13,7 @@
 struct GeneratedFile {
   std::string name;  // in the output folder; may hold '/'
   std::string content;
+  std::string generator;  // which asked for it, for messages: "generator 'NAME'"
 };
 
 // What the generators of a run gave.
@@ -36,6 +37,8 @@ constexpr std::size_t MOST_GENERATOR_ANSWER_BYTES = std::size_t{512} << 20;
 // that a header or another file of the run takes, one whose folders in the
 // output folder are no plain folders) are reported on `errors`, each naming
 // the generator. Returns false on any error; nothing has been written then.
+// (Whether a file of the folder may be replaced is told once the folder is
+// listed: generatorReplacementProblem.)
 bool runGenerators(const CommandLine& line, ModelCheck& check, std::ostream& errors,
                    GeneratorResults& results);
 

@@ -3,125 +3,69 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
-extern char** environ;
+#include "language/PosixFiles.h"
+#include "mcgen/ChildProcess.h"
 
 namespace {
 
 const char* const GIT = "git";
 
-std::vector<char*> argumentVector(std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return argv;
-}
+// What git prints here is a few lines (rev-parse, remote).
+constexpr std::size_t MOST_GIT_OUTPUT_BYTES = std::size_t{16} << 20;
 
-// Starts git with its standard input, output and error on the given
-// descriptors (-1: /dev/null), closing `closeInChild` there.
-bool spawnGit(const std::vector<std::string>& arguments, int in, int out, int err,
-              const std::vector<int>& closeInChild, pid_t& pid, std::string& reason) {
+std::vector<std::string> gitCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> words{GIT};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = argumentVector(words);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::pair<int, int> streams[] = {{in, STDIN_FILENO}, {out, STDOUT_FILENO},
-                                         {err, STDERR_FILENO}};
-  for (const auto& [from, to] : streams) {
-    if (from < 0) {
-      posix_spawn_file_actions_addopen(&actions, to, "/dev/null", to == STDIN_FILENO ? O_RDONLY
-                                                                                       : O_WRONLY,
-                                       0);
-    } else {
-      posix_spawn_file_actions_adddup2(&actions, from, to);
-    }
-  }
-  for (const int fd : closeInChild) posix_spawn_file_actions_addclose(&actions, fd);
-  // git gets the default action for SIGPIPE whatever this process does.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const int failed = posix_spawnp(&pid, GIT, &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    reason = std::string("cannot run git: ") + std::strerror(failed);
-    return false;
-  }
-  return true;
+  return words;
 }
 
-int exitStatusOf(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+std::string stopped(std::chrono::milliseconds timeLimit) {
+  const auto count = timeLimit.count();
+  return "did not answer within " +
+         (count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms") +
+         ", and was stopped";
 }
 
 }  // namespace
 
-GitResult runGit(const std::vector<std::string>& arguments) {
+GitResult runGit(const std::vector<std::string>& arguments, std::chrono::milliseconds timeLimit) {
+  ChildRun run = runChild(GIT, gitCommand(arguments), "", timeLimit, MOST_GIT_OUTPUT_BYTES,
+                          ProgramLookup::OnSearchPath);
   GitResult result;
-  int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    result.err = std::string("cannot run git: ") + std::strerror(errno);
-    return result;
-  }
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    result.err = std::string("cannot run git: ") + std::strerror(errno);
-    ::close(out[0]);
-    ::close(out[1]);
-    return result;
-  }
-  pid_t pid = -1;
-  result.started = spawnGit(arguments, -1, out[1], err[1], {out[0], err[0]}, pid, result.err);
-  ::close(out[1]);
-  ::close(err[1]);
-  // Both streams are read as they come, so that git never waits on a full
-  // pipe that is not being read.
-  pollfd streams[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* texts[] = {&result.out, &result.err};
-  int open = result.started ? 2 : 0;
-  while (open > 0) {
-    if (::poll(streams, 2, -1) < 0) {
-      if (errno == EINTR) continue;
+  switch (run.end) {
+    case ChildRun::End::NotStarted:
+      result.err = "cannot run git: " + run.reason;
+      return result;
+    case ChildRun::End::TimedOut:
+      result.err = "git " + stopped(timeLimit);
+      return result;
+    case ChildRun::End::TooMuchOutput:
+      result.err = "git answered with more than " + std::to_string(MOST_GIT_OUTPUT_BYTES >> 20) +
+                   " MiB, and was stopped";
+      return result;
+    case ChildRun::End::Signalled:
+    case ChildRun::End::Exited:
       break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(streams[i].fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        streams[i].fd = -1;
-        --open;
-      } else {
-        texts[i]->append(buffer, static_cast<std::size_t>(got));
-      }
-    }
   }
-  ::close(out[0]);
-  ::close(err[0]);
-  if (result.started) result.exitStatus = exitStatusOf(pid);
+  result.ran = true;
+  result.exitStatus = run.end == ChildRun::End::Exited ? run.status : -1;
+  result.out = std::move(run.out);
+  result.err = std::move(run.err);
   return result;
 }
 
-GitObjects::GitObjects(std::string repository, bool followSymlinks, bool contents)
-    : repository(std::move(repository)), followSymlinks(followSymlinks), contents(contents) {}
+GitObjects::GitObjects(std::string repository, bool followSymlinks, bool contents,
+                       std::chrono::milliseconds timeLimit)
+    : repository(std::move(repository)),
+      followSymlinks(followSymlinks),
+      contents(contents),
+      timeLimit(timeLimit) {}
 
 GitObjects::~GitObjects() { stop(); }
 
@@ -131,11 +75,11 @@ bool GitObjects::start(std::string& reason) {
   // that ended gives an error to report, not a SIGPIPE that ends mcgen.
   int in[2], out[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
-    reason = std::string("cannot run git: ") + std::strerror(errno);
+    reason = "cannot run git: " + reasonOf(errno);
     return false;
   }
   if (::pipe2(out, O_CLOEXEC) != 0) {
-    reason = std::string("cannot run git: ") + std::strerror(errno);
+    reason = "cannot run git: " + reasonOf(errno);
     ::close(in[0]);
     ::close(in[1]);
     return false;
@@ -143,7 +87,9 @@ bool GitObjects::start(std::string& reason) {
   std::vector<std::string> arguments{"-C", repository, "cat-file",
                                      contents ? "--batch" : "--batch-check"};
   if (followSymlinks) arguments.emplace_back("--follow-symlinks");
-  const bool spawned = spawnGit(arguments, in[1], out[1], -1, {in[0], out[0]}, pid, reason);
+  const bool spawned = spawnChild(GIT, ProgramLookup::OnSearchPath, gitCommand(arguments), in[1],
+                                  out[1], -1, false, pid, reason);
+  if (!spawned) reason = "cannot run git: " + reason;
   ::close(in[1]);
   ::close(out[1]);
   input = in[0];
@@ -159,7 +105,7 @@ void GitObjects::stop() {
   if (input >= 0) ::close(input);  // git ends at the end of its input
   if (output >= 0) ::close(output);
   input = output = -1;
-  if (pid > 0) exitStatusOf(pid);
+  if (pid > 0) waitForChild(pid);
   pid = -1;
 }
 
@@ -167,6 +113,17 @@ bool GitObjects::fill() {
   if (consumed > 0) {
     buffered.erase(0, consumed);
     consumed = 0;
+  }
+  pollfd answer{output, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&answer, 1, static_cast<int>(timeLimit.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      stuck = true;
+      ::kill(pid, SIGKILL);
+      return false;
+    }
+    break;
   }
   char buffer[65536];
   while (true) {
@@ -176,6 +133,10 @@ bool GitObjects::fill() {
     buffered.append(buffer, static_cast<std::size_t>(got));
     return true;
   }
+}
+
+std::string GitObjects::endedReason() const {
+  return stuck ? "git cat-file " + stopped(timeLimit) : "git cat-file has ended";
 }
 
 bool GitObjects::readLine(std::string& line) {
@@ -207,7 +168,7 @@ bool GitObjects::lookUp(const std::string& name, Object& object, std::string& re
     return false;
   }
   if (broken || input < 0) {
-    reason = "git cat-file has ended";
+    reason = endedReason();
     return false;
   }
   const std::string request = name + "\n";
@@ -217,7 +178,7 @@ bool GitObjects::lookUp(const std::string& name, Object& object, std::string& re
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       broken = true;
-      reason = "git cat-file has ended";
+      reason = endedReason();
       return false;
     }
     sent += static_cast<std::size_t>(wrote);
@@ -229,7 +190,7 @@ bool GitObjects::lookUp(const std::string& name, Object& object, std::string& re
   std::string head;
   if (!readLine(head)) {
     broken = true;
-    reason = "git cat-file has ended";
+    reason = endedReason();
     return false;
   }
   if (head.size() >= 8 && head.compare(head.size() - 8, 8, " missing") == 0) return true;
@@ -251,7 +212,7 @@ bool GitObjects::lookUp(const std::string& name, Object& object, std::string& re
     std::string bytes, end;
     if (!readBytes(std::stoull(size), bytes) || !readBytes(1, end)) {
       broken = true;
-      reason = "git cat-file has ended";
+      reason = endedReason();
       return false;
     }
     if (type == "blob") object.text = std::move(bytes);

@@ -1,12 +1,9 @@
 #include "mcgen/GitRevisionSources.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <filesystem>
 #include <utility>
+
+#include "mcgen/PathsInside.h"
 
 namespace {
 
@@ -16,32 +13,55 @@ std::string firstLine(const std::string& text) {
   return line;
 }
 
-std::string currentFolderPath() {
-  std::string folder(PATH_MAX, '\0');
-  if (!::getcwd(folder.data(), folder.size())) return "";
-  folder.resize(std::strlen(folder.c_str()));
-  return folder;
+// `word` as a shell reads it back: as it is when it holds only characters
+// that no shell takes for anything else (and starts with no '~', which
+// names a home folder), else in single quotes (a ' in it as '\'').
+std::string shellWord(const std::string& word) {
+  const bool plain = !word.empty() && word[0] != '~' &&
+                     word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789._/~^-") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// `git fetch --depth=1 REMOTE REF`, each word quoted for the shell, and
+// after --end-of-options when one would be read as an option of git
+// (--upload-pack=COMMAND runs COMMAND).
+std::string fetchCommand(const std::string& remote, const std::string& ref) {
+  const bool optionLike = remote.rfind('-', 0) == 0 || ref.rfind('-', 0) == 0;
+  return std::string("git fetch --depth=1 ") + (optionLike ? "--end-of-options " : "") +
+         shellWord(remote) + " " + shellWord(ref);
 }
 
 // How to fetch `revision` into a shallow clone, which holds only part of
 // the history: the branch of a remote, a commit some way back, or anything
-// else by its name.
+// else by its name. A command that the user is told to run, so nothing in
+// the revision may change what it does.
 std::string fetchAdvice(const std::string& revision, const std::vector<std::string>& remotes) {
   const auto tilde = revision.find('~');
   if (tilde != std::string::npos && revision.substr(0, tilde) == "HEAD") {
     const std::string depth = revision.substr(tilde + 1);
-    return "git fetch --deepen=" + (depth.empty() ? std::string("1") : depth);
+    if (depth.find_first_not_of("0123456789") == std::string::npos) {
+      return "git fetch --deepen=" + (depth.empty() ? std::string("1") : depth);
+    }
   }
   const auto slash = revision.find('/');
   if (slash != std::string::npos) {
     for (const std::string& remote : remotes) {
       if (revision.compare(0, slash, remote) == 0 && slash == remote.size()) {
-        return "git fetch --depth=1 " + remote + " " + revision.substr(slash + 1);
+        return fetchCommand(remote, revision.substr(slash + 1));
       }
     }
   }
-  const std::string remote = remotes.empty() ? std::string("origin") : remotes.front();
-  return "git fetch --depth=1 " + remote + " " + revision;
+  return fetchCommand(remotes.empty() ? std::string("origin") : remotes.front(), revision);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -68,7 +88,7 @@ std::unique_ptr<GitRevisionSources> GitRevisionSources::open(const std::string& 
   if (folder.empty()) folder = ".";
   const GitResult where =
       runGit({"-C", folder, "rev-parse", "--show-toplevel", "--is-shallow-repository"});
-  if (!where.started) {
+  if (!where.ran) {
     error = where.err;
     return nullptr;
   }
@@ -84,7 +104,7 @@ std::unique_ptr<GitRevisionSources> GitRevisionSources::open(const std::string& 
   // can be taken for an option of git.
   const GitResult commit = runGit(
       {"-C", top, "rev-parse", "--verify", "--quiet", "--end-of-options", revision + "^{commit}"});
-  if (!commit.started) {
+  if (!commit.ran) {
     error = commit.err;
     return nullptr;
   }
@@ -112,13 +132,13 @@ GitRevisionSources::GitRevisionSources(std::string revision, std::string top,
       entries(this->top, false, false) {}
 
 bool GitRevisionSources::inRepository(const std::string& path, std::string& inside) const {
-  if (currentFolder.empty()) return false;
-  const std::filesystem::path whole =
-      (std::filesystem::path(currentFolder) / path).lexically_normal();
-  const std::filesystem::path relative = whole.lexically_relative(top);
-  if (relative.empty() || *relative.begin() == "..") return false;
-  inside = relative.string();
-  return inside != "." && !inside.empty();
+  return pathInside(top, currentFolder, path, inside) && inside != ".";
+}
+
+std::string GitRevisionSources::unplaced(const std::string& path) {
+  std::string inside;
+  if (inRepository(path, inside)) return "";
+  return "is outside the git repository at " + top;
 }
 
 bool GitRevisionSources::fetched(const std::string& inside) {

@@ -7,19 +7,20 @@
 
 #include "language/DiskSources.h"
 #include "language/MemorySources.h"
-#include "language/SourceProvider.h"
+#include "mcgen/EarlierVersion.h"
 #include "mcgen/GitProcess.h"
 
 // The model files of a git revision, read from the repository's object store
 // through git itself (`git cat-file`), so that no working tree, checkout or
 // clone is made and the one there stays untouched. A path is one of the
 // workspace's, relative to the current folder or absolute: a path inside
-// the repository's working tree is read at the same place in the revision
-// (symbolic links inside the tree followed), and only there; one outside it
-// (an import folder of a system library) from the disk, as it is. What is
-// read is held in memory sources, under its path inside, so that two paths
-// to one file read it once.
-class GitRevisionSources final : public SourceProvider {
+// the repository's working tree (as written, or through symbolic links to
+// it from outside) is read at the same place in the revision (symbolic
+// links inside the tree followed), and only there; one outside it (an
+// import folder of a system library) from the disk, as it is. What is read
+// is held in memory sources, under its path inside, so that two paths to
+// one file read it once.
+class GitRevisionSources final : public EarlierVersion {
  public:
   // Finds the repository that holds `anyPath` (a model file) and resolves
   // `revision` in it to a commit; on failure says why, with the way to
@@ -36,6 +37,7 @@ class GitRevisionSources final : public SourceProvider {
   // "REVISION:PATH", PATH from the top of the repository, as `git show`
   // takes it; a file of the disk by its path.
   std::string displayName(const std::string& path) override;
+  std::string unplaced(const std::string& path) override;
 
   const std::string& commit() const { return commitId; }
 

@@ -41,6 +41,8 @@ class HeaderFolder {
   // set when it cannot). O_NONBLOCK keeps a FIFO put in its place from
   // stalling the run.
   FileDescriptor openExisting(const std::string& fileName) const;
+  // Whether the file of that name in the folder holds exactly `text`.
+  bool holdsExactly(const std::string& fileName, const std::string& text) const;
   // How many regular files the listing found; none when it failed.
   std::size_t filesListed() const { return existing.size(); }
   bool listingComplete() const { return !listingFailed; }
@@ -91,7 +93,6 @@ class HeaderFolder {
   bool createWhole(const std::string& fileName, const std::string& text, const ContentDigest* digest);
   // False with `reason` set when the header cannot be journaled.
   bool journal(const std::string& fileName, const ContentDigest& digest, std::string& reason);
-  bool holdsExactly(const std::string& fileName, const std::string& text) const;
 
   std::string dir;
   // The folder as listed, for looking headers up in it without walking its

@@ -40,8 +40,7 @@ OutputTarget outputTargetAt(const std::string& path) {
     target.reason = errno == ENOENT ? DANGLING : reasonOf(errno);
     return target;
   }
-  target.identity = {static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino)};
+  target.identity = identityOf(status);
   if (S_ISREG(status.st_mode)) {
     target.kind = OutputTarget::Kind::Regular;
     if (link) {

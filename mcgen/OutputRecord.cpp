@@ -75,6 +75,17 @@ bool forEachLine(std::string_view text, std::string_view version, Each each) {
   return true;
 }
 
+// Calls `each` on every line of `journal` that names a file.
+template <typename Each>
+void forEachJournaled(const RunTemporaries::Journal& journal, Each each) {
+  const std::string_view version(RunTemporaries::JOURNAL_VERSION_LINE,
+                                 std::string_view(RunTemporaries::JOURNAL_VERSION_LINE).size() - 1);
+  forEachLine(journal.text, version, [&](std::string_view line) {
+    RecordedFile file;
+    if (parseLine(line, file)) each(file);
+  });
+}
+
 // A line of a run's inputs, kept as it stands.
 struct InputsLine {
   std::string_view runs;
@@ -249,6 +260,37 @@ std::vector<RecordedFile> parseOutputRecord(std::string_view text) {
   return files;
 }
 
+void FilesMcgenWrote::readOnce() {
+  if (!read) {
+    read = true;
+    FileIdentity identity;
+    std::string reason;
+    bool current = false;
+    if (readModelFile(folder.pathOf(OUTPUT_RECORD_NAME), ModelFileKind::Regular, record, identity,
+                      reason)) {
+      std::vector<InputsLine> inputs;
+      files = readRecord(folder, record, current, inputs);
+    }
+    journals = folder.otherJournals();
+    for (const RunTemporaries::Journal& journal : journals) {
+      forEachJournaled(journal, [&](const RecordedFile& file) { files.push_back(file); });
+    }
+  }
+}
+
+bool FilesMcgenWrote::holds(std::string_view name, const ContentDigest& digest) {
+  readOnce();
+  return std::any_of(files.begin(), files.end(), [&](const RecordedFile& file) {
+    return file.name == name && file.digest == digest;
+  });
+}
+
+bool FilesMcgenWrote::lists(std::string_view name) {
+  readOnce();
+  return std::any_of(files.begin(), files.end(),
+                     [&](const RecordedFile& file) { return file.name == name; });
+}
+
 bool recordAsWritten(std::string_view text) {
   std::vector<RecordedFile> files;
   std::vector<std::string_view> inputs;
@@ -325,13 +367,9 @@ bool keepOutputRecord(HeaderFolder& folder, const std::string& runs,
   const std::vector<RunTemporaries::Journal> journals = folder.otherJournals();
   std::vector<std::string> goingRuns;
   std::unordered_set<std::string_view> claimed;
-  const std::string journalVersion(RunTemporaries::JOURNAL_VERSION_LINE,
-                                   std::string(RunTemporaries::JOURNAL_VERSION_LINE).size() - 1);
   for (const RunTemporaries::Journal& journal : journals) {
     if (!journal.over) goingRuns.push_back(journal.run);
-    forEachLine(journal.text, journalVersion, [&](std::string_view line) {
-      RecordedFile file;
-      if (!parseLine(line, file)) return;
+    forEachJournaled(journal, [&](const RecordedFile& file) {
       if (journal.over) {
         lines.push_back(file);
         merged = true;

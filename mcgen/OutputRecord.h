@@ -69,6 +69,31 @@ bool recordAsWritten(std::string_view text);
 bool recordedInputsOf(std::string_view text, std::string_view runs, RunInputs& inputs,
                       std::vector<RecordedFile>& lines);
 
+// The files that mcgen wrote into a folder, by any runs, as its record and
+// the journals that runs left there (killed ones, and those still going)
+// list them: a file of a name listed is mcgen's while it holds bytes listed
+// under that name. Read on the first question.
+class FilesMcgenWrote {
+ public:
+  explicit FilesMcgenWrote(const HeaderFolder& folder) : folder(folder) {}
+  FilesMcgenWrote(const FilesMcgenWrote&) = delete;
+  FilesMcgenWrote& operator=(const FilesMcgenWrote&) = delete;
+
+  // Whether a file of that name that holds bytes of `digest` is mcgen's;
+  // whether any is.
+  bool holds(std::string_view name, const ContentDigest& digest);
+  bool lists(std::string_view name);
+
+ private:
+  void readOnce();
+
+  const HeaderFolder& folder;
+  bool read = false;
+  std::string record;
+  std::vector<RunTemporaries::Journal> journals;
+  std::vector<RecordedFile> files;  // views into the texts above
+};
+
 // After `files` (headers and generators' files, by their names in the
 // folder) were put in `folder` with `outcomes` by the runs on `runs`, with
 // the folder locked for the while: merges what runs that were killed

@@ -80,14 +80,26 @@ std::string edited(const std::vector<std::pair<std::string, std::string>>& edits
   return text;
 }
 
+// What the edit is compared with: the commit before, or a folder "old"
+// beside the repository that holds the files of that commit.
+enum class Old { Revision, Folder };
+
 struct EditCase {
   const char* name;
   Files before;  // the files of the commit before
-  Files after;   // of the last commit; a file with no text is removed
+  // Of the last commit; a file with no text is removed, one in "../" is
+  // beside the repository, in no commit.
+  Files after;
   std::vector<std::string> arguments;  // before the model files
   std::vector<std::string> findings;   // "PLACE RULE", then "  note PLACE" for each note
   int exitStatus;
+  // The model files as named, where mcgen runs (the repository, "repo", or
+  // "." beside it, where "link" is a symbolic link to it), and in the
+  // texts of the case "@" for the absolute path of ".".
   std::vector<std::string> models = {"app.mc"};
+  const char* runIn = "repo";
+  Old old = Old::Revision;
+  std::string message = "";  // the whole of standard error, for a run that compares nothing
 };
 
 const std::vector<std::string> ALL = {"--breaking=all"};
@@ -216,7 +228,60 @@ const EditCase EDIT_CASES[] = {
     {"a rule turned off", {{"app.mc", BASE}},
      {{"app.mc", edited({{"    void hush();\n", ""}, {"NAME name;", "NAME title;"}})}},
      {"-Wno-breaking-service-removed"}, {}, 0},
+    // However a model file is named, it is compared with its version in
+    // the earlier commit; a named file that has no place there is an error,
+    // not a file compared with itself.
+    {"a model file named through a symbolic link to the repository", {{"app.mc", BASE}},
+     {{"app.mc", edited({{"    void hush();\n", ""}})}}, {},
+     {"HEAD~1:app.mc:17:10 breaking-service-removed"}, 3, {"link/app.mc"}, "."},
+    {"a model file named by its absolute path through that link", {{"app.mc", BASE}},
+     {{"app.mc", edited({{"    void hush();\n", ""}})}}, {},
+     {"HEAD~1:app.mc:17:10 breaking-service-removed"}, 3, {"@/link/app.mc"}, "."},
+    {"its imports through the link",
+     {{"app.mc", "import \"lib.mc\";\ncomponent app { status { LEVEL level; } }\n"},
+      {"lib.mc", "status LEVEL : int;\ncomponent bell { top { void ding(); } }\n"}},
+     {{"app.mc", "status LEVEL : int;\ncomponent app { status { LEVEL level; } }\n"},
+      {"lib.mc", ""}},
+     ALL, {"HEAD~1:app.mc:1:8 breaking-file-removed", "  note HEAD~1:lib.mc:2:11"}, 3,
+     {"link/app.mc"}, "."},
+    {"an import folder outside the repository, read from the disk",
+     {{"app.mc", "import \"units.mc\";\ncomponent gauge { top { void read(); } status { LEVEL level; } }\n"}},
+     {{"app.mc", "import \"units.mc\";\ncomponent gauge { status { LEVEL level; } }\n"},
+      {"../lib/units.mc", "status LEVEL : int;\n"}},
+     {"-I", "../lib"}, {"HEAD~1:app.mc:2:30 breaking-service-removed"}, 3},
+    {"a model file outside the repository", {{"app.mc", BASE}},
+     {{"app.mc", BASE}, {"../far.mc", "component far { }\n"}}, {}, {}, 1,
+     {"app.mc", "../far.mc"}, "repo", Old::Revision,
+     "mcgen: cannot compare ../far.mc with HEAD~1: it is outside the git repository at @/repo\n"},
+    {"the earlier version in a folder", {{"app.mc", BASE}},
+     {{"app.mc", edited({{"    void hush();\n", ""}})}}, {},
+     {"@/old/app.mc:17:10 breaking-service-removed"}, 3, {"app.mc"}, "repo", Old::Folder},
+    {"in a folder, a model file named by its absolute path", {{"app.mc", BASE}},
+     {{"app.mc", edited({{"    void hush();\n", ""}})}}, {},
+     {"@/old/app.mc:17:10 breaking-service-removed"}, 3, {"@/repo/app.mc"}, "repo", Old::Folder},
+    {"in a folder, a model file named through a symbolic link from outside", {{"app.mc", BASE}},
+     {{"app.mc", edited({{"    void hush();\n", ""}})}}, {},
+     {"@/old/app.mc:17:10 breaking-service-removed"}, 3, {"../link/app.mc"}, "repo", Old::Folder},
+    {"in a folder, a model file outside the current folder", {{"app.mc", BASE}},
+     {{"app.mc", BASE}, {"../far.mc", "component far { }\n"}}, {}, {}, 1,
+     {"app.mc", "../far.mc"}, "repo", Old::Folder,
+     "mcgen: cannot compare ../far.mc with @/old: it is outside the current folder, so @/old "
+     "holds no version of it at the same path\n"},
 };
+
+// `text` with each "@" replaced by `dir`.
+std::string placed(std::string text, const fs::path& dir) {
+  for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    text.replace(at, 1, dir.string());
+    at += dir.string().size();
+  }
+  return text;
+}
+
+std::vector<std::string> placed(std::vector<std::string> texts, const fs::path& dir) {
+  for (std::string& text : texts) text = placed(text, dir);
+  return texts;
+}
 
 // The findings of standard error, each as "PLACE RULE" and its notes'
 // places; diagnostics of the model itself are left out.
@@ -248,21 +313,21 @@ void git(const fs::path& dir, const std::vector<std::string>& arguments) {
   ASSERT_EQ(0, run.exitStatus) << run.err;
 }
 
-void commitFiles(const TempDir& dir, const Files& files, const std::string& message) {
+void commitFiles(const fs::path& dir, const Files& files, const std::string& message) {
   for (const auto& [path, text] : files) {
     if (text.empty()) {
       fs::remove(dir / path);
     } else {
-      writeFiles(dir.path(), {{path, text}});
+      writeFiles(dir, {{path, text}});
     }
   }
-  git(dir.path(), {"add", "-A"});
-  git(dir.path(), {"commit", "-q", "--allow-empty", "-m", message});
+  git(dir, {"add", "-A"});
+  git(dir, {"commit", "-q", "--allow-empty", "-m", message});
 }
 
 // A repository with the two commits of a case.
-void repositoryOf(const TempDir& dir, const Files& before, const Files& after) {
-  git(dir.path(), {"init", "-q"});
+void repositoryOf(const fs::path& dir, const Files& before, const Files& after) {
+  git(dir, {"init", "-q"});
   commitFiles(dir, before, "before");
   commitFiles(dir, after, "after");
 }
@@ -271,13 +336,26 @@ TEST(BreakingChanges, EachEditFindsWhatItBreaks) {
   for (const EditCase& c : EDIT_CASES) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    repositoryOf(dir, c.before, c.after);
-    std::vector<std::string> arguments{"--no-source", "--against=HEAD~1"};
+    const fs::path top = fs::canonical(dir.path());
+    fs::create_directory(top / "repo");
+    fs::create_directory_symlink("repo", top / "link");
+    repositoryOf(top / "repo", c.before, c.after);
+    std::vector<std::string> arguments{"--no-source"};
+    if (c.old == Old::Folder) {
+      writeFiles(top / "old", c.before);
+      arguments.push_back("--against=" + (top / "old").string());
+    } else {
+      arguments.emplace_back("--against=HEAD~1");
+    }
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    arguments.insert(arguments.end(), c.models.begin(), c.models.end());
-    const ProcessResult run = runProcess(MCGEN_PATH, arguments, dir.path());
-    EXPECT_EQ(c.findings, findingsOf(run.err)) << run.err;
+    const std::vector<std::string> models = placed(c.models, top);
+    arguments.insert(arguments.end(), models.begin(), models.end());
+    const ProcessResult run = runProcess(MCGEN_PATH, arguments, top / c.runIn);
+    EXPECT_EQ(placed(c.findings, top), findingsOf(run.err)) << run.err;
     EXPECT_EQ(c.exitStatus, run.exitStatus) << run.err;
+    if (!c.message.empty()) {
+      EXPECT_TRUE(sameText(placed(c.message, top), run.err));
+    }
     EXPECT_EQ("", run.out);
   }
 }
@@ -322,7 +400,7 @@ TEST(BreakingChanges, AModelThatCannotBeCheckedIsNoFinding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    repositoryOf(dir, c.before, c.after);
+    repositoryOf(dir.path(), c.before, c.after);
     const ProcessResult run =
         runProcess(MCGEN_PATH, {"--no-source", "--against=" + c.against, "app.mc"}, dir.path());
     EXPECT_EQ(c.exitStatus, run.exitStatus);
@@ -337,11 +415,14 @@ TEST(BreakingChanges, AModelThatCannotBeCheckedIsNoFinding) {
 // named, with the command that fetches it.
 TEST(BreakingChanges, ARevisionThatAShallowCloneLacksSaysHowToFetchIt) {
   TempDir dir, origin;
-  repositoryOf(origin, {{"app.mc", "component lamp { }\n"}}, {{"app.mc", "component bell { }\n"}});
+  repositoryOf(origin.path(), {{"app.mc", "component lamp { }\n"}}, {{"app.mc", "component bell { }\n"}});
   git(origin.path(), {"branch", "-q", "release"});
   git(dir.path(), {"clone", "-q", "--depth=1", "file://" + origin.path().string(), "clone"});
   const fs::path clone = dir / "clone";
+  git(clone, {"remote", "add", "up$stream", "file://" + origin.path().string()});
   const fs::path top = fs::canonical(clone);
+  // The advice is a command to paste into a shell: what the shell would
+  // read otherwise than as written is quoted.
   const struct {
     std::string against, advice;
   } cases[] = {
@@ -349,6 +430,15 @@ TEST(BreakingChanges, ARevisionThatAShallowCloneLacksSaysHowToFetchIt) {
       {"HEAD~3", "git fetch --deepen=3"},
       {"origin/release", "git fetch --depth=1 origin release"},
       {"v1.0", "git fetch --depth=1 origin v1.0"},
+      {"v1.0;touch x", "git fetch --depth=1 origin 'v1.0;touch x'"},
+      {"it's", "git fetch --depth=1 origin 'it'\\''s'"},
+      {"HEAD~$(id)", "git fetch --depth=1 origin 'HEAD~$(id)'"},
+      {"HEAD~1 x", "git fetch --depth=1 origin 'HEAD~1 x'"},
+      {"up$stream/release", "git fetch --depth=1 'up$stream' release"},
+      {"origin/a*b", "git fetch --depth=1 origin 'a*b'"},
+      {"~root", "git fetch --depth=1 origin '~root'"},
+      {"--upload-pack=touch",
+       "git fetch --depth=1 --end-of-options origin '--upload-pack=touch'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.against);
@@ -403,7 +493,7 @@ TEST(BreakingChanges, OutsideARepositoryOldIsNoRevision) {
 // one at an old place to the file of its path as a whole.
 TEST(BreakingChanges, AsGithubAnnotations) {
   TempDir dir;
-  repositoryOf(dir, {{"app.mc", BASE}},
+  repositoryOf(dir.path(), {{"app.mc", BASE}},
                {{"app.mc", edited({{"    void hush();\n", ""}, {"int brightness(int level",
                                                                  "int brightness(long level"}})}});
   const ProcessResult run =

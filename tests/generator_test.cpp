@@ -1,20 +1,27 @@
 // Generators of the user's own, run by mcgen --generator: a table of what a
 // generator answers (files, diagnostics at places, a failure, what is no
-// answer, names that may not be written) against what mcgen writes and
-// prints; the request it reads; the output record, the dependency file and
-// pruning with a generator's files across runs. The generator is
+// answer, names that may not be written, files of the folder that may not be
+// replaced) against what mcgen writes and prints; the request it reads; the
+// output record, the dependency file and pruning with a generator's files
+// across runs; what a run that ends early leaves running. The generator is
 // mcgen-gen-canned (tests/support/CannedGenerator.cpp), which answers what
 // each case wrote for it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Golden.h"
@@ -22,6 +29,8 @@
 #include "Process.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -86,6 +95,29 @@ ProcessResult mcgen(const std::vector<std::string>& arguments, const fs::path& d
 std::vector<std::string> canned(const std::string& options) {
   return {"--generator-path=./mcgen-gen-canned",
           "--generator=canned=answer=answer.json " + options};
+}
+
+// Prepares a case's folder with a run before, whose generator wrote a.txt,
+// "before\n", into it, then `edit` (when not empty) written over it by
+// hand; with `killAt`, that run is killed at that step (MCGEN_KILL_AT), after
+// it wrote its files and before its record.
+std::function<void(const fs::path&)> writtenBefore(std::string edit, std::string killAt = "") {
+  return [edit, killAt](const fs::path& dir) {
+    writeFile(dir / "before.json", R"({"files": [{"name": "a.txt", "content": "before\n"}]})");
+    const std::vector<std::string> arguments{"-o", "out", "--generator-path=./mcgen-gen-canned",
+                                             "--generator=canned=answer=before.json", "lamp.mc"};
+    if (killAt.empty()) {
+      ASSERT_EQ(0, mcgen(arguments, dir).exitStatus);
+    } else {
+      ASSERT_EQ(0, ::setenv("MCGEN_KILL_AT", killAt.c_str(), 1));
+      const ProcessResult killed = runProcess(MCGEN_KILLABLE_PATH, arguments, dir);
+      ::unsetenv("MCGEN_KILL_AT");
+      ASSERT_EQ(-1, killed.exitStatus) << "not killed: " << killed.err;
+      ASSERT_FALSE(fs::exists(dir / "out/.mcgen-outputs"));
+    }
+    ASSERT_EQ("before\n", readFile((dir / "out/a.txt").string()));
+    if (!edit.empty()) writeFile(dir / "out/a.txt", edit);
+  };
 }
 
 struct Case {
@@ -167,6 +199,25 @@ TEST(Generator, WhatAGeneratorAnswersAgainstWhatMcgenWritesAndPrints) {
        {"-o", "."}, 1, {}},
       {"large", nullptr, canned("large=8000000"), {}, 0, {"large.txt"}},
       {"not_on_the_path", nullptr, {"--generator=nosuch"}, {}, 1, {}},
+      // A file of the folder that mcgen did not write is not replaced, but
+      // by the same bytes; one that it wrote is, unless it has changed
+      // since, as --prune removes it.
+      {"a_file_that_mcgen_did_not_write",
+       R"({"files": [{"name": "a.txt", "content": "a\n"},
+                     {"name": "kept.txt", "content": "mine\n"}]})",
+       canned(""), {}, 1, {}},
+      {"a_file_that_mcgen_did_not_write_with_the_same_bytes",
+       R"({"files": [{"name": "kept.txt", "content": "kept\n"}]})", canned(""), {}, 0, {}},
+      {"a_file_that_mcgen_did_not_write_in_a_folder",
+       R"({"files": [{"name": "py/names.py", "content": "LAMP = 1\n"}]})", canned(""), {}, 1, {},
+       [](const fs::path& dir) { writeFiles(dir / "out", {{"py/names.py", "mine\n"}}); }},
+      {"a_link_that_mcgen_did_not_make", A_FILE, canned(""), {}, 1, {},
+       [](const fs::path& dir) { fs::create_symlink("kept.txt", dir / "out/a.txt"); }},
+      {"a_file_that_mcgen_wrote", A_FILE, canned(""), {}, 0, {"a.txt"}, writtenBefore("")},
+      {"a_file_that_mcgen_wrote_changed_since", A_FILE, canned(""), {}, 1, {},
+       writtenBefore("edited\n")},
+      {"a_file_that_a_killed_run_wrote", A_FILE, canned(""), {}, 0, {"a.txt"},
+       writtenBefore("", "record-locked:1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +225,7 @@ TEST(Generator, WhatAGeneratorAnswersAgainstWhatMcgenWritesAndPrints) {
     const fs::path& dir = project.dir.path();
     if (c.answer) writeFile(dir / "answer.json", c.answer);
     if (c.prepare) c.prepare(dir);
+    const std::vector<std::string> before = filesUnder(dir / "out");
     std::vector<std::string> arguments{"-o", "out"};
     arguments.insert(arguments.end(), c.generators.begin(), c.generators.end());
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
@@ -182,15 +234,19 @@ TEST(Generator, WhatAGeneratorAnswersAgainstWhatMcgenWritesAndPrints) {
     EXPECT_EQ(c.exitStatus, run.exitStatus) << run.err;
     EXPECT_EQ("", run.out);
     EXPECT_TRUE(matchesGolden(run.err, std::string("generator/") + c.name + ".err"));
+    EXPECT_EQ("kept\n", readFile((dir / "out/kept.txt").string()));
     if (c.exitStatus != 0) {
       // Nothing is written: not a header, not the record.
-      EXPECT_EQ((std::vector<std::string>{"kept.txt"}), filesUnder(dir / "out"));
+      EXPECT_EQ(before, filesUnder(dir / "out"));
       continue;
     }
     std::vector<std::string> expected = LAMP_HEADERS;
     expected.insert(expected.end(), c.files.begin(), c.files.end());
     expected.insert(expected.end(), {".mcgen-outputs", "kept.txt"});
     EXPECT_EQ(sorted(expected), filesUnder(dir / "out"));
+    if (c.answer && std::string(c.answer) == A_FILE) {
+      EXPECT_EQ("a\n", readFile((dir / "out/a.txt").string()));
+    }
   }
 }
 
@@ -342,6 +398,120 @@ TEST(Generator, AGeneratorThatReadsNoneOfALargeRequestIsHeardOut) {
   EXPECT_EQ(0, run.exitStatus) << run.err;
   EXPECT_EQ("", run.err);
   EXPECT_NE(std::string::npos, run.out.find("c1999.H\n"));
+}
+
+// A generator that starts a process and then waits, in its folder: each
+// says its process id in a file there.
+const char* const SLEEPER =
+    "#!/bin/sh\n"
+    "cd \"$(dirname \"$0\")\"\n"
+    "sleep 1000 &\n"
+    "echo $! > started.pid\n"
+    "echo $$ > generator.pid\n"
+    "exec sleep 1000\n";
+
+// The process id that a file holds once the line is written; 0 when none
+// comes within ten seconds.
+pid_t pidIn(const fs::path& file) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream in(file);
+    std::string line;
+    if (std::getline(in, line) && !in.eof()) return static_cast<pid_t>(std::stol(line));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+// Whether the process has ended (as a zombie that nothing has reaped yet
+// too), waiting for it up to five seconds.
+bool ends(pid_t pid) {
+  for (int tries = 0; tries < 500; ++tries) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return true;
+    const auto name = stat.rfind(')');
+    if (name != std::string::npos && stat.compare(name, 3, ") Z") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A run of mcgen that ends before its generator answers, by its time limit
+// or by a signal (SIGINT to mcgen's process group, as a terminal's Ctrl-C
+// sends it, or SIGTERM to mcgen alone, as kill and build tools send it),
+// ends the generator with it, and what the generator started but for a
+// background job of a shell script on SIGINT, which ignores it as it would
+// without mcgen.
+TEST(Generator, ARunThatEndsEarlyEndsTheGeneratorAndWhatItStarted) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int signal;  // 0: none, the run's time limit ends it
+    bool toGroup;
+    bool startedEnds;
+  } cases[] = {
+      {"past the time limit", {"--generator-timeout=1"}, 0, false, true},
+      {"Ctrl-C", {}, SIGINT, true, false},
+      {"SIGTERM to mcgen", {}, SIGTERM, false, true},
+      {"SIGHUP to mcgen", {}, SIGHUP, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project;
+    const fs::path dir = fs::canonical(project.dir.path());
+    writeFile(dir / "mcgen-gen-sleeper", SLEEPER);
+    fs::permissions(dir / "mcgen-gen-sleeper", fs::perms::owner_all);
+    std::vector<std::string> words{MCGEN_PATH, "-o", (dir / "out").string(),
+                                   "--generator-path=" + (dir / "mcgen-gen-sleeper").string()};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    words.push_back((dir / "lamp.mc").string());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // mcgen leads a process group, as a shell runs a job, with the signals
+    // at their defaults whatever this test was started with.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "err.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t run = 0;
+    ASSERT_EQ(0, posix_spawn(&run, MCGEN_PATH, &actions, &attributes, argv.data(), environ));
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+
+    const pid_t generator = pidIn(dir / "generator.pid");
+    const pid_t started = pidIn(dir / "started.pid");
+    EXPECT_NE(0, generator);
+    EXPECT_NE(0, started);
+    if (c.signal != 0) ::kill(c.toGroup ? -run : run, c.signal);
+    int status = 0;
+    ASSERT_EQ(run, ::waitpid(run, &status, 0));
+    if (c.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    }
+    const bool generatorEnded = generator != 0 && ends(generator);
+    EXPECT_TRUE(generatorEnded);
+    const bool startedEnded = c.startedEnds && started != 0 && ends(started);
+    if (c.startedEnds) {
+      EXPECT_TRUE(startedEnded);
+    }
+    // Nothing is left running.
+    if (generator != 0 && !generatorEnded) ::kill(generator, SIGKILL);
+    if (started != 0 && !startedEnded) ::kill(started, SIGKILL);
+  }
 }
 
 // Found on the PATH, as mcgen-gen-NAME; the first folder that has it wins.

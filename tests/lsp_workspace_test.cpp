@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CMakeProject.h"
 #include "LspSession.h"
 #include "Process.h"
+#include "language/BuildCommands.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -171,6 +174,166 @@ TEST_F(LanguageServerWorkspace, FlagsFilesAreLookedForUpToTheWorkspacesFolder) {
     const json diagnostics = run.diagnosticsOf(uriOf(root / c.model));
     EXPECT_EQ(diagnostics.empty(), c.found) << diagnostics.dump();
   }
+}
+
+// The build's commands (mcgen_commands.json) are looked for in the model's
+// folder, a build/ folder there, and so up to the workspace's folder, or in
+// the one folder named outright; a model they have a command for takes it,
+// mcgen_flags.txt being for the others; a file or a command that cannot be
+// taken is passed over, and told.
+TEST_F(LanguageServerWorkspace, TheBuildsCommandsComeBeforeTheFlagsFileUpToTheWorkspacesFolder) {
+  const std::string app = "import \"lib.mc\";\ncomponent app { status { T t; } }\n";
+  const std::string model = (top / "ws/app/app.mc").string();
+  const std::string inc = (top / "inc").string();
+  // A commands file of one command, for `file`, with `more` before it.
+  const auto commands = [](const std::string& directory, const std::string& file,
+                           std::vector<std::string> more) {
+    more.insert(more.begin(), "mcgen");
+    more.push_back(file);
+    return buildCommandsText({{directory, file, more}});
+  };
+  const std::string good = commands((top / "ws/build").string(), model, {"-I", inc});
+  const std::string flags = "-I\n" + inc + "\n";
+  const std::string wrongFlags = "-I\n" + (top / "wrong").string() + "\n";
+  const std::string commandsDir = "--commands-dir=" + (top / "out").string();
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> serverArguments;
+    bool withFolder;  // the workspace's folder "ws" given to the server
+    bool found;       // the import
+    std::string told;  // in the client's log; empty: nothing
+  } cases[] = {
+      {"the build's commands in the workspace's build folder", {{"ws/build/mcgen_commands.json", good}},
+       {}, true, true, ""},
+      {"in the model's folder, the command's paths relative",
+       {{"ws/app/mcgen_commands.json", commands(".", "app.mc", {"-I", "../../inc"})}}, {}, true, true, ""},
+      {"above the workspace's folder", {{"mcgen_commands.json", good}}, {}, true, false, ""},
+      {"above the model without folders, up to the root", {{"mcgen_commands.json", good}}, {}, false,
+       true, ""},
+      {"above the workspace's folder, named outright", {{"out/mcgen_commands.json", good}},
+       {commandsDir}, true, true, ""},
+      {"the folder named outright is the one looked in",
+       {{"ws/build/mcgen_commands.json", good}, {"out/mcgen_commands.json", "[]"}}, {commandsDir}, true,
+       false, ""},
+      {"the build's command before the flags file",
+       {{"ws/build/mcgen_commands.json", good}, {"ws/app/mcgen_flags.txt", wrongFlags}}, {}, true, true,
+       ""},
+      {"the flags file for a model that the build has no command for",
+       {{"ws/build/mcgen_commands.json", commands(top.string(), (top / "ws/other.mc").string(), {})},
+        {"ws/mcgen_flags.txt", flags}},
+       {}, true, true, ""},
+      {"a commands file that holds no commands",
+       {{"ws/build/mcgen_commands.json", "[{\"directory\": 1}]"}, {"ws/mcgen_flags.txt", flags}}, {},
+       true, true,
+       (top / "ws/build/mcgen_commands.json").string() +
+           ": line 1, column 16: \"directory\" must be a string"},
+      {"a command that cannot be taken",
+       {{"ws/app/mcgen_commands.json", commands(".", "app.mc", {"-o", "gen"})},
+        {"ws/build/mcgen_commands.json", good}},
+       {}, true, true,
+       (top / "ws/app/mcgen_commands.json").string() + ": the command of " + model +
+           ": unknown option '-o'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    const fs::path root = fs::canonical(caseDir.path());
+    // The case's texts name the fixture's folder; this case's stands in.
+    const auto here = [&](std::string text) {
+      for (std::size_t at = 0; (at = text.find(top.string(), at)) != std::string::npos;) {
+        text.replace(at, top.string().size(), root.string());
+        at += root.string().size();
+      }
+      return text;
+    };
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"inc/lib.mc", "status T : int;\n"}, {"wrong/", ""}, {"ws/app/app.mc", app}};
+    for (const auto& [path, text] : c.files) files.emplace_back(path, here(text));
+    writeFiles(root, files);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.serverArguments) arguments.push_back(here(argument));
+    const LspRun run = runLanguageServer(
+        SERVER, arguments,
+        sessionOf({opening(root / "ws/app/app.mc", app)}, json::object(),
+                  c.withFolder ? uriOf(root / "ws") : ""));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json diagnostics = run.diagnosticsOf(uriOf(root / "ws/app/app.mc"));
+    if (c.found) {
+      EXPECT_TRUE(diagnostics.empty()) << diagnostics.dump();
+    } else {
+      ASSERT_FALSE(diagnostics.empty());
+      EXPECT_EQ(diagnostics[0]["message"].get<std::string>().rfind("cannot find 'lib.mc'", 0), 0u)
+          << diagnostics.dump();
+    }
+    std::string log;
+    for (const json& message : run.messages) {
+      if (message.value("method", "") == "window/logMessage") {
+        log += message["params"]["message"].get<std::string>() + "\n";
+      }
+    }
+    if (c.told.empty()) {
+      EXPECT_EQ(log.find("mcgen_commands.json"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find(here(c.told)), std::string::npos) << log;
+    }
+  }
+}
+
+// A newcomer who opens a model after a CMake build finds its imports
+// through the build's commands, with no flags file: in the file opened and
+// in the workspace's files that the index checks.
+TEST_F(LanguageServerWorkspace, AfterACMakeBuildTheImportsAreFoundFromItsCommands) {
+  const std::string panel =
+      "import \"devices.mc\";\ncomponent panel {\n  status { LEVEL level; }\n}\n";
+  writeFiles(workspace,
+             {{"CMakeLists.txt",
+               cmakeProjectWithModegen("panel", MCGEN_PATH) +
+                   "modegen_generate_headers(TARGET devices MODELS lib/devices.mc)\n"
+                   "modegen_generate_headers(TARGET panel MODELS app/panel.mc app/closed.mc\n"
+                   "  IMPORT_DIRS lib)\n"},
+              {"lib/devices.mc", "status LEVEL : int;\n"},
+              {"app/panel.mc", panel},
+              {"app/closed.mc", "import \"devices.mc\";\ncomponent closed { status { LEVEL l; } }\n"}});
+  json references = at(workspace / "lib/devices.mc", 0, 8);
+  references["context"] = {{"includeDeclaration", false}};
+  const auto session = [&] {
+    return runLanguageServer(
+        SERVER, {},
+        sessionOf({opening(workspace / "app/panel.mc", panel), awaitingIndex(),
+                   request(1, "textDocument/definition", at(workspace / "app/panel.mc", 2, 12)),
+                   request(2, "textDocument/references", references)},
+                  json::object(), uriOf(workspace)));
+  };
+  const std::string notFound = "cannot find 'devices.mc'";
+  const LspRun before = session();
+  ASSERT_EQ(before.exitStatus, 0) << before.err;
+  for (const char* file : {"app/panel.mc", "app/closed.mc"}) {
+    const json diagnostics = before.diagnosticsOf(uriOf(workspace / file));
+    ASSERT_FALSE(diagnostics.empty()) << file;
+    EXPECT_EQ(diagnostics[0]["message"].get<std::string>().rfind(notFound, 0), 0u) << diagnostics.dump();
+  }
+
+  const std::string failed = builtCMakeProject(workspace, CMAKE_COMMAND_PATH);
+  ASSERT_EQ(failed, "");
+  ASSERT_TRUE(fs::exists(workspace / "build/mcgen_commands.json"));
+  ASSERT_FALSE(fs::exists(workspace / "app/mcgen_flags.txt"));
+  const LspRun after = session();
+  ASSERT_EQ(after.exitStatus, 0) << after.err;
+  for (const char* file : {"app/panel.mc", "app/closed.mc"}) {
+    SCOPED_TRACE(file);
+    const json diagnostics = after.diagnosticsOf(uriOf(workspace / file));
+    EXPECT_TRUE(diagnostics.is_null() || diagnostics.empty()) << diagnostics.dump();
+  }
+  EXPECT_EQ(after.answerTo(1)["result"]["uri"], uriOf(workspace / "lib/devices.mc"))
+      << after.answerTo(1).dump();
+  std::set<std::string> users;
+  const json found = after.answerTo(2)["result"];
+  for (const json& location : found) {
+    users.insert(location["uri"].get<std::string>().substr(uriOf(workspace).size()));
+  }
+  EXPECT_EQ(users, (std::set<std::string>{"/app/closed.mc", "/app/panel.mc"}))
+      << after.answerTo(2).dump();
 }
 
 // The files that are not open are checked between messages: an answer

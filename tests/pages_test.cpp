@@ -45,6 +45,7 @@ struct PageCase {
 const PageCase CASES[] = {
     {"the thermostat", {THERMOSTAT}, {"thermostat"}},
     {"a model that imports another, linked to its page", {"-I", DEVICES_FOLDER, ALARM}, {"alarm"}},
+    {"doc comments that hold what is no character", {dataPath("pages/bell.mc")}, {"bell"}},
 };
 
 TEST(Pages, EachFormatGivesTheGoldenPageOfEachNamedFile) {

@@ -3,21 +3,14 @@
 ;; hover, definition across the import, references, completion, a quick fix
 ;; and a rename, and writes what it got to $RESULT, one line each, as
 ;; lsp_session.expected has them: the same session as Neovim's.
-(require 'eglot)
-(require 'cl-lib)
+(load (expand-file-name "eglot_lsp_client.el" (file-name-directory load-file-name)) nil t)
 ;; The set-up of docs/editors.md, as it stands there.
 (load (getenv "EMACS_SETUP") nil t)
 ;; Edits of files that no buffer visits are applied without asking.
 (fset 'y-or-n-p (lambda (&rest _) t))
 
 (defvar test-dir (file-name-as-directory (getenv "MODEL_DIR")))
-(defvar test-lines nil)
 (defvar test-diagnostics (make-hash-table :test 'equal))
-(defun test-put (line) (push line test-lines))
-(defun test-finish ()
-  (with-temp-file (getenv "RESULT")
-    (insert (mapconcat #'identity (reverse test-lines) "\n") "\n"))
-  (kill-emacs 0))
 (defun test-name (uri) (file-name-nondirectory (eglot--uri-to-path uri)))
 (defun test-place (range)
   (let ((start (plist-get range :start)))
@@ -108,14 +101,5 @@
             (forward-line 1)
             (setq number (1+ number))))))))
 
-;; eglot-shutdown sends shutdown and exit but then kills the server at once
-;; (jsonrpc-shutdown), so its exit status would be the signal's: the two
-;; messages are sent here, and the server's own exit is waited for.
-(let ((process (jsonrpc--process test-server)))
-  (setf (eglot--shutdown-requested test-server) t)
-  (jsonrpc-request test-server :shutdown nil)
-  (jsonrpc-notify test-server :exit nil)
-  (with-timeout (10 nil)
-    (while (process-live-p process) (accept-process-output nil 0.05)))
-  (test-put (format "exit %s" (process-exit-status process))))
+(test-shutdown test-server)
 (test-finish)

@@ -3,41 +3,18 @@
 -- references, completion, a quick fix and a rename, and writes what it got
 -- to $RESULT, one line each, as lsp_session.expected has them.
 local dir = os.getenv("MODEL_DIR")
-local out = {}
-local function put(line) table.insert(out, line) end
-local function finish()
-  local file = io.open(os.getenv("RESULT"), "w")
-  file:write(table.concat(out, "\n") .. "\n")
-  file:close()
-  vim.cmd("qall!")
-end
+local session = dofile(os.getenv("SESSION_LUA"))
+local put, finish = session.put, session.finish
 local function name(uri) return vim.fn.fnamemodify(vim.uri_to_fname(uri), ":t") end
 local function place(range) return (range.start.line + 1) .. ":" .. (range.start.character + 1) end
 
--- The client is the one that the configuration (docs/editors.md) starts;
--- its exit status and the diagnostics are caught on the way.
+-- The diagnostics are caught on the way.
 local diagnostics = {}
-local exit_code = nil
 vim.lsp.handlers["textDocument/publishDiagnostics"] = function(_, result)
   diagnostics[name(result.uri)] = result.diagnostics
 end
-local start_client = vim.lsp.start_client
-vim.lsp.start_client = function(config)
-  config.on_exit = function(code) exit_code = code end
-  return start_client(config)
-end
-vim.cmd("edit " .. dir .. "/app.mc")
-local buf = vim.api.nvim_get_current_buf()
--- A client counts as attached once it is initialized.
-local client = nil
-vim.wait(10000, function()
-  for _, attached in pairs(vim.lsp.buf_get_clients(buf)) do client = attached end
-  return client ~= nil
-end, 10)
-if not client then
-  put("no client: the file type is " .. vim.bo.filetype)
-  return finish()
-end
+local buf, client = session.open(dir .. "/app.mc")
+if not client then return finish() end
 -- The plugin's file type, syntax and settings: a line only when one is amiss.
 if vim.bo.filetype ~= "mc" or vim.b.current_syntax ~= "mc" or vim.bo.formatprg ~= "mcgen --format -" then
   put("the plugin: filetype " .. vim.bo.filetype .. ", syntax " .. tostring(vim.b.current_syntax)
@@ -112,7 +89,5 @@ if edit then
   end
 end
 
-client.stop()
-vim.wait(10000, function() return exit_code ~= nil end, 10)
-put("exit " .. tostring(exit_code))
+session.stop(client)
 finish()

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Neovim (nvim --headless), set up as docs/editors.md says (one init.lua:
 # the editors/vim plugin and mcgen-lsp), drives mcgen-lsp through a session
-# of requests; what it received must be lsp_session.expected.
+# of requests; what it received must be lsp_session.expected. Then, in a
+# workspace of 2,000 model files, it is shown the index's progress and ends
+# with complete references and rename: lsp_index_session.expected.
 # usage: nvim_lsp_test.sh MCGEN_LSP
 # Exit status 77: Neovim is missing (a failure with MODEGEN_REQUIRE_INTEGRATIONS=1).
 set -eu
@@ -28,11 +30,15 @@ grep -q "/path/to/modegen/editors/vim" "$dir/config/nvim/init.lua" ||
 sed -i "s|/path/to/modegen|$source_dir|" "$dir/config/nvim/init.lua"
 mkdir "$dir/bin"
 ln -s "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" "$dir/bin/mcgen-lsp"
-PATH="$dir/bin:$PATH" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
-  MODEL_DIR="$(cd "$dir/model" && pwd -P)" RESULT="$dir/result" \
-  nvim --headless -i NONE -n -c "luafile $here/nvim_lsp_test.lua" \
-  </dev/null >"$dir/nvim.log" 2>&1 || true
-if ! diff -u "$here/lsp_session.expected" "$dir/result"; then
-  cat "$dir/nvim.log"
-  exit 1
-fi
+# session SCRIPT MODEL EXPECTED: Neovim runs SCRIPT on the model in folder
+# MODEL; what it received must be EXPECTED.
+session() {
+  PATH="$dir/bin:$PATH" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
+    MODEL_DIR="$(cd "$dir/$2" && pwd -P)" RESULT="$dir/$2.result" SESSION_LUA="$here/nvim_lsp_client.lua" \
+    nvim --headless -i NONE -n -c "luafile $here/$1" </dev/null >"$dir/$2.log" 2>&1 || true
+  same_result "$here/$3" "$dir/$2.result" "$dir/$2.log"
+}
+session nvim_lsp_test.lua model lsp_session.expected
+mkdir "$dir/large"
+write_large_workspace "$dir/large" 2000
+session nvim_lsp_index_test.lua large lsp_index_session.expected
