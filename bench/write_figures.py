@@ -27,6 +27,8 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DOCUMENTS = ["docs/performance.md", "docs/build-integration.md", "README.md"]
+BUILD_SENTENCE = ("With 2,000 models in a CMake and Ninja build, one `modegen_generate_headers` "
+                  "call each,")
 
 
 def run(command):
@@ -256,11 +258,15 @@ def main():
         readme.append(line + ".")
     if 2000 in build_rows and "modegen / protoc" in build_rows[2000]:
         ratio = build_rows[2000]["modegen / protoc"]
-        readme.append("With 2,000 models in a CMake and Ninja build, one `modegen_generate_headers` "
-                      "call each, the configure takes %s of the time of 2,000 `.proto` files "
+        readme.append("%s the configure takes %s of the time of 2,000 `.proto` files "
                       "under `protobuf_generate`, a build with nothing changed %s and a change "
                       "of one model %s ([the figures](docs/build-integration.md#cmake))."
-                      % (ratio[1], ratio[3], ratio[4]))
+                      % (BUILD_SENTENCE, ratio[1], ratio[3], ratio[4]))
+    elif not prefix:
+        # Not measured this time: the sentence stays as the last run wrote it.
+        with open(os.path.join(SOURCE, "README.md")) as source:
+            readme += [line for line in source.read().splitlines()
+                       if line.startswith(BUILD_SENTENCE)][:1]
     one = mcgen_rows.get(("one component, 100000", "first"))
     if one:
         readme.append("One component of 10^5 status variables takes %s ms, %s times its floor."
@@ -272,7 +278,12 @@ def main():
         for document in DOCUMENTS:
             with open(os.path.join(SOURCE, document)) as source:
                 text = source.read()
+            # The build figures' document says when they were measured: not
+            # now, when they were not.
+            keeps_build_figures = not prefix and "<!-- figures: build_vs_protoc" in text
             for name, content in blocks.items():
+                if name == "machine" and keeps_build_figures:
+                    continue
                 if "<!-- figures: %s -->" % name in text:
                     text = replace_block(text, name, content, document)
             path = os.path.join(target, document)

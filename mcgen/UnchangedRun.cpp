@@ -115,8 +115,10 @@ bool readHeaders(const HeaderFolder& folder, const std::vector<RecordedFile>& li
     return unchanged && !differs;
   }
   // Never destroyed: its threads end on their own once done (see
-  // WorkerThreads::finish), and no run waits for them.
-  WorkerThreads& threads = *new WorkerThreads(helpers);
+  // WorkerThreads::finish), and no run waits for them. Kept where it can be
+  // found until the process ends, so that it is not taken for a leak.
+  static auto* const kept = new std::vector<std::unique_ptr<WorkerThreads>>();
+  WorkerThreads& threads = *kept->emplace_back(std::make_unique<WorkerThreads>(helpers));
   threads.run(helpers, read);
   if (!meanwhile()) differs = true;
   read();

@@ -305,6 +305,29 @@ TEST(UnchangedRun, ARunOnTheSameInputsChangesNoFileAndChecksNothing) {
   }
 }
 
+// Headers large enough that another thread reads one of them; a run that
+// finds them unchanged ends as any run does, with nothing to say (and no
+// leak reported of that thread's pool, which no run waits for).
+TEST(UnchangedRun, LargeHeadersAreReadOnSeveralThreads) {
+  std::string model, variables;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    model += "status S" + n + " : int;\n";
+    variables += " S" + n + " v" + n + ";\n";
+  }
+  model += "component big { status {\n" + variables + "} }\n";
+  TempDir dir;
+  writeFiles(dir.path(), {{"big.mc", model}});
+  ASSERT_EQ(0, mcgen({"-o", "out", "big.mc"}, dir.path()).exitStatus);
+  const Folder before = wholeFolder(dir / "out");
+  ASSERT_LT(2000000u, before.at("big_status_type_refinement.H").size());
+  EXPECT_EQ(-1, mcgen({"-o", "out", "big.mc"}, dir.path(), true).exitStatus);
+  const ProcessResult again = mcgen({"-o", "out", "big.mc"}, dir.path());
+  EXPECT_EQ(0, again.exitStatus);
+  EXPECT_EQ("", again.out + again.err);
+  EXPECT_EQ(before, wholeFolder(dir / "out"));
+}
+
 struct ChangeCase {
   const char* name;
   std::vector<std::string> arguments;  // of the second run, after "-o DIR"
