@@ -336,6 +336,50 @@ TEST_F(LanguageServerWorkspace, AfterACMakeBuildTheImportsAreFoundFromItsCommand
       << after.answerTo(2).dump();
 }
 
+// A build that writes its commands while the server runs: the open model
+// takes them at its next check, and a model of the index once the client
+// says that files changed.
+TEST_F(LanguageServerWorkspace, TheBuildsNewCommandsAreTakenWhileTheServerRuns) {
+  const std::string panel = "import \"devices.mc\";\ncomponent panel { status { LEVEL l; } }\n";
+  const std::string closed = "import \"devices.mc\";\ncomponent closed { status { LEVEL l; } }\n";
+  writeFiles(workspace, {{"lib/devices.mc", "status LEVEL : int;\n"},
+                         {"app/panel.mc", panel},
+                         {"app/closed.mc", closed}});
+  const fs::path commands = workspace / "build/mcgen_commands.json";
+  const auto command = [&](const char* model) {
+    const std::string file = (workspace / model).string();
+    return BuildCommand{(workspace / "build").string(), file,
+                        {"mcgen", "-I", (workspace / "lib").string(), file}};
+  };
+  json changed = notification(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", uriOf(workspace / "app/panel.mc")}, {"version", 2}}},
+       {"contentChanges", {{{"text", panel}}}}});
+  const LspRun run = runLanguageServer(
+      SERVER, {},
+      sessionOf({opening(workspace / "app/panel.mc", panel), awaitingIndex(),
+                 notification("workspace/didChangeWatchedFiles",
+                              {{"changes", {{{"uri", uriOf(commands)}, {"type", 1}}}}}),
+                 changed, awaiting("textDocument/publishDiagnostics", "closed.mc")},
+                json::object(), uriOf(workspace)),
+      [&](std::size_t awaited) {
+        // The build, once the index is complete.
+        if (awaited == 1) {
+          writeFiles(workspace, {{"build/mcgen_commands.json",
+                                  buildCommandsText({command("app/panel.mc"), command("app/closed.mc")})}});
+        }
+      });
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  for (const char* file : {"app/panel.mc", "app/closed.mc"}) {
+    SCOPED_TRACE(file);
+    const std::vector<json> lists = publishedFor(run, uriOf(workspace / file));
+    ASSERT_EQ(lists.size(), 2u) << "before the build and after";
+    ASSERT_FALSE(lists[0].empty());
+    EXPECT_EQ(lists[0][0]["message"].get<std::string>().rfind("cannot find 'devices.mc'", 0), 0u);
+    EXPECT_TRUE(lists[1].empty()) << lists[1].dump();
+  }
+}
+
 // The files that are not open are checked between messages: an answer
 // about an open document comes first, then their diagnostics, at most so
 // many of a file whatever -fmax-errors says, before an answer that needs

@@ -144,7 +144,8 @@ bool arrived(const LspRun& run, const nlohmann::json& awaited, std::size_t since
 }  // namespace
 
 LspRun runLanguageServer(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input) {
+                         const std::string& input,
+                         const std::function<void(std::size_t awaited)>& awaited) {
   // A server that ends before it read everything must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
@@ -196,6 +197,7 @@ LspRun runLanguageServer(const std::string& program, const std::vector<std::stri
       } else if (arrived(run, pieces[piece + 1].awaited, since)) {
         ++piece;
         written = 0;
+        if (awaited) awaited(piece);
       } else {
         waiting = true;
       }

@@ -1,7 +1,9 @@
 #ifndef TESTS_SUPPORT_LSPSESSION_H
 #define TESTS_SUPPORT_LSPSESSION_H
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,13 @@ nlohmann::json awaitingIndex();
 // Parameters of a request at a place of a file.
 nlohmann::json at(const std::filesystem::path& path, int line, int character);
 
-// Runs `program` with `arguments`, its input `input`.
+// Runs `program` with `arguments`, its input `input`. `awaited`, when
+// given, is called with the number of each awaited message (1 for the first)
+// once it came, before the input after it is written: a test changes files
+// on the disk there, as a build does while the editor is open.
 LspRun runLanguageServer(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input);
+                         const std::string& input,
+                         const std::function<void(std::size_t awaited)>& awaited = {});
 
 // The messages of a session that starts (initialize, with `capabilities`
 // and the workspace's folder `rootUri` when not empty), sends `messages` and
