@@ -49,41 +49,6 @@ include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
 
-# Sets `options` to mcgen's options from the function's arguments (arg_*),
-# those that say what to generate; the files of the build's own (stamp,
-# dependency file, output folder) are added by the caller. Sets
-# `generator_programs` to the programs of the generators, which mcgen's run
-# depends on, and `model_options` to the options of IMPORT_DIRS and WERROR,
-# which say how a model is read, for the build's commands. A macro, as it
-# runs in every call.
-macro(_modegen_mcgen_options)
-  set(options "")
-  set(generator_programs "")
-  if(arg_GENERATORS)
-    _modegen_generators()
-  endif()
-  # Those that say how the model is checked, which lint takes too.
-  set(check_options "")
-  foreach(dir IN LISTS arg_IMPORT_DIRS)
-    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND check_options -I "${dir}")
-  endforeach()
-  if(arg_WERROR)
-    list(APPEND check_options --werror)
-  endif()
-  set(model_options "${check_options}")
-  if(arg_UMBRELLA)
-    list(APPEND check_options --umbrella "${arg_UMBRELLA}")
-  endif()
-  list(APPEND check_options ${arg_OPTIONS})
-  list(APPEND options ${check_options})
-  if(arg_MOCKS)
-    list(APPEND options --mocks)
-  endif()
-  if(arg_DOCS)
-    list(APPEND options "--doc=${arg_DOCS}")
-  endif()
-endmacro()
 
 # Each generator's program, given to mcgen by its path, so that the build
 # runs the one found here and reruns mcgen when it changes. Its options
@@ -113,41 +78,6 @@ macro(_modegen_generators)
   endforeach()
 endmacro()
 
-# The build's commands of the call's models, added as JSON text to the
-# global property _MODEGEN_COMMANDS (see _modegen_write_commands): for each
-# model, the folder that mcgen runs in (the current binary folder, whatever
-# the generator), and mcgen's options of the call that say how a model is
-# read (`model_options`, and OPTIONS' import and warning options), the
-# model last. The program is "mcgen", so that the file is the same on every
-# machine but for the paths of the tree. A macro, as it runs in every call.
-macro(_modegen_record_commands)
-  set(command_arguments mcgen ${model_options})
-  if(arg_OPTIONS)
-    set(value_follows OFF)
-    foreach(option IN LISTS arg_OPTIONS)
-      if(value_follows OR option MATCHES "^(-I.|--import-dir=.|-W.|--werror$)")
-        list(APPEND command_arguments "${option}")
-        set(value_follows OFF)
-      elseif(option STREQUAL "-I" OR option STREQUAL "--import-dir")
-        list(APPEND command_arguments "${option}")
-        set(value_follows ON)
-      endif()
-    endforeach()
-  endif()
-  set(command_directory "${CMAKE_CURRENT_BINARY_DIR}")
-  set(command_models "${models}")
-  # Strings as buildCommandsText() writes them; whether any needs escaping
-  # is asked at once: a byte that is no printable ASCII, '"' or '\'.
-  if("${command_arguments};${command_directory};${command_models}" MATCHES "[^]-~ -!#-[]")
-    _modegen_json_strings(command_arguments command_directory command_models)
-  endif()
-  list(JOIN command_arguments "\", \"" command_arguments)
-  foreach(model IN LISTS command_models)
-    set_property(GLOBAL APPEND PROPERTY _MODEGEN_COMMANDS "  {\n    \"directory\": \
-\"${command_directory}\",\n    \"file\": \"${model}\",\n    \"arguments\": \
-[\"${command_arguments}\", \"${model}\"]\n  }")
-  endforeach()
-endmacro()
 
 # The variables named, each a list of strings, as the strings of a JSON
 # text: '\' and '"' escaped, and control characters as \u00XX.
@@ -231,7 +161,7 @@ endfunction()
 
 function(modegen_generate_headers)
   # A new argument goes in one of these lists and, when it is handed to
-  # mcgen, in _modegen_mcgen_options.
+  # mcgen, in `options` below.
   cmake_parse_arguments(PARSE_ARGV 0 arg
     "WERROR;SYSTEM;LINT;MOCKS"                # without a value
     "TARGET;OUTPUT_DIR;UMBRELLA;LINT_SET;DOCS"  # with one
@@ -269,8 +199,72 @@ function(modegen_generate_headers)
     get_filename_component(model "${model}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND models "${model}")
   endforeach()
-  _modegen_mcgen_options()
-  _modegen_record_commands()
+  # mcgen's options from the arguments: `options`, those that say what to
+  # generate (the build's own files, stamp, dependency file and output
+  # folder, are added below); `generator_programs`, the programs of the
+  # generators, which mcgen's run depends on; and `model_options`, the
+  # options of IMPORT_DIRS and WERROR, which say how a model is read, for the
+  # build's commands. Written here, not as macros or functions of their own:
+  # at 2,000 calls their calls were a tenth of the configure.
+  set(options "")
+  set(generator_programs "")
+  if(arg_GENERATORS)
+    _modegen_generators()
+  endif()
+  # Those that say how the model is checked, which lint takes too.
+  set(check_options "")
+  foreach(dir IN LISTS arg_IMPORT_DIRS)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND check_options -I "${dir}")
+  endforeach()
+  if(arg_WERROR)
+    list(APPEND check_options --werror)
+  endif()
+  set(model_options "${check_options}")
+  if(arg_UMBRELLA)
+    list(APPEND check_options --umbrella "${arg_UMBRELLA}")
+  endif()
+  list(APPEND check_options ${arg_OPTIONS})
+  list(APPEND options ${check_options})
+  if(arg_MOCKS)
+    list(APPEND options --mocks)
+  endif()
+  if(arg_DOCS)
+    list(APPEND options "--doc=${arg_DOCS}")
+  endif()
+  # The build's commands of the call's models, added as JSON text to the
+  # global property _MODEGEN_COMMANDS (see _modegen_write_commands): for each
+  # model, the folder that mcgen runs in (the current binary folder, whatever
+  # the generator), and mcgen's options of the call that say how a model is
+  # read (`model_options`, and OPTIONS' import and warning options), the
+  # model last. The program is "mcgen", so that the file is the same on every
+  # machine but for the paths of the tree.
+  set(command_arguments mcgen ${model_options})
+  if(arg_OPTIONS)
+    set(value_follows OFF)
+    foreach(option IN LISTS arg_OPTIONS)
+      if(value_follows OR option MATCHES "^(-I.|--import-dir=.|-W.|--werror$)")
+        list(APPEND command_arguments "${option}")
+        set(value_follows OFF)
+      elseif(option STREQUAL "-I" OR option STREQUAL "--import-dir")
+        list(APPEND command_arguments "${option}")
+        set(value_follows ON)
+      endif()
+    endforeach()
+  endif()
+  set(command_directory "${CMAKE_CURRENT_BINARY_DIR}")
+  set(command_models "${models}")
+  # Strings as buildCommandsText() writes them; whether any needs escaping
+  # is asked at once: a byte that is no printable ASCII, '"' or '\'.
+  if("${command_arguments};${command_directory};${command_models}" MATCHES "[^]-~ -!#-[]")
+    _modegen_json_strings(command_arguments command_directory command_models)
+  endif()
+  list(JOIN command_arguments "\", \"" command_arguments)
+  foreach(model IN LISTS command_models)
+    set_property(GLOBAL APPEND PROPERTY _MODEGEN_COMMANDS "  {\n    \"directory\": \
+\"${command_directory}\",\n    \"file\": \"${model}\",\n    \"arguments\": \
+[\"${command_arguments}\", \"${model}\"]\n  }")
+  endforeach()
   set(stamp "${work_dir}/headers.stamp")
   set(depfile "${work_dir}/stamp.d")
   set(outputs --prune -o "${output_dir}" ${options} -- ${models})
@@ -301,7 +295,64 @@ function(modegen_generate_headers)
     add_dependencies(${arg_TARGET}_pages ${arg_TARGET})
   endif()
   if(kind STREQUAL "ninja-installed")
-    _modegen_ninja_installed()
+    # mcgen is there before the build: it is the early run itself, and no step
+    # of the build runs it again. It shows its errors, and after one it removes
+    # the stamp, which no rule makes, so that Ninja stops the build ("missing
+    # and no known rule to make it"), and writes a dependency file that has the
+    # next build run it again. (A build folder whose files are gone has no
+    # dependency file either, which runs it too.)
+    #
+    # Only the early run writes its dependency file, so Ninja keeps what it
+    # names in its deps log (`deps = gcc`), read once at its start, instead of
+    # reading the file of every model every time. CMake writes no `deps` binding
+    # for a custom command; the line after the dependency file's path gives it
+    # (Ninja takes a build statement's bindings before its rule's), and the
+    # consumer build checks that Ninja keeps the early run's dependencies in its
+    # log. After a run that leaves the anchor as it was, Ninja 1.11 notes for
+    # the anchor the time of the newest file that the command depended on when
+    # it started, which on its first run leaves out the imports that the run
+    # finds: an import newer than the model would run mcgen again in the next
+    # build. So the command also depends on a file made by the folder's first
+    # configure, newer than the models were then (a model that a later change of
+    # the CMakeLists.txt adds, importing one newer than itself, still runs
+    # twice).
+    #
+    # A custom target for each call would be most of the configure and of the
+    # files that Ninja looks at in each build, so the calls of a source folder
+    # share two, made once its CMakeLists.txt has been read: one whose
+    # dependencies are the anchors (which has Ninja write their commands, and on
+    # which nothing depends: Ninja runs them for build.ninja, and looks at them
+    # no more in the build), and one whose dependencies are the stamps, on which
+    # each library depends. So a model error stops the build of what uses any
+    # model of the same folder, at its stamp. `<name>_mcgen` is another name of
+    # `<name>`. The anchors are made there too, all at once.
+    get_property(folder DIRECTORY PROPERTY _MODEGEN_FOLDER)
+    if(NOT folder)
+      file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/modegen")
+      set_property(DIRECTORY PROPERTY _MODEGEN_FOLDER "${folder}")
+      cmake_language(DEFER CALL _modegen_folder_targets)
+      if(NOT EXISTS "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured")
+        file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured" "")
+      endif()
+    endif()
+    # The command runs in the current binary folder: paths relative to it keep
+    # build.ninja, which Ninja reads at each start, short.
+    set(work "modegen/${arg_TARGET}")
+    if(NOT arg_OUTPUT_DIR)
+      set(outputs --prune -o "${work}/${own_output}" ${options} -- ${models})
+    endif()
+    add_custom_command(
+      OUTPUT "${work_dir}/ninja-anchor"
+      COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
+              --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
+              --stamp "${work}/headers.stamp" ${outputs}
+      DEPENDS ${models} ${generator_programs} "$<TARGET_FILE:modegen::mcgen>"
+              "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured"
+      DEPFILE "${depfile}\n  deps = gcc"
+      COMMENT "${comment}, before the build"
+      VERBATIM)
+    add_library(${arg_TARGET}_mcgen ALIAS ${arg_TARGET})
+    set_property(DIRECTORY APPEND PROPERTY _MODEGEN_FOLDER_LIBRARIES ${arg_TARGET})
     return()
   elseif(kind STREQUAL "ninja-built")
     _modegen_ninja_built()
@@ -448,65 +499,6 @@ macro(_modegen_anchor)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${anchor}")
 endmacro()
 
-# mcgen is there before the build: it is the early run itself, and no step of
-# the build runs it again. It shows its errors, and after one it removes the
-# stamp, which no rule makes, so that Ninja stops the build ("missing and no
-# known rule to make it"), and writes a dependency file that has the next
-# build run it again. (A build folder whose files are gone has no dependency
-# file either, which runs it too.)
-#
-# Only the early run writes its dependency file, so Ninja keeps what it names
-# in its deps log (`deps = gcc`), read once at its start, instead of reading
-# the file of every model every time. CMake writes no `deps` binding for a
-# custom command; the line after the dependency file's path gives it (Ninja
-# takes a build statement's bindings before its rule's), and the consumer
-# build checks that Ninja keeps the early run's dependencies in its log.
-# After a run that leaves the anchor as it was, Ninja 1.11 notes for the
-# anchor the time of the newest file that the command depended on when it
-# started, which on its first run leaves out the imports that the run finds:
-# an import newer than the model would run mcgen again in the next build. So
-# the command also depends on a file made by the folder's first configure,
-# newer than the models were then (a model that a later change of the
-# CMakeLists.txt adds, importing one newer than itself, still runs twice).
-#
-# A custom target for each call would be most of the configure and of the
-# files that Ninja looks at in each build, so the calls of a source folder
-# share two, made once its CMakeLists.txt has been read: one whose
-# dependencies are the anchors (which has Ninja write their commands, and on
-# which nothing depends: Ninja runs them for build.ninja, and looks at them no
-# more in the build), and one whose dependencies are the stamps, on which each
-# library depends. So a model error stops the build of what uses any model of
-# the same folder, at its stamp. `<name>_mcgen` is another name of `<name>`.
-# The anchors are made there too, all at once.
-macro(_modegen_ninja_installed)
-  get_property(folder DIRECTORY PROPERTY _MODEGEN_FOLDER)
-  if(NOT folder)
-    file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/modegen")
-    set_property(DIRECTORY PROPERTY _MODEGEN_FOLDER "${folder}")
-    cmake_language(DEFER CALL _modegen_folder_targets)
-    if(NOT EXISTS "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured")
-      file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured" "")
-    endif()
-  endif()
-  # The command runs in the current binary folder: paths relative to it keep
-  # build.ninja, which Ninja reads at each start, short.
-  set(work "modegen/${arg_TARGET}")
-  if(NOT arg_OUTPUT_DIR)
-    set(outputs --prune -o "${work}/${own_output}" ${options} -- ${models})
-  endif()
-  add_custom_command(
-    OUTPUT "${work_dir}/ninja-anchor"
-    COMMAND modegen::mcgen --ahead-of-build "${work}/ninja-anchor" --depfile "${work}/stamp.d"
-            --depfile-target "${folder}/${arg_TARGET}/ninja-anchor"
-            --stamp "${work}/headers.stamp" ${outputs}
-    DEPENDS ${models} ${generator_programs} "$<TARGET_FILE:modegen::mcgen>"
-            "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/modegen.configured"
-    DEPFILE "${depfile}\n  deps = gcc"
-    COMMENT "${comment}, before the build"
-    VERBATIM)
-  add_library(${arg_TARGET}_mcgen ALIAS ${arg_TARGET})
-  set_property(DIRECTORY APPEND PROPERTY _MODEGEN_FOLDER_LIBRARIES ${arg_TARGET})
-endmacro()
 
 # The two custom targets of a source folder's calls, named after the folder.
 function(_modegen_folder_targets)
